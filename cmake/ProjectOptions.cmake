@@ -1,0 +1,30 @@
+# Warnings, sanitizers and symbol visibility shared by every target of the project.
+
+option(NK_BUILD_TESTS "Build the unit and integration tests" ON)
+option(NK_BUILD_BENCH "Build the benchmarks (Google Benchmark)" ON)
+option(NK_BUILD_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+set(NK_SANITIZER "" CACHE STRING "Sanitizer to build with: empty, 'address' (address+undefined) or 'thread'")
+set_property(CACHE NK_SANITIZER PROPERTY STRINGS "" address thread)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+add_compile_options(-Wall -Wextra -Werror)
+
+if(NK_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+elseif(NK_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT NK_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "NK_SANITIZER must be empty, 'address' or 'thread'")
+endif()

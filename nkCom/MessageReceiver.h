@@ -1,0 +1,20 @@
+// The read-notification handling of an endpoint: one datagram in, every complete valid
+// message out, in order.
+#pragma once
+
+#include "ReceiveBuffer.h"
+
+namespace nkcom {
+
+class MessageDelivery {
+public:
+    virtual ~MessageDelivery() = default;
+    // Hands one received text to the program; it is valid only during the call. Returns false
+    // when the endpoint was closed during the call, so that nothing more is delivered from it.
+    virtual bool DeliverMessage(const char* text) = 0;
+};
+
+// Reads one datagram from source into buffer and delivers every valid message it completes.
+void ReceiveMessages(ReceiveBuffer& buffer, DatagramSource& source, MessageDelivery& delivery);
+
+} // namespace nkcom

@@ -1,0 +1,84 @@
+#include "ReceiveBuffer.h"
+
+#include "DatagramFraming.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nkcom {
+
+namespace {
+
+// Index of the first byte with bit 7 set in [from, end), or end. Eight bytes at a time, since
+// a run of stray bytes can hold up to 64 KiB that each new datagram would scan again otherwise.
+std::size_t FindChecksumByte(const std::uint8_t* bytes, std::size_t from, std::size_t end) {
+    std::size_t i = from;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ULL) {
+            break;
+        }
+    }
+    for (; i < end; ++i) {
+        if (bytes[i] & ChecksumBit) {
+            return i;
+        }
+    }
+    return end;
+}
+
+} // namespace
+
+void ReceiveBuffer::AppendDatagram(const std::uint8_t* bytes, std::size_t count) {
+    const void* zero = std::memchr(bytes, 0, count);
+    if (zero != nullptr) {
+        count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes);
+    }
+    if (head_ == bytes_.size()) {
+        bytes_.clear();
+        head_ = scanned_ = 0;
+    } else if (head_ > bytes_.size() / 2) {
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+        scanned_ -= head_;
+        head_ = 0;
+    }
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+}
+
+std::size_t ReceiveBuffer::ExtractMessage(std::uint8_t* area, std::size_t limit,
+                                          DatagramSource* source) {
+    if (source != nullptr) {
+        std::uint8_t readArea[ReadAreaSize];
+        const long received = source->ReceiveDatagram(readArea, MaxReadBytes);
+        if (received > 0) {
+            AppendDatagram(readArea, std::min(static_cast<std::size_t>(received), MaxReadBytes));
+        }
+    }
+    const std::size_t end = bytes_.size();
+    const std::size_t found = FindChecksumByte(bytes_.data(), std::max(scanned_, head_), end);
+    if (found == end) {
+        scanned_ = end;
+        if (size() > MaxBytesWithoutChecksum) {
+            bytes_.clear();
+            head_ = scanned_ = 0;
+        }
+        return 0;
+    }
+    const std::size_t copied = std::min(found + 1 - head_, limit);
+    std::memcpy(area, bytes_.data() + head_, copied);
+    area[copied] = 0;
+    head_ = scanned_ = found + 1;
+    return copied;
+}
+
+bool IsChecksumValid(const std::uint8_t* copy) {
+    unsigned sum = 0;
+    std::size_t i = 0;
+    for (; copy[i] != 0 && (copy[i] & ChecksumBit) == 0; ++i) {
+        sum += copy[i];
+    }
+    return copy[i] == static_cast<std::uint8_t>((sum & 0xFF) | ChecksumBit) && copy[i + 1] == 0;
+}
+
+} // namespace nkcom
