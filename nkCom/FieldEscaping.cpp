@@ -12,7 +12,9 @@ char* AppendOctalEscape(char* out, unsigned char byte) {
     return out + 4;
 }
 
-bool IsOctalDigit(unsigned char byte) { return byte >= '0' && byte <= '7'; }
+bool IsOctalDigit(unsigned char byte) {
+    return byte >= '0' && byte <= '7';
+}
 
 } // namespace
 

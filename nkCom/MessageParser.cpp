@@ -4,8 +4,12 @@ namespace nkcom {
 
 namespace {
 
-bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool IsWhitespace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -22,14 +26,22 @@ int HexValue(char c) {
 
 char ControlEscape(char c) {
     switch (c) {
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    default: return c;
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    default:
+        return c;
     }
 }
 

@@ -49,7 +49,9 @@ TEST(FrameMessage, MatchesTheFormatForEveryKindOfByte) {
         {"\x81", {0x7F, 0x01, 0x80}},
         {"\xFE", {0x7F, 0x7E, 0xFD}},
         // 0x80 is left out like 0xFF: a marker followed by a zero byte would break the frame.
-        {"a\x80" "b", {0x61, 0x62, 0xC3}},
+        {"a\x80"
+         "b",
+         {0x61, 0x62, 0xC3}},
         {"\x80", {0x80}},
     };
     for (const auto& c : cases) {
@@ -83,11 +85,7 @@ TEST(SendText, SplitsIntoDatagramsOfAtMost255BytesWithTheChecksumLast) {
         std::vector<std::size_t> datagramSizes;
     };
     const SplitCase cases[] = {
-        {0, {1}},
-        {254, {255}},
-        {255, {255, 1}},
-        {509, {255, 255}},
-        {600, {255, 255, 91}},
+        {0, {1}}, {254, {255}}, {255, {255, 1}}, {509, {255, 255}}, {600, {255, 255, 91}},
     };
     for (const auto& c : cases) {
         RecordingSender sender;
