@@ -1,0 +1,70 @@
+// What the endpoint needs from the platform: a datagram socket with read notifications on the
+// thread that opened it, a timer of that thread, a message box and the synchronous delivery of a
+// text to a window. Each platform implements it once (linux/, win/); the endpoint's logic in
+// EtherNetwork.cpp and EndpointExports.cpp is written against it alone.
+#pragma once
+
+#include "include/nkCom.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nkcom {
+
+// A socket of the platform: a file descriptor on Linux, a SOCKET on Windows.
+using SocketHandle = std::uintptr_t;
+inline constexpr SocketHandle NoSocket = ~SocketHandle{0};
+
+// A timer of the calling thread; 0 stands for no timer.
+using TimerId = std::uintptr_t;
+using ThreadTimerProc = void (*)();
+
+enum class SocketOption { Broadcast, ReuseAddress, ReceiveBufferSize, SendBufferSize };
+
+// Receives the readiness notifications of a socket on the thread that asked for them.
+class SocketNotificationHandler {
+public:
+    virtual ~SocketNotificationHandler() = default;
+    // Data is ready to be read. Every receive call on the socket, a peek included, makes the
+    // platform report data that is still waiting again.
+    virtual void OnReceive() = 0;
+};
+
+class EndpointPlatform {
+public:
+    virtual ~EndpointPlatform() = default;
+
+    // Socket set-up. Each returns 0 on success or the platform's socket error code.
+    virtual int CreateDatagramSocket(SocketHandle& socket) = 0;
+    virtual int RequestNotifications(SocketHandle socket, SocketNotificationHandler& handler) = 0;
+    virtual int SetSocketOption(SocketHandle socket, SocketOption option, int value) = 0;
+    virtual int BindToAllAddresses(SocketHandle socket, unsigned port) = 0;
+    // Ends the socket's notifications and closes it.
+    virtual void CloseSocket(SocketHandle socket) = 0;
+
+    // Reads one datagram into area. Returns its size, or a negative value when the read failed;
+    // a datagram longer than capacity is such a failure. With peek the datagram stays queued.
+    virtual long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
+                         bool peek) = 0;
+    // Sends one datagram to address and port. The address is taken as a dotted IPv4 address,
+    // else looked up as a host name now; when both fail, nothing is sent. Returns the number
+    // of bytes sent, or a negative value.
+    virtual long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
+                        const char* address, unsigned port) = 0;
+
+    // A repeating timer of the calling thread with no window. Returns 0 when none was set.
+    virtual TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) = 0;
+    virtual void KillThreadTimer(TimerId timer) = 0;
+
+    // Shows text to the user with an OK button only and returns when it was acknowledged.
+    virtual void ShowMessageBox(const char* text) = 0;
+
+    // Hands text synchronously to the window's handler: message number, wParam 0, lParam the
+    // text's address. The result of the handler is not used.
+    virtual void DeliverToWindow(NkWindowHandle window, unsigned message, const char* text) = 0;
+};
+
+// The platform of the running system, defined by the platform's layer.
+EndpointPlatform& SystemEndpointPlatform();
+
+} // namespace nkcom
