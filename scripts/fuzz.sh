@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer under address+undefined sanitizers and runs
+# each for a bounded time (seconds, default 60), starting from a copy of its saved corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+nk_install_packages
+
+seconds="${1:-60}"
+targets=(nkcom_receive nkcom_parse nkcom_escape_roundtrip)
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNK_BUILD_FUZZ=ON -DNK_SANITIZER=address -DNK_BUILD_TESTS=OFF -DNK_BUILD_BENCH=OFF
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
+
+for target in "${targets[@]}"; do
+    work=$(mktemp -d)
+    cp fuzz/corpus/"$target"/* "$work"/
+    echo "== $target: ${seconds} s"
+    ./build-fuzz/fuzz/"${target}"_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
+        "$work" 2>&1 | grep -E "^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|ERROR|SUMMARY"
+    status=${PIPESTATUS[0]}
+    rm -rf "$work"
+    if [ "$status" -ne 0 ]; then
+        echo "$target failed" >&2
+        exit 1
+    fi
+done
