@@ -1,5 +1,7 @@
 #include "DatagramFraming.h"
 
+#include "ByteLanes.h"
+
 #include <cstring>
 
 namespace nkcom {
@@ -15,7 +17,18 @@ void FrameMessage(const char* text, FramedMessage& framed) {
     std::uint8_t* out = framed.storage_.data();
     std::size_t count = 0;
     unsigned sum = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = 0;
+    // Runs of plain bytes, the bulk of every message, go eight at a time.
+    for (; i + 8 <= length; i += 8) {
+        const std::uint64_t word = lanes::Load(in + i);
+        if (lanes::AnyAtLeast0x7F(word)) {
+            break;
+        }
+        std::memcpy(out + count, &word, sizeof word);
+        count += sizeof word;
+        sum += lanes::SumOfBytes(word);
+    }
+    for (; i < length; ++i) {
         const std::uint8_t byte = in[i];
         if (byte < MarkerByte) {
             out[count++] = byte;

@@ -6,7 +6,7 @@ void ReceiveMessages(ReceiveBuffer& buffer, DatagramSource& source, MessageDeliv
     std::uint8_t area[MessageAreaSize];
     std::size_t copied = buffer.ExtractMessage(area, MessageLimit, &source);
     while (copied != 0) {
-        if (IsChecksumValid(area)) {
+        if (IsChecksumValid(area, copied)) {
             area[copied - 1] = 0;
             if (!delivery.DeliverMessage(reinterpret_cast<const char*>(area))) {
                 return;

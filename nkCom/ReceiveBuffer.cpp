@@ -1,5 +1,6 @@
 #include "ReceiveBuffer.h"
 
+#include "ByteLanes.h"
 #include "DatagramFraming.h"
 
 #include <algorithm>
@@ -14,9 +15,7 @@ namespace {
 std::size_t FindChecksumByte(const std::uint8_t* bytes, std::size_t from, std::size_t end) {
     std::size_t i = from;
     for (; i + 8 <= end; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        if (word & 0x8080808080808080ULL) {
+        if (lanes::Load(bytes + i) & lanes::HighBits) {
             break;
         }
     }
@@ -72,9 +71,16 @@ std::size_t ReceiveBuffer::ExtractMessage(std::uint8_t* area, std::size_t limit,
     return copied;
 }
 
-bool IsChecksumValid(const std::uint8_t* copy) {
+bool IsChecksumValid(const std::uint8_t* copy, std::size_t size) {
     unsigned sum = 0;
     std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t word = lanes::Load(copy + i);
+        if (lanes::AnyZeroOrHigh(word)) {
+            break;
+        }
+        sum += lanes::SumOfBytes(word);
+    }
     for (; copy[i] != 0 && (copy[i] & ChecksumBit) == 0; ++i) {
         sum += copy[i];
     }

@@ -43,7 +43,8 @@ private:
     std::size_t scanned_ = 0; // bytes before this index hold no checksum byte
 };
 
-// True when the copy ends with the checksum byte of the bytes before it.
-bool IsChecksumValid(const std::uint8_t* copy);
+// True when the copy, size bytes followed by a zero, ends with the checksum byte of the bytes
+// before it.
+bool IsChecksumValid(const std::uint8_t* copy, std::size_t size);
 
 } // namespace nkcom

@@ -55,6 +55,13 @@ TEST(EscapeField, WorstCaseFillsExactlyTheCapacity) {
     EXPECT_EQ(destination.back(), '#');
 }
 
+std::string Quote(const std::string& escaped) {
+    std::string quoted(1, '"');
+    quoted += escaped;
+    quoted += '"';
+    return quoted;
+}
+
 // Every byte value, in every neighbourhood that matters, survives escape-then-parse.
 TEST(EscapeField, QuotedAndParsedGivesBackEveryField) {
     std::vector<std::string> fields;
@@ -65,7 +72,7 @@ TEST(EscapeField, QuotedAndParsedGivesBackEveryField) {
         fields.push_back(std::string(1, c) + "\\\"" + c);
     }
     for (const auto& field : fields) {
-        std::string text = "\"" + Escape(field) + "\"";
+        std::string text = Quote(Escape(field));
         char* table[FieldTableEntries];
         ASSERT_EQ(ParseMessage(table, text.data()), 1) << field;
         EXPECT_EQ(std::string(table[0]), field);

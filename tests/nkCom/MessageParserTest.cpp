@@ -70,7 +70,9 @@ TEST(ParseMessage, CutsFieldsAndDecodesQuotedOnes) {
 TEST(ParseMessage, KeepsAtMost31Fields) {
     std::string text;
     for (int i = 1; i <= 40; ++i) {
-        text += "w" + std::to_string(i) + " ";
+        text += 'w';
+        text += std::to_string(i);
+        text += ' ';
     }
     const Parsed parsed = Parse(text);
     ASSERT_EQ(parsed.count, 31);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace nkcom {
 namespace {
 
@@ -116,11 +118,22 @@ TEST(IsChecksumValid, AcceptsOnlyAFinalMatchingChecksumByte) {
         bool valid;
     };
     const Case cases[] = {
-        {"abc\xA6", true}, {"\x80", true},      {"abc\xA7", false},
-        {"abc", false},    {"abc\xA6x", false}, {"", false},
+        {"abc\xA6", true},
+        {"\x80", true},
+        {"abc\xA7", false},
+        {"abc", false},
+        {"abc\xA6x", false},
+        {"", false},
+        {"0123456789abcdef\xE2", true},
+        {"0123456789abcdef\xE3", false},
+        {"0123456\xE5"
+         "89abcdef",
+         false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsChecksumValid(reinterpret_cast<const std::uint8_t*>(c.copy)), c.valid)
+        EXPECT_EQ(
+            IsChecksumValid(reinterpret_cast<const std::uint8_t*>(c.copy), std::strlen(c.copy)),
+            c.valid)
             << c.copy;
     }
 }
