@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             strnlen(reinterpret_cast<const char*>(data), size));
     std::vector<char> escaped(nkcom::EscapedFieldCapacity(field.size()));
     nkcom::EscapeField(field.c_str(), escaped.data());
-    std::string text = "\"" + std::string(escaped.data()) + "\"";
+    std::string text(1, '"');
+    text += escaped.data();
+    text += '"';
     char* fields[nkcom::FieldTableEntries];
     if (nkcom::ParseMessage(fields, text.data()) != 1 || field != fields[0]) {
         std::abort();
