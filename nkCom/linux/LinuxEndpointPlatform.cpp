@@ -1,0 +1,180 @@
+// The endpoint's platform on Linux: BSD sockets, with notifications, the thread timer, the
+// message box and the delivery going through the nkMessaging layer that the program shares.
+#include "EndpointPlatform.h"
+
+#include "Messaging.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+namespace nkcom {
+
+namespace {
+
+int Descriptor(SocketHandle socket) {
+    return static_cast<int>(socket);
+}
+
+int OptionName(SocketOption option) {
+    switch (option) {
+    case SocketOption::Broadcast:
+        return SO_BROADCAST;
+    case SocketOption::ReuseAddress:
+        return SO_REUSEADDR;
+    case SocketOption::ReceiveBufferSize:
+        return SO_RCVBUF;
+    case SocketOption::SendBufferSize:
+        return SO_SNDBUF;
+    }
+    return -1;
+}
+
+// The destination of one datagram: a dotted address in any of the forms inet_aton knows,
+// else the first IPv4 address of the host name, looked up now.
+bool ResolveDestination(const char* address, unsigned port, sockaddr_in& destination) {
+    destination = sockaddr_in{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (inet_aton(address, &destination.sin_addr) != 0) {
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (address[0] == '\0' || getaddrinfo(address, nullptr, &hints, &found) != 0) {
+        return false;
+    }
+    destination.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+// Passes the messaging layer's readiness reports on to the endpoint.
+class NotificationAdapter final : public nkmsg::SocketHandler {
+public:
+    explicit NotificationAdapter(SocketNotificationHandler& handler) : handler_(handler) {}
+    void OnSocketReady(int, unsigned events) override {
+        if (events & nkmsg::SocketReadable) {
+            handler_.OnReceive();
+        }
+    }
+
+private:
+    SocketNotificationHandler& handler_;
+};
+
+void RunThreadTimerProc(nkmsg::TimerId, void* context) {
+    reinterpret_cast<ThreadTimerProc>(context)();
+}
+
+class LinuxEndpointPlatform final : public EndpointPlatform {
+public:
+    int CreateDatagramSocket(SocketHandle& socket) override {
+        // Non-blocking like the sockets of the Windows socket class: neither the read of a
+        // notification that another read already served nor the poll may wait.
+        const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (descriptor < 0) {
+            return errno;
+        }
+        socket = static_cast<SocketHandle>(descriptor);
+        return 0;
+    }
+
+    int RequestNotifications(SocketHandle socket, SocketNotificationHandler& handler) override {
+        // Read readiness only: write readiness of a datagram socket is reported without pause
+        // on Linux, and the endpoint has nothing to do with it.
+        auto adapter = std::make_unique<NotificationAdapter>(handler);
+        if (!nkmsg::WatchSocket(Descriptor(socket), nkmsg::SocketReadable, *adapter)) {
+            return errno;
+        }
+        adapters_[Descriptor(socket)] = std::move(adapter);
+        return 0;
+    }
+
+    int SetSocketOption(SocketHandle socket, SocketOption option, int value) override {
+        if (setsockopt(Descriptor(socket), SOL_SOCKET, OptionName(option), &value, sizeof value) !=
+            0) {
+            return errno;
+        }
+        return 0;
+    }
+
+    int BindToAllAddresses(SocketHandle socket, unsigned port) override {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        local.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (bind(Descriptor(socket), reinterpret_cast<const sockaddr*>(&local), sizeof local) !=
+            0) {
+            return errno;
+        }
+        return 0;
+    }
+
+    void CloseSocket(SocketHandle socket) override {
+        nkmsg::UnwatchSocket(Descriptor(socket));
+        adapters_.erase(Descriptor(socket));
+        close(Descriptor(socket));
+    }
+
+    long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
+                 bool peek) override {
+        // MSG_TRUNC gives the datagram's real length, so one longer than the area is told
+        // apart from one that fills it exactly.
+        const int flags = peek ? MSG_PEEK : MSG_TRUNC;
+        const ssize_t received = recv(Descriptor(socket), area, capacity, flags);
+        if (received < 0) {
+            return -1;
+        }
+        if (!peek && static_cast<std::size_t>(received) > capacity) {
+            errno = EMSGSIZE;
+            return -1;
+        }
+        return static_cast<long>(received);
+    }
+
+    long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
+                const char* address, unsigned port) override {
+        sockaddr_in destination;
+        if (!ResolveDestination(address, port, destination)) {
+            errno = EINVAL;
+            return -1;
+        }
+        return static_cast<long>(sendto(Descriptor(socket), bytes, size, 0,
+                                        reinterpret_cast<const sockaddr*>(&destination),
+                                        sizeof destination));
+    }
+
+    TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) override {
+        return nkmsg::SetThreadTimer(0, milliseconds, &RunThreadTimerProc,
+                                     reinterpret_cast<void*>(proc));
+    }
+
+    void KillThreadTimer(TimerId timer) override { nkmsg::KillThreadTimer(timer); }
+
+    void ShowMessageBox(const char* text) override { nkmsg::ShowMessageBox(text); }
+
+    void DeliverToWindow(NkWindowHandle window, unsigned message, const char* text) override {
+        nkmsg::SendMessage(window, message, 0, reinterpret_cast<nkmsg::LParam>(text));
+    }
+
+private:
+    std::map<int, std::unique_ptr<NotificationAdapter>> adapters_;
+};
+
+} // namespace
+
+EndpointPlatform& SystemEndpointPlatform() {
+    static LinuxEndpointPlatform platform;
+    return platform;
+}
+
+} // namespace nkcom

@@ -1,0 +1,12 @@
+# The Linux endpoint of nkCom and the shared messaging layer it runs on.
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/messaging ${CMAKE_CURRENT_BINARY_DIR}/messaging)
+include(${CMAKE_CURRENT_LIST_DIR}/../EndpointSources.cmake)
+
+target_sources(nkCom PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LinuxEndpointPlatform.cpp)
+target_link_libraries(nkCom PRIVATE nkMessaging)
+# The real file is libnkCom.so.2.0.8.0: its name carries the version that programs read back.
+set_target_properties(nkCom PROPERTIES VERSION 2.0.8.0 SOVERSION 2)
+
+add_library(nkComVersion STATIC ${CMAKE_CURRENT_LIST_DIR}/LibraryVersion.cpp)
+target_include_directories(nkComVersion PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(nkComVersion PUBLIC ${CMAKE_DL_LIBS})
