@@ -1,0 +1,47 @@
+// The private window messages, timers and menu commands that the parts of the program exchange.
+#pragma once
+
+namespace nkmidi {
+
+// Standard window messages used by the program, with their Windows numbers.
+inline constexpr unsigned WmNull = 0x0000;
+inline constexpr unsigned WmCommand = 0x0111;
+inline constexpr unsigned WmTimer = 0x0113;
+
+// Private messages.
+inline constexpr unsigned MsgMidiData = 963;            // wParam: device slot
+inline constexpr unsigned MsgNetworkMessage = 1027;     // lParam: received text
+inline constexpr unsigned MsgCommandTextChanged = 1028; // lParam: device
+inline constexpr unsigned MsgSwitchLamp = 1029;         // wParam: line, lParam: pressed
+inline constexpr unsigned MsgDeviceListsChanged = 1030;
+inline constexpr unsigned MsgValidateShownValues = 1031;
+inline constexpr unsigned MsgTrayIconNotify = 1034;  // wParam: icon id, lParam: mouse message
+inline constexpr unsigned MsgComSwitchChange = 1044; // wParam: line, lParam: state
+inline constexpr unsigned MsgComPortLost = 1045;
+inline constexpr unsigned MsgMidiInputClosed = 1046; // wParam: device slot
+
+// Timers.
+inline constexpr unsigned TimerHideWindow = 1025;
+inline constexpr unsigned TimerActivity = 1026;
+inline constexpr unsigned TimerRescan = 1035;
+inline constexpr unsigned TimerAnimationFrame = 4567;
+
+// Commands of the tray menu (menu 134).
+inline constexpr int CmdAbout = 32773;
+inline constexpr int CmdSettings = 32774;
+inline constexpr int CmdCommandLineArguments = 32776;
+inline constexpr int CmdRestart = 32777;
+inline constexpr int CmdExit = 32779;
+inline constexpr int CmdFirstProfile = 33001; // profile n is 33000 + n
+inline constexpr int CmdLastProfile = 33008;
+inline constexpr int IdCancel = 2;
+
+// The tray icon's id (the menu's resource number) and the icons.
+inline constexpr unsigned TrayIconId = 134;
+inline constexpr int IconProgram = 130;
+inline constexpr int IconFrame45 = 131;
+inline constexpr int IconFrame90 = 132;
+inline constexpr int IconFrame135 = 133;
+inline constexpr int IconFrame0 = 140;
+
+} // namespace nkmidi

@@ -1,0 +1,28 @@
+// Message boxes where nobody can answer them: each box's kind and text go to standard error
+// and the box gives its default answer. The Qt main window brings real boxes for a desktop.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/MessageBoxService.h"
+
+namespace nkmidi {
+
+class StderrMessageBox : public MessageBoxService {
+public:
+    // title: the program's name, which titles every box.
+    StderrMessageBox(std::string title, std::ostream& out) : title_(std::move(title)), out_(out) {}
+
+    MessageBoxAnswer Show(MessageBoxIcon icon, std::string_view text,
+                          MessageBoxButtons buttons = MessageBoxButtons::Ok) override;
+
+private:
+    std::string title_;
+    std::ostream& out_;
+};
+
+// The program's name for box titles: the base name of its file without extension.
+std::string ApplicationName(const std::string& programPath);
+
+} // namespace nkmidi

@@ -1,0 +1,129 @@
+#include "qt/QtNotificationArea.h"
+
+#include "HeadlessNotificationArea.h"
+#include "WindowMessages.h"
+
+#include <QCursor>
+#include <QString>
+
+namespace nkmidi {
+
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QIcon LoadProgramIcon(int icon) {
+    QIcon result;
+    for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+        result.addFile(QString(":/icons/%1-%2.png").arg(icon).arg(size), QSize(size, size));
+    }
+    return result;
+}
+
+QtNotificationArea::QtNotificationArea(TrayOwner& owner) : owner_(owner) {
+    AddCommand(menu_, CmdAbout, "About nkMidi...");
+    menu_.addSeparator();
+    profiles_ = menu_.addMenu("Profiles");
+    for (int command = CmdFirstProfile; command <= CmdLastProfile; ++command) {
+        const std::string text = "Profile " + std::to_string(command - CmdFirstProfile + 1);
+        AddCommand(*profiles_, command, text.c_str());
+    }
+    AddCommand(menu_, CmdSettings, "Settings...");
+    AddCommand(menu_, CmdCommandLineArguments, "Command-line arguments...");
+    AddCommand(menu_, CmdRestart, "Restart");
+    AddCommand(menu_, CmdExit, "Exit");
+
+    QObject::connect(&icon_, &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (tray_ == nullptr) {
+                             return;
+                         }
+                         if (reason == QSystemTrayIcon::Context) {
+                             tray_->OnIconNotify(TrayIconId, TrayMouse::RightButtonUp);
+                         } else if (reason == QSystemTrayIcon::DoubleClick) {
+                             tray_->OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick);
+                         } else {
+                             tray_->OnIconNotify(TrayIconId, TrayMouse::Other);
+                         }
+                     });
+}
+
+QtNotificationArea::~QtNotificationArea() = default;
+
+QAction* QtNotificationArea::AddCommand(QMenu& menu, int command, const char* text) {
+    QAction* action = menu.addAction(QString::fromLatin1(text));
+    QObject::connect(action, &QAction::triggered, [this, command] { owner_.PostCommand(command); });
+    actions_[command] = action;
+    return action;
+}
+
+bool QtNotificationArea::AddIcon(int icon, std::string_view tip) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return false;
+    }
+    icon_.setIcon(LoadProgramIcon(icon));
+    icon_.setToolTip(ToQString(tip));
+    icon_.show();
+    return icon_.isVisible();
+}
+
+bool QtNotificationArea::ModifyIcon(int icon) {
+    icon_.setIcon(LoadProgramIcon(icon));
+    return true;
+}
+
+bool QtNotificationArea::ShowBalloon(std::string_view title, std::string_view text,
+                                     BalloonKind kind, unsigned timeoutMilliseconds) {
+    if (!icon_.isVisible() || !QSystemTrayIcon::supportsMessages()) {
+        // Without a tray the balloon is still told, on standard error.
+        return WriteBalloonLine(text, kind);
+    }
+    icon_.showMessage(ToQString(title), ToQString(text),
+                      kind == BalloonKind::Warning ? QSystemTrayIcon::Warning
+                                                   : QSystemTrayIcon::Information,
+                      static_cast<int>(timeoutMilliseconds));
+    return true;
+}
+
+bool QtNotificationArea::DeleteIcon() {
+    icon_.hide();
+    return true;
+}
+
+void QtNotificationArea::SetMenuItemText(int command, std::string_view text) {
+    if (auto found = actions_.find(command); found != actions_.end()) {
+        found->second->setText(ToQString(text));
+    }
+}
+
+void QtNotificationArea::SetMenuItemEnabled(int command, bool enabled) {
+    if (auto found = actions_.find(command); found != actions_.end()) {
+        found->second->setEnabled(enabled);
+    }
+}
+
+void QtNotificationArea::SetMenuItemChecked(int command, bool checked) {
+    if (auto found = actions_.find(command); found != actions_.end()) {
+        found->second->setCheckable(true);
+        found->second->setChecked(checked);
+    }
+}
+
+void QtNotificationArea::SetDefaultMenuItem(int command) {
+    for (auto& [id, action] : actions_) {
+        QFont font = action->font();
+        font.setBold(id == command);
+        action->setFont(font);
+    }
+    if (auto found = actions_.find(command); found != actions_.end()) {
+        menu_.setDefaultAction(found->second);
+    }
+}
+
+void QtNotificationArea::ShowPopupMenu() { menu_.exec(QCursor::pos()); }
+
+} // namespace nkmidi

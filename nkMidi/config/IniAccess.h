@@ -1,0 +1,41 @@
+// Reads and writes of single configuration values, by the numbers of the IniNameTable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/IniFile.h"
+#include "config/IniNameTable.h"
+
+namespace nkmidi {
+
+class IniAccess {
+public:
+    IniAccess(const IniNameTable& names, IniFile& file) : names_(names), file_(file) {}
+
+    const IniNameTable& Names() const { return names_; }
+    const std::string& Path() const { return file_.Path(); }
+
+    std::string ReadIniString(IniId section, IniId key, std::string_view defaultValue) const;
+    // The value by the leading-number rule; the default when the key is absent.
+    std::int32_t ReadIniInt(IniId section, IniId key, std::int32_t defaultValue) const;
+    // On unless the value is exactly "0"; an absent key is off, an empty value is on.
+    bool ReadIniBool(IniId section, IniId key) const;
+
+    void WriteIniString(IniId section, IniId key, std::string_view value);
+    void WriteIniInt(IniId section, IniId key, std::int32_t value);
+    void WriteIniBool(IniId section, IniId key, bool value);
+
+    // The same for a section known by its name rather than by number (the profile sections).
+    std::string ReadIniString(std::string_view section, IniId key,
+                              std::string_view defaultValue) const;
+    void WriteIniString(std::string_view section, IniId key, std::string_view value);
+    void DeleteSection(std::string_view section);
+
+private:
+    const IniNameTable& names_;
+    IniFile& file_;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,164 @@
+#include "config/IniDocument.h"
+
+#include <algorithm>
+
+namespace nkmidi {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// The name of the section that a line opens: the text between "[" and "]" (or the end of
+// the line when "]" is missing), without blanks around it.
+std::optional<std::string_view> SectionNameOf(std::string_view line) {
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    return TrimBlanks(line.substr(0, line.find(']')));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> KeyLineOf(std::string_view line) {
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || SectionNameOf(line)) {
+        return std::nullopt;
+    }
+    return KeyLine{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
+}
+
+std::string_view FirstLineOf(std::string_view value) {
+    return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+}
+
+std::string KeyLineText(std::string_view key, std::string_view value) {
+    std::string line(key);
+    line += '=';
+    line += FirstLineOf(value);
+    return line;
+}
+
+} // namespace
+
+IniDocument IniDocument::Parse(std::string_view text) {
+    IniDocument document;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        document.lines_.emplace_back(line);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return document;
+}
+
+std::string IniDocument::ToText() const {
+    std::string text;
+    for (const auto& line : lines_) {
+        text += line;
+        text += kIniLineEnd;
+    }
+    return text;
+}
+
+std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section,
+                                                                  std::size_t from) const {
+    for (std::size_t i = from; i < lines_.size(); ++i) {
+        const auto name = SectionNameOf(lines_[i]);
+        if (!name || !EqualIgnoringCase(*name, section)) {
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < lines_.size() && !SectionNameOf(lines_[end])) {
+            ++end;
+        }
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> IniDocument::FindKey(const SectionRange& range,
+                                                std::string_view key) const {
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        const auto keyLine = KeyLineOf(lines_[i]);
+        if (keyLine && EqualIgnoringCase(keyLine->key, key)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::Read(std::string_view section, std::string_view key) const {
+    const auto range = FindSection(section, 0);
+    if (!range) {
+        return std::nullopt;
+    }
+    const auto index = FindKey(*range, key);
+    if (!index) {
+        return std::nullopt;
+    }
+    return std::string(KeyLineOf(lines_[*index])->value);
+}
+
+void IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
+    const auto range = FindSection(section, 0);
+    if (!range) {
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(KeyLineText(key, value));
+        return;
+    }
+    if (const auto index = FindKey(*range, key)) {
+        // The key keeps the spelling it already has in the file.
+        lines_[*index] = KeyLineText(KeyLineOf(lines_[*index])->key, value);
+        return;
+    }
+    // Blank lines that separate the section from the next one stay after the new key.
+    std::size_t insertAt = range->end;
+    while (insertAt > range->header + 1 && TrimBlanks(lines_[insertAt - 1]).empty()) {
+        --insertAt;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), KeyLineText(key, value));
+}
+
+void IniDocument::DeleteSection(std::string_view section) {
+    std::size_t from = 0;
+    while (const auto range = FindSection(section, from)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+        from = range->header;
+    }
+}
+
+} // namespace nkmidi

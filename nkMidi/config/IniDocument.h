@@ -1,0 +1,54 @@
+// An ini file's text as lines, with the private-profile rules that the configuration relies
+// on. Lines the program does not know are kept unchanged through every write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nkmidi {
+
+// The line end written by this platform.
+#ifdef _WIN32
+inline constexpr std::string_view kIniLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kIniLineEnd = "\n";
+#endif
+
+class IniDocument {
+public:
+    // Splits text into lines; both "\n" and "\r\n" end a line.
+    static IniDocument Parse(std::string_view text);
+
+    // The lines joined again, each ended by kIniLineEnd.
+    std::string ToText() const;
+
+    // The value of the first key of that name in the first section of that name, with the
+    // blanks around it removed; nothing when the section or key is absent. Section and key
+    // names are compared without regard to case.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+
+    // Replaces the key's value in place, or adds the key after the last line of its section,
+    // or adds the section with the key at the end. A value is cut at its first line break,
+    // so that no value can add lines of its own to the file.
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Removes every section of that name with all its lines.
+    void DeleteSection(std::string_view section);
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    struct SectionRange {
+        std::size_t header;
+        std::size_t end; // one past the section's last line
+    };
+
+    std::optional<SectionRange> FindSection(std::string_view section, std::size_t from) const;
+    std::optional<std::size_t> FindKey(const SectionRange& range, std::string_view key) const;
+
+    std::vector<std::string> lines_;
+};
+
+} // namespace nkmidi

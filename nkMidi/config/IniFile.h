@@ -1,0 +1,33 @@
+// The ini file on disk, read and written value by value. Nothing is cached: every read goes
+// to the file and every write reaches it at once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nkmidi {
+
+// A value read is cut to this many bytes (a result area of 1023 bytes with its terminator).
+inline constexpr std::size_t kIniValueCapacity = 1022;
+
+class IniFile {
+public:
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+
+    // The value, or defaultValue when the file, the section or the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+
+    // Write failures are not reported to the user; the result says whether the file was
+    // replaced.
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+    bool DeleteSection(std::string_view section);
+
+private:
+    std::string path_;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,114 @@
+#include "config/Profiles.h"
+
+#include "app/MessageBoxService.h"
+#include "config/LeadingNumber.h"
+#include "config/NetworkSettingsCheck.h"
+#include "config/SettingsStore.h"
+#include "res/Strings.h"
+
+namespace nkmidi {
+
+namespace {
+
+bool HasProfileValues(const ProfileRecord& record, const Settings& settings) {
+    return record.BroadcastAddress == settings.BroadcastAddress && record.Port == settings.Port &&
+           record.ApplicationId == settings.ApplicationId && record.TextCmd == settings.TextCmd &&
+           record.Destination == settings.Destination;
+}
+
+} // namespace
+
+std::string ProfileSectionName(int n) {
+    return "Profile" + std::to_string(n);
+}
+
+std::string ReadProfileName(const IniAccess& ini, int n) {
+    return ini.ReadIniString(ProfileSectionName(n), IniProfileName, "");
+}
+
+ProfileRecord ReadProfile(const IniAccess& ini, int n) {
+    const std::string section = ProfileSectionName(n);
+    ProfileRecord record;
+    record.Name = ReadProfileName(ini, n);
+    record.BroadcastAddress =
+        ini.ReadIniString(section, IniProfileBroadcastAddress, kDefaultProfileBroadcastAddress);
+    record.Port = ParseLeadingNumber(
+        ini.ReadIniString(section, IniProfilePort, std::to_string(kDefaultPort)));
+    record.ApplicationId = ini.ReadIniString(section, IniProfileApplicationId, "");
+    record.TextCmd = ini.ReadIniString(section, IniProfileTextCmd, "");
+    record.Destination = ini.ReadIniString(section, IniProfileDestination, "");
+    return record;
+}
+
+std::string ProfileDisplayName(const IniAccess& ini, int n) {
+    std::string name = ReadProfileName(ini, n);
+    if (name.empty()) {
+        return FormatString(LoadString(IdsProfileNumber), {std::to_string(n)});
+    }
+    return name;
+}
+
+int FindProfileByName(const IniAccess& ini, const std::string& name) {
+    if (name.empty()) {
+        return 0;
+    }
+    for (int n = 1; n <= kProfileCount; ++n) {
+        if (ReadProfileName(ini, n) == name) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+void ApplyProfile(Settings& settings, int& currentProfile, int n, const ProfileRecord& record) {
+    settings.BroadcastAddress = record.BroadcastAddress;
+    settings.Port = record.Port;
+    settings.ApplicationId = record.ApplicationId;
+    settings.TextCmd = record.TextCmd;
+    settings.Destination = record.Destination;
+    currentProfile = n;
+}
+
+bool ApplyStartProfile(const IniAccess& ini, const std::string& startProfile, Settings& settings,
+                       int& currentProfile) {
+    const int n = FindProfileByName(ini, startProfile);
+    if (n == 0) {
+        return false;
+    }
+    ApplyProfile(settings, currentProfile, n, ReadProfile(ini, n));
+    return true;
+}
+
+int FindCurrentProfile(const IniAccess& ini, const Settings& settings) {
+    for (int n = 1; n <= kProfileCount; ++n) {
+        const ProfileRecord record = ReadProfile(ini, n);
+        if (!record.Name.empty() && HasProfileValues(record, settings)) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+SelectProfileResult SelectProfile(int n, IniAccess& ini, Settings& settings, int& currentProfile,
+                                  MessageBoxService& messageBoxes, ProfileSelectionHost& host) {
+    if (!IsProfileNumber(n)) {
+        return SelectProfileResult::Ignored;
+    }
+    const ProfileRecord record = ReadProfile(ini, n);
+    if (record.Name.empty()) {
+        return SelectProfileResult::Ignored;
+    }
+    if (CheckNetworkSettings(record.TextCmd, record.BroadcastAddress, record.Port,
+                             record.ApplicationId, record.Destination) != 0) {
+        messageBoxes.Show(MessageBoxIcon::Error,
+                          FormatString(LoadString(IdsProfileInvalid), {record.Name}));
+        return SelectProfileResult::Refused;
+    }
+    ApplyProfile(settings, currentProfile, n, record);
+    SaveSettings(ini, settings);
+    host.UpdateProfileMenu();
+    host.RestartNetwork(settings.BroadcastAddress, settings.Port);
+    return SelectProfileResult::Applied;
+}
+
+} // namespace nkmidi

@@ -1,0 +1,101 @@
+#include "res/Strings.h"
+
+#include <array>
+#include <utility>
+
+namespace nkmidi {
+
+namespace {
+
+// The usage text takes the default configuration folder for its "%s": the folder in which a
+// name given with -a without a "/" is taken.
+constexpr std::string_view kUsage =
+    "Usage: nkMidi [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
+    "\n"
+    "-a, --alternate-appdata Folder\n"
+    "      Configuration folder (the ini file is in its cfg subfolder).\n"
+    "      A name without / is taken in %s.\n"
+    "-i, --alternate-ini IniFile\n"
+    "      Name of the ini file. A name without / is taken in the cfg folder.\n"
+    "-m, --multi-instance\n"
+    "      Allow several instances of nkMidi.\n"
+    "-p, --profile Profile\n"
+    "      Use this profile at startup.\n"
+    "-h, --help\n"
+    "      Show this help.\n"
+    "\n"
+    "Use quotes for names with spaces, e.g. -a \"My settings\".";
+
+constexpr std::array<std::pair<int, std::string_view>, 23> kStringTable{{
+    {IdsInvalidIpAddress, "Invalid IP address!"},
+    {IdsTextCmdLettersAndDigits, "The text command can only contains letters and numbers"},
+    {IdsNotDefined, "Not Defined"},
+    {IdsProgramVersion, "1.3.0"},
+    {IdsComDeviceRange, "COM device number must be between 10 and 255."},
+    {IdsUnableToOpen, "Unable to open %s."},
+    {IdsSetProfileNameCaption, "Set profile name..."},
+    {IdsEnterProfileName, "Enter a name for this profile:"},
+    {IdsConfirmDeleteProfile, "Do you really want to delete this profile?"},
+    {IdsEnterProfileNameOrEmpty, "Enter a name  for this profile (or empty to delete it)"},
+    {IdsProfileNumber, "Profile %d"},
+    {IdsCreateProfileBeforeRenaming, "You need to create a profile by saving it before renaming."},
+    {IdsUsage, kUsage},
+    {IdsAnotherInstanceRunning,
+     "Another instance of nkMidi is already running.\n\nIf you want to run several instances "
+     "(with different ini files and MIDI devices), use the -m or --multi-instance parameter in "
+     "the command line."},
+    {IdsMissing, "%s (missing)"},
+    {IdsComPortMissingSelectAnother,
+     "%s is missing on this computer (unplugged or renumbered?).\n\nSelect another COM port, or "
+     "uncheck \"Enable COM port switches\" to keep %s for later."},
+    {IdsSelectComPort, "Select a COM port, or uncheck \"Enable COM port switches\"."},
+    {IdsComPortMissingAtStart, "%s is missing: the COM port switches are not started.\nThey start "
+                               "when it is plugged in, or select another port in the settings."},
+    {IdsComPortLost, "%s was lost (unplugged?): the COM port switches are stopped, and the pressed "
+                     "inputs are released.\nThey start again when it is plugged back in."},
+    {IdsComPortBack, "%s is back: the COM port switches are started again."},
+    {IdsMidiDeviceLost, "%s was lost (unplugged?): its MIDI commands are no longer sent.\nThey are "
+                        "sent again when it is plugged back in."},
+    {IdsMidiDeviceBack, "%s is back: its MIDI commands are sent again."},
+    {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
+                        "load this profile and correct it."},
+}};
+
+} // namespace
+
+std::string_view LoadString(int id) {
+    for (const auto& [number, text] : kStringTable) {
+        if (number == id) {
+            return text;
+        }
+    }
+    return {};
+}
+
+std::string FormatString(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::string result;
+    result.reserve(format.size());
+    auto next = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 == format.size()) {
+            result += c;
+            continue;
+        }
+        const char conversion = format[i + 1];
+        if (conversion == '%') {
+            result += '%';
+            ++i;
+        } else if (conversion == 's' || conversion == 'd') {
+            if (next != args.end()) {
+                result += *next++;
+            }
+            ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace nkmidi
