@@ -1,0 +1,246 @@
+#include "Messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nkmsg::LParam;
+using nkmsg::LResult;
+using nkmsg::WParam;
+
+constexpr unsigned TestMessage = 0x8000;
+constexpr unsigned QuitMessage = 0x8001;
+
+// Records what reaches its target; QuitMessage ends the loop.
+class Recorder final : public nkmsg::MessageHandler {
+public:
+    struct Entry {
+        unsigned message;
+        WParam wParam;
+        LParam lParam;
+    };
+    std::vector<Entry> entries;
+    std::function<void(const Entry&)> onMessage;
+
+    LResult HandleMessage(NkWindow*, unsigned message, WParam wParam, LParam lParam) override {
+        if (message == QuitMessage) {
+            nkmsg::Quit(static_cast<int>(wParam));
+            return 0;
+        }
+        entries.push_back({message, wParam, lParam});
+        if (onMessage) {
+            onMessage(entries.back());
+        }
+        return static_cast<LResult>(wParam) * 2;
+    }
+};
+
+class Messaging : public ::testing::Test {
+protected:
+    void SetUp() override { target = nkmsg::CreateTarget(recorder); }
+    void TearDown() override { nkmsg::DestroyTarget(target); }
+
+    std::vector<unsigned> TimerIds() const {
+        std::vector<unsigned> ids;
+        for (const auto& entry : recorder.entries) {
+            if (entry.message == nkmsg::TimerMessage) {
+                ids.push_back(static_cast<unsigned>(entry.wParam));
+            }
+        }
+        return ids;
+    }
+
+    Recorder recorder;
+    NkWindow* target = nullptr;
+};
+
+TEST_F(Messaging, PostsFromManyThreadsArriveCompleteAndInOrderPerThread) {
+    constexpr unsigned Threads = 4;
+    constexpr unsigned PostsPerThread = 20000;
+    std::vector<std::thread> posters;
+    for (unsigned thread = 0; thread < Threads; ++thread) {
+        posters.emplace_back([this, thread] {
+            for (unsigned i = 0; i < PostsPerThread; ++i) {
+                // A full queue refuses the post at once; the poster decides to try again.
+                while (!nkmsg::PostMessage(target, TestMessage, thread, i)) {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    }
+    std::vector<LParam> next(Threads, 0);
+    unsigned received = 0;
+    bool ordered = true;
+    recorder.onMessage = [&](const Recorder::Entry& entry) {
+        ordered = ordered && entry.lParam == next[entry.wParam]++;
+        if (++received == Threads * PostsPerThread) {
+            nkmsg::Quit(0);
+        }
+        recorder.entries.clear();
+    };
+    nkmsg::Run();
+    for (auto& poster : posters) {
+        poster.join();
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(received, Threads * PostsPerThread);
+}
+
+TEST_F(Messaging, PostFailsWhenTheQueueIsFullAndForATargetThatIsGone) {
+    for (unsigned i = 0; i < nkmsg::PostQueueCapacity; ++i) {
+        ASSERT_TRUE(nkmsg::PostMessage(target, TestMessage, 0, i));
+    }
+    EXPECT_FALSE(nkmsg::PostMessage(target, TestMessage, 0, 0));
+    nkmsg::PostMessage(target, QuitMessage, 0, 0); // refused as well: the queue is still full
+    nkmsg::DispatchPending();
+    EXPECT_EQ(recorder.entries.size(), nkmsg::PostQueueCapacity);
+
+    Recorder other;
+    NkWindow* gone = nkmsg::CreateTarget(other);
+    ASSERT_TRUE(nkmsg::PostMessage(gone, TestMessage, 0, 0));
+    ASSERT_TRUE(nkmsg::DestroyTarget(gone));
+    EXPECT_FALSE(nkmsg::IsTarget(gone));
+    EXPECT_FALSE(nkmsg::PostMessage(gone, TestMessage, 0, 0));
+    // The message posted before the target was destroyed is dropped; a new target that takes
+    // the same slot does not receive it either.
+    Recorder successor;
+    NkWindow* reused = nkmsg::CreateTarget(successor);
+    nkmsg::DispatchPending();
+    EXPECT_TRUE(other.entries.empty());
+    EXPECT_TRUE(successor.entries.empty());
+    EXPECT_NE(reused, gone);
+    nkmsg::DestroyTarget(reused);
+}
+
+TEST_F(Messaging, SendIsASynchronousCallOnTheOwningThreadOnly) {
+    LResult result = 0;
+    ASSERT_TRUE(nkmsg::SendMessage(target, TestMessage, 21, 0, &result));
+    EXPECT_EQ(result, 42);
+    ASSERT_EQ(recorder.entries.size(), 1u);
+
+    bool sentFromOtherThread = true;
+    std::thread([&] {
+        sentFromOtherThread = nkmsg::SendMessage(target, TestMessage, 1, 0);
+    }).join();
+    EXPECT_FALSE(sentFromOtherThread);
+    EXPECT_EQ(recorder.entries.size(), 1u);
+}
+
+TEST_F(Messaging, SettingAPendingTimerRestartsIt) {
+    // Timer 1 would come first, but is set again for longer before it expires; timer 2 ends the
+    // run. Both wait on real time, so the test checks only their order.
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 400, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 2, 100, nkmsg::TimerMode::OneShot));
+    recorder.onMessage = [](const Recorder::Entry& entry) {
+        if (entry.message == nkmsg::TimerMessage && entry.wParam == 2) {
+            nkmsg::Quit(0);
+        }
+    };
+    nkmsg::Run();
+    EXPECT_EQ(TimerIds(), std::vector<unsigned>{2});
+}
+
+TEST_F(Messaging, OneShotTimerFiresOnceRepeatingTimerUntilKilled) {
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 1, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 2, 5));
+    unsigned repeats = 0;
+    recorder.onMessage = [&](const Recorder::Entry& entry) {
+        if (entry.message == nkmsg::TimerMessage && entry.wParam == 2 && ++repeats == 3) {
+            nkmsg::KillTimer(target, 2);
+            nkmsg::PostMessage(target, QuitMessage, 0, 0);
+        }
+    };
+    nkmsg::Run();
+    EXPECT_EQ(TimerIds(), (std::vector<unsigned>{1, 2, 2, 2}));
+    EXPECT_FALSE(nkmsg::KillTimer(target, 1)); // the one-shot timer is gone
+}
+
+TEST_F(Messaging, ThreadTimerCallsItsProcAndIsRestartedByItsId) {
+    struct Count {
+        int calls = 0;
+    } count;
+    const auto proc = [](nkmsg::TimerId id, void* context) {
+        ++static_cast<Count*>(context)->calls;
+        nkmsg::KillThreadTimer(id);
+        nkmsg::Quit(0);
+    };
+    const nkmsg::TimerId id = nkmsg::SetThreadTimer(0, 5000, proc, &count);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(nkmsg::SetThreadTimer(id, 1, proc, &count), id);
+    nkmsg::Run();
+    EXPECT_EQ(count.calls, 1);
+    EXPECT_FALSE(nkmsg::KillThreadTimer(id));
+}
+
+class PipeReader final : public nkmsg::SocketHandler {
+public:
+    void OnSocketReady(int descriptor, unsigned events) override {
+        char byte;
+        if ((events & nkmsg::SocketReadable) && read(descriptor, &byte, 1) == 1) {
+            bytes += byte;
+        }
+        nkmsg::Quit(0);
+    }
+    std::string bytes;
+};
+
+TEST_F(Messaging, WatchedDescriptorIsReportedWhileDataWaits) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    PipeReader reader;
+    ASSERT_TRUE(nkmsg::WatchSocket(ends[0], nkmsg::SocketReadable, reader));
+    ASSERT_EQ(write(ends[1], "ab", 2), 2);
+    nkmsg::Run();
+    nkmsg::Run(); // the second byte is reported again: readiness is level-triggered
+    EXPECT_EQ(reader.bytes, "ab");
+    nkmsg::UnwatchSocket(ends[0]);
+    ASSERT_EQ(write(ends[1], "c", 1), 1);
+    nkmsg::DispatchPending();
+    EXPECT_EQ(reader.bytes, "ab");
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST_F(Messaging, AnotherLoopCanWaitOnTheDescriptorAndDispatch) {
+    const int descriptor = nkmsg::LoopDescriptor();
+    pollfd waiting{descriptor, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 0), 0);
+
+    std::thread([this] { nkmsg::PostMessage(target, TestMessage, 5, 0); }).join();
+    ASSERT_EQ(poll(&waiting, 1, 10000), 1);
+    nkmsg::DispatchPending();
+    ASSERT_EQ(recorder.entries.size(), 1u);
+
+    ASSERT_TRUE(nkmsg::SetTimer(target, 9, 1, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::NextTimerDeadline().has_value());
+    ASSERT_EQ(poll(&waiting, 1, 10000), 1); // a due timer wakes the descriptor too
+    nkmsg::DispatchPending();
+    EXPECT_EQ(TimerIds(), std::vector<unsigned>{9});
+    EXPECT_FALSE(nkmsg::NextTimerDeadline().has_value());
+}
+
+class CapturedBoxes final : public nkmsg::MessageBoxService {
+public:
+    void ShowMessageBox(const char* text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+};
+
+TEST(MessageBoxes, InstalledServiceReceivesTheText) {
+    CapturedBoxes boxes;
+    nkmsg::SetMessageBoxService(&boxes);
+    nkmsg::ShowMessageBox("Error opening UDP socket\n#98");
+    nkmsg::SetMessageBoxService(nullptr);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error opening UDP socket\n#98"});
+}
+
+} // namespace
