@@ -28,7 +28,7 @@ FailureWatch::~FailureWatch() {
 
 void FailureWatch::ShowMessageBox(const char* text) {
     failureShown_ = true;
-    std::fprintf(stderr, "%s: %s\n", toolName_, Printable(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", toolName_, text);
 }
 
 std::string Printable(const char* text) {

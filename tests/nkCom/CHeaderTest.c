@@ -23,5 +23,15 @@ int main(void) {
         fprintf(stderr, "NKCOM_parsevb failed\n");
         return 1;
     }
+
+    /* The endpoint functions: send without an endpoint and a second close do nothing. */
+    NKCOM_send("before init");
+    NKCOM_close();
+    NKCOM_init(NULL, 1027, "127.255.255.255", 47913);
+    NKCOM_send("from the C header test");
+    NKCOM_send(NULL);
+    NKCOM_close();
+    NKCOM_close();
+    NKCOM_send("after close");
     return 0;
 }

@@ -1,0 +1,131 @@
+// The exported endpoint functions of the real library, on loopback sockets.
+#include "LoopbackFixture.h"
+
+namespace nkcom::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class Endpoint : public LoopbackTest {};
+
+Texts FollowedByEmptyTexts(const char* first, std::size_t count) {
+    Texts texts(count + 1);
+    texts[0] = first;
+    return texts;
+}
+
+TEST_F(Endpoint, DeliversItsOwnBroadcastToTheWindow) {
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    NKCOM_send("abc");
+    NKCOM_send("");
+    RunUntilDelivered(recorder, 2);
+    EXPECT_EQ(recorder.texts, (Texts{"abc", ""}));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(Endpoint, ReceivePathCutsChecksAndDropsAsTheFramingRequires) {
+    const std::string abc = Framed("abc");
+    const struct {
+        const char* name;
+        std::vector<std::string> datagrams;
+        Texts expected;
+    } cases[] = {
+        {"two messages in one datagram", {Framed("one") + Framed("two")}, {"one", "two"}},
+        {"one message over two datagrams", {abc.substr(0, 2), abc.substr(2)}, {"abc"}},
+        {"bad checksum, then a good message in the same datagram",
+         {"bad" + std::string(1, '\xA0') + Framed("good")},
+         {"good"}},
+        // Framed("") is the single checksum byte 0x80, a complete message of the empty text.
+        {"a datagram of 1024 bytes contributes nothing",
+         {abc + std::string(1020, '\x80'), Framed("after")},
+         {"after"}},
+        {"a datagram of 1023 bytes is read whole",
+         {abc + std::string(1019, '\x80')},
+         FollowedByEmptyTexts("abc", 1019)},
+    };
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    RawSocket sender;
+    for (const auto& c : cases) {
+        recorder.texts.clear();
+        for (const std::string& datagram : c.datagrams) {
+            sender.SendTo(datagram, port);
+        }
+        // Each case ends with a message of its own datagram, so the run ends when the case's
+        // datagrams were all read.
+        sender.SendTo(Framed("end"), port);
+        RunUntilDelivered(recorder, c.expected.size() + 1);
+        Texts expected = c.expected;
+        expected.push_back("end");
+        EXPECT_EQ(recorder.texts, expected) << c.name;
+    }
+}
+
+TEST_F(Endpoint, InitTwiceOnTheSamePortReplacesTheEndpoint) {
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    NKCOM_send("again");
+    RunUntilDelivered(recorder, 1);
+    EXPECT_EQ(recorder.texts, Texts{"again"});
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(Endpoint, TakenPortWithoutSharingShowsTheErrorWithItsNumber) {
+    RawSocket exclusive(port, /*shared=*/false);
+    ASSERT_TRUE(exclusive.bound());
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    EXPECT_EQ(boxes.texts, Texts{"Error opening UDP socket\n#" + std::to_string(EADDRINUSE)});
+}
+
+TEST_F(Endpoint, SendsWithoutAnOpenEndpointOrWithNullTextDoNothing) {
+    RawSocket watcher(port);
+    ASSERT_TRUE(watcher.bound());
+    NKCOM_close();
+    NKCOM_send("before init");
+    NKCOM_close();
+    NKCOM_close();
+    NKCOM_send("after close");
+    {
+        const unsigned takenPort = RandomPort();
+        RawSocket exclusive(takenPort, /*shared=*/false);
+        NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, takenPort);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+    }
+    NKCOM_send("after a failed init");
+    NKCOM_init(window, DeliveryMessage, "no-such-host.invalid", port);
+    EXPECT_EQ(boxes.texts.size(), 1u); // the address is not resolved at init
+    NKCOM_send("to an unknown host");
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    NKCOM_send(nullptr);
+    NKCOM_send("first that goes out");
+    EXPECT_EQ(watcher.Receive(), Framed("first that goes out"));
+}
+
+TEST_F(Endpoint, CloseDuringADeliveryEndsTheDeliveries) {
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    recorder.onDelivery = [](const std::string&) {
+        NKCOM_close();
+        nkmsg::Quit(0);
+    };
+    RawSocket sender;
+    sender.SendTo(Framed("one") + Framed("two"), port);
+    RunUntilDelivered(recorder, 2);
+    EXPECT_EQ(recorder.texts, Texts{"one"});
+}
+
+TEST_F(Endpoint, InitDuringADeliveryLeavesTheNewEndpointWorking) {
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    recorder.onDelivery = [this](const std::string& text) {
+        if (text == "one") {
+            NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+            NKCOM_send("three");
+        }
+    };
+    RawSocket sender;
+    sender.SendTo(Framed("one") + Framed("two"), port);
+    RunUntilDelivered(recorder, 2);
+    // "two" was in the old endpoint's buffer and is gone with it.
+    EXPECT_EQ(recorder.texts, (Texts{"one", "three"}));
+}
+
+} // namespace
+} // namespace nkcom::testing

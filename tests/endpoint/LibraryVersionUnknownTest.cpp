@@ -1,0 +1,7 @@
+#include "LibraryVersion.h"
+
+#include <gtest/gtest.h>
+
+TEST(LibraryVersion, IsUnknownWhenNoLibraryIsLoaded) {
+    EXPECT_EQ(nkcom::QueryLibraryVersion(), "unknown");
+}
