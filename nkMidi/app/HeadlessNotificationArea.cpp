@@ -1,4 +1,4 @@
-#include "HeadlessNotificationArea.h"
+#include "app/HeadlessNotificationArea.h"
 
 #include <cstdio>
 #include <string>
@@ -12,8 +12,8 @@ bool WriteBalloonLine(std::string_view text, BalloonKind kind) {
             c = ' ';
         }
     }
-    std::fprintf(stderr, "nkMidi %s: %s\n", kind == BalloonKind::Warning ? "warning" : "information",
-                 line.c_str());
+    std::fprintf(stderr, "nkMidi %s: %s\n",
+                 kind == BalloonKind::Warning ? "warning" : "information", line.c_str());
     std::fflush(stderr);
     return true;
 }

@@ -2,7 +2,7 @@
 // balloon is written to standard error as one line with its kind.
 #pragma once
 
-#include "NotificationArea.h"
+#include "app/NotificationArea.h"
 
 namespace nkmidi {
 
@@ -13,8 +13,7 @@ class HeadlessNotificationArea : public NotificationArea {
 public:
     bool AddIcon(int, std::string_view) override { return false; }
     bool ModifyIcon(int) override { return false; }
-    bool ShowBalloon(std::string_view, std::string_view text, BalloonKind kind,
-                     unsigned) override {
+    bool ShowBalloon(std::string_view, std::string_view text, BalloonKind kind, unsigned) override {
         return WriteBalloonLine(text, kind);
     }
     bool DeleteIcon() override { return false; }

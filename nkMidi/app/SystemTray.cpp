@@ -1,6 +1,6 @@
-#include "SystemTray.h"
+#include "app/SystemTray.h"
 
-#include "WindowMessages.h"
+#include "app/WindowMessages.h"
 
 namespace nkmidi {
 
@@ -92,6 +92,14 @@ void CSystemTray::SetDefaultMenuItem(int command) {
 
 void CSystemTray::SetMenuItemChecked(int command, bool checked) {
     area_.SetMenuItemChecked(command, checked);
+}
+
+void CSystemTray::SetMenuItemText(int command, std::string_view text) {
+    area_.SetMenuItemText(command, text);
+}
+
+void CSystemTray::SetMenuItemEnabled(int command, bool enabled) {
+    area_.SetMenuItemEnabled(command, enabled);
 }
 
 bool CSystemTray::RemoveTrayIcon() {

@@ -2,8 +2,8 @@
 // animation and the balloons.
 #pragma once
 
-#include "NotificationArea.h"
-#include "WindowTimers.h"
+#include "app/NotificationArea.h"
+#include "app/WindowTimers.h"
 
 #include <string>
 #include <string_view>
@@ -38,6 +38,8 @@ public:
     void StopIconAnimation();
     void SetDefaultMenuItem(int command);
     void SetMenuItemChecked(int command, bool checked);
+    void SetMenuItemText(int command, std::string_view text);
+    void SetMenuItemEnabled(int command, bool enabled);
     bool RemoveTrayIcon();
     // Shows a formatted balloon text once; later icon changes do not repeat it.
     void ShowBalloon(std::string_view text, BalloonKind kind);

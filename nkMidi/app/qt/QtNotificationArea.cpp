@@ -1,7 +1,7 @@
-#include "qt/QtNotificationArea.h"
+#include "app/qt/QtNotificationArea.h"
 
-#include "HeadlessNotificationArea.h"
-#include "WindowMessages.h"
+#include "app/HeadlessNotificationArea.h"
+#include "app/WindowMessages.h"
 
 #include <QCursor>
 #include <QString>
@@ -124,6 +124,8 @@ void QtNotificationArea::SetDefaultMenuItem(int command) {
     }
 }
 
-void QtNotificationArea::ShowPopupMenu() { menu_.exec(QCursor::pos()); }
+void QtNotificationArea::ShowPopupMenu() {
+    menu_.exec(QCursor::pos());
+}
 
 } // namespace nkmidi

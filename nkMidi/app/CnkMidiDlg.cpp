@@ -1,0 +1,295 @@
+#include "app/CnkMidiDlg.h"
+
+#include "app/AboutBox.h"
+#include "app/MessageBoxService.h"
+#include "app/WindowMessages.h"
+#include "config/IniAccess.h"
+#include "config/NetworkSettingsCheck.h"
+#include "config/SettingsStore.h"
+#include "res/Strings.h"
+
+namespace nkmidi {
+
+namespace {
+constexpr unsigned HideAfterMilliseconds = 5000;
+constexpr unsigned ActivityMilliseconds = 5000;
+} // namespace
+
+CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
+    : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {}
+
+CnkMidiDlg::~CnkMidiDlg() {
+    OnDestroy();
+}
+
+void CnkMidiDlg::RunModal() {
+    if (OnInitDialog()) {
+        view_.Show();
+        parts_.Loop.Run();
+    }
+    OnDestroy();
+}
+
+bool CnkMidiDlg::OnInitDialog() {
+    view_.SetTitle("nkMidi");
+    view_.PlaceAboutIcon();
+    tray_.CreateTrayIcon(IconProgram);
+    tray_.SetAnimationFrames({IconFrame45, IconFrame90, IconFrame135, IconFrame0});
+    tray_.SetDefaultMenuItem(CmdSettings);
+    view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
+
+    parts_.Midi.EnumerateMidiInputs();
+    settings_ = LoadSettings(parts_.Ini, parts_.Midi.PresentSlots());
+    const bool startProfileApplied =
+        ApplyStartProfile(parts_.Ini, StartProfile, settings_, currentProfile_);
+    currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);
+    UpdateProfileMenu();
+    settingsReady_ =
+        CheckNetworkSettings(settings_.TextCmd, settings_.BroadcastAddress, settings_.Port,
+                             settings_.ApplicationId, settings_.Destination) == 0;
+    if (startProfileApplied && settingsReady_) {
+        SaveSettings();
+    }
+    if (settingsReady_) {
+        parts_.Midi.ApplyMidiSelection(settings_.Devices);
+        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+        StartComSwitchesAtStart();
+        target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
+        return true;
+    }
+    SettingsCommand();
+    if (settingsReady_) {
+        target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
+        return !ended_;
+    }
+    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+        target_.PostTo(SettingsDialogWindow, WmCommand, IdCancel, 0);
+    }
+    target_.KillTimer(TimerHideWindow);
+    ended_ = true;
+    return false;
+}
+
+void CnkMidiDlg::StartComSwitchesAtStart() {
+    if (!settings_.ComEnable) {
+        parts_.Com.StopComSwitches();
+    } else if (parts_.Com.IsComPortPresent(settings_.Com.ComPort)) {
+        TakeComStartResult(parts_.Com.StartComSwitches(true));
+    } else {
+        ShowBalloon(IdsComPortMissingAtStart, settings_.Com.ComPort, BalloonKind::Warning);
+    }
+}
+
+void CnkMidiDlg::TakeComStartResult(ComStartResult result) {
+    if (result == ComStartResult::DisabledForSession) {
+        settings_.ComEnable = false;
+    } else if (result == ComStartResult::DisabledPermanently) {
+        settings_.ComEnable = false;
+        SaveSettings();
+    }
+}
+
+std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
+                                        std::intptr_t lParam) {
+    switch (message) {
+    case WmTimer:
+        OnTimer(static_cast<unsigned>(wParam));
+        return 0;
+    case WmCommand:
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        return 0;
+    case MsgMidiData:
+        parts_.Midi.DrainMidiQueue(static_cast<int>(wParam));
+        return 0;
+    case MsgNetworkMessage:
+        return 0;
+    case MsgComSwitchChange:
+        parts_.Com.OnComSwitchChange(static_cast<int>(wParam), lParam != 0);
+        return 0;
+    case MsgComPortLost:
+        parts_.Com.OnComPortLost();
+        return 0;
+    case MsgMidiInputClosed:
+        parts_.Midi.OnMidiInputClosed(static_cast<int>(wParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CnkMidiDlg::OnTimer(unsigned id) {
+    switch (id) {
+    case TimerHideWindow:
+        target_.KillTimer(TimerHideWindow);
+        view_.Hide();
+        break;
+    case TimerActivity:
+        target_.KillTimer(TimerActivity);
+        tray_.StopIconAnimation();
+        break;
+    default:
+        break;
+    }
+}
+
+void CnkMidiDlg::OnCommand(int command) {
+    if (command >= CmdFirstProfile && command <= CmdLastProfile) {
+        SelectProfile(command - (CmdFirstProfile - 1), parts_.Ini, settings_, currentProfile_,
+                      parts_.MessageBoxes, *this);
+        return;
+    }
+    switch (command) {
+    case CmdAbout:
+        AboutCommand();
+        break;
+    case CmdSettings:
+        SettingsCommand();
+        break;
+    case CmdCommandLineArguments:
+        parts_.ShowUsage();
+        break;
+    case CmdRestart:
+        parts_.RequestRestart();
+        ExitCommand();
+        break;
+    case CmdExit:
+        ExitCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+void CnkMidiDlg::AboutCommand() {
+    view_.Show();
+    target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
+}
+
+void CnkMidiDlg::SettingsCommand() {
+    if (settingsDialogOpen_) {
+        if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+            parts_.SettingsDialog.BringToForeground();
+        }
+        return;
+    }
+    settingsDialogOpen_ = true;
+    UpdateMenuStates();
+
+    SettingsDialogValues dialog{settings_, CombinedVersionLine(parts_.LibraryVersion()),
+                                !settingsReady_ &&
+                                    (!settings_.BroadcastAddress.empty() || !StartProfile.empty())};
+    if (parts_.SettingsDialog.RunModal(dialog) && !ended_) {
+        settingsReady_ = true;
+        settings_ = dialog.Values;
+        SaveSettings();
+        parts_.Midi.ApplyMidiSelection(settings_.Devices);
+        if (settings_.ComEnable) {
+            TakeComStartResult(parts_.Com.StartComSwitches(true));
+        } else {
+            parts_.Com.StopComSwitches();
+        }
+        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+    }
+    SettingsDialogWindow = nullptr;
+    settingsDialogOpen_ = false;
+    currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);
+    UpdateMenuStates();
+}
+
+void CnkMidiDlg::ExitCommand() {
+    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+        target_.PostTo(SettingsDialogWindow, WmCommand, IdCancel, 0);
+    }
+    target_.KillTimer(TimerHideWindow);
+    EndDialog();
+}
+
+void CnkMidiDlg::EndDialog() {
+    ended_ = true;
+    parts_.Loop.End();
+}
+
+void CnkMidiDlg::OnDestroy() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    parts_.Network.Close();
+    parts_.Midi.CloseAllMidiInputs();
+    parts_.Com.StopComSwitches();
+    tray_.RemoveTrayIcon();
+}
+
+void CnkMidiDlg::OnLeftButtonDown() {
+    target_.KillTimer(TimerHideWindow);
+    view_.Hide();
+}
+
+void CnkMidiDlg::OnCancel() {
+    if (view_.IsVisible()) {
+        target_.KillTimer(TimerHideWindow);
+        view_.Hide();
+    }
+}
+
+void CnkMidiDlg::PostCommand(int command) {
+    target_.PostToSelf(WmCommand, static_cast<std::uintptr_t>(command), 0);
+}
+
+void CnkMidiDlg::PostNull() {
+    target_.PostToSelf(WmNull, 0, 0);
+}
+
+void CnkMidiDlg::SignalActivity() {
+    if (tray_.AnimationTimer() != 0) {
+        target_.KillTimer(TimerActivity);
+    } else {
+        tray_.StartIconAnimation();
+    }
+    target_.SetTimer(TimerActivity, ActivityMilliseconds);
+}
+
+void CnkMidiDlg::ShowBalloon(int stringId, const std::string& text, BalloonKind kind) {
+    tray_.ShowBalloon(FormatString(LoadString(stringId), {text}), kind);
+}
+
+void CnkMidiDlg::NoteCommandText(const std::string& commandText, std::intptr_t device) {
+    lastCommandText_ = commandText;
+    PostToSettingsDialog(MsgCommandTextChanged, 0, device);
+    SignalActivity();
+}
+
+void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+        target_.PostTo(SettingsDialogWindow, message, wParam, lParam);
+    }
+}
+
+void CnkMidiDlg::SaveSettings() {
+    nkmidi::SaveSettings(parts_.Ini, settings_);
+}
+
+void CnkMidiDlg::UpdateProfileMenu() {
+    for (int n = 1; n <= kProfileCount; ++n) {
+        const int command = CmdFirstProfile - 1 + n;
+        const bool named = !ReadProfileName(parts_.Ini, n).empty();
+        tray_.SetMenuItemText(command, ProfileDisplayName(parts_.Ini, n));
+        tray_.SetMenuItemEnabled(command, named && !settingsDialogOpen_);
+        tray_.SetMenuItemChecked(command, named && n == currentProfile_);
+    }
+}
+
+void CnkMidiDlg::UpdateMenuStates() {
+    UpdateProfileMenu();
+    tray_.SetMenuItemEnabled(CmdAbout, !settingsDialogOpen_);
+    tray_.SetMenuItemEnabled(CmdSettings, !settingsDialogOpen_);
+}
+
+void CnkMidiDlg::RestartNetwork(const std::string& broadcastAddress, std::int32_t port) {
+    parts_.Network.Close();
+    parts_.Network.Init(target_.Handle(), MsgNetworkMessage, broadcastAddress,
+                        static_cast<unsigned>(port));
+}
+
+} // namespace nkmidi

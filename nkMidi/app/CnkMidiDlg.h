@@ -1,0 +1,125 @@
+// CnkMidiDlg: the main window and the hub of the running program. Every event reaches the
+// user-interface thread through it: MIDI data and device closure, switch changes and port
+// loss, menu commands from the tray icon, and its own timers.
+#pragma once
+
+#include "app/MainWindowServices.h"
+#include "app/MainWindowView.h"
+#include "app/SystemTray.h"
+#include "app/WindowTimers.h"
+#include "config/Profiles.h"
+#include "config/Settings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace nkmidi {
+
+class CnkMidiApp;
+class IniAccess;
+class MessageBoxService;
+
+// The main window's own message target, as the platform provides it.
+class MessageTarget : public WindowTimers {
+public:
+    virtual NkWindowHandle Handle() const = 0;
+    // Posts to another window of this thread (the settings dialog); false when it is gone.
+    virtual bool PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
+                        std::intptr_t lParam) = 0;
+    virtual bool IsWindow(NkWindowHandle window) const = 0;
+    virtual bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+};
+
+struct MainWindowParts {
+    IniAccess& Ini;
+    MessageBoxService& MessageBoxes;
+    MainWindowView& View;
+    MessageTarget& Target;
+    CSystemTray& Tray;
+    LinkLibrary& Network;
+    ModalLoop& Loop;
+    SettingsDialogRunner& SettingsDialog;
+    MidiDevices& Midi;
+    ComSwitches& Com;
+    std::function<std::string()> LibraryVersion;
+    std::function<void()> ShowUsage;
+    std::function<void()> RequestRestart;
+};
+
+class CnkMidiDlg : public MainWindowEvents, public TrayOwner, private ProfileSelectionHost {
+public:
+    explicit CnkMidiDlg(MainWindowParts parts);
+    ~CnkMidiDlg() override;
+    CnkMidiDlg(const CnkMidiDlg&) = delete;
+    CnkMidiDlg& operator=(const CnkMidiDlg&) = delete;
+
+    // Initialises, then runs until Exit, Restart or a start that gave up; then the end.
+    void RunModal();
+
+    // The window's message handler: private messages, timers and commands.
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // Routines the MIDI and COM sides use.
+    void SignalActivity();
+    void ShowBalloon(int stringId, const std::string& text, BalloonKind kind);
+    // Stores the command text, tells an open settings dialog (1028 with lParam) and turns the
+    // tray knob; the caller then sends.
+    void NoteCommandText(const std::string& commandText, std::intptr_t device);
+    // Posts to the settings dialog only while it is a live window.
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    void SaveSettings();
+
+    Settings& LiveSettings() { return settings_; }
+    const std::string& LastCommandText() const { return lastCommandText_; }
+    NkWindowHandle SettingsDialogWindow = nullptr;
+    std::string StartProfile;
+    bool SettingsReady() const { return settingsReady_; }
+    bool SettingsDialogOpen() const { return settingsDialogOpen_; }
+    int CurrentProfile() const { return currentProfile_; }
+    bool Ended() const { return ended_; }
+
+    // MainWindowEvents
+    void OnLeftButtonDown() override;
+    void OnOK() override { OnCancel(); }
+    void OnCancel() override;
+
+    // TrayOwner
+    bool HasMainWindow() const override { return !ended_; }
+    void BringToForeground() override { view_.BringToForeground(); }
+    void PostCommand(int command) override;
+    void PostNull() override;
+
+private:
+    bool OnInitDialog();
+    void OnTimer(unsigned id);
+    void OnCommand(int command);
+    void SettingsCommand();
+    void AboutCommand();
+    void ExitCommand();
+    void EndDialog();
+    void OnDestroy();
+    void StartComSwitchesAtStart();
+    void TakeComStartResult(ComStartResult result);
+    void UpdateMenuStates();
+
+    // ProfileSelectionHost
+    void UpdateProfileMenu() override;
+    void RestartNetwork(const std::string& broadcastAddress, std::int32_t port) override;
+
+    MainWindowParts parts_;
+    MainWindowView& view_;
+    MessageTarget& target_;
+    CSystemTray& tray_;
+    Settings settings_;
+    int currentProfile_ = 0;
+    bool settingsDialogOpen_ = false;
+    bool settingsReady_ = false;
+    bool ended_ = false;
+    bool destroyed_ = false;
+    std::string lastCommandText_;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,24 @@
+# The running program's shell: tray icon logic, About contents and, on Linux, the message
+# windows in nkMidiCore; the Qt views in nkMidiQt.
+target_sources(nkMidiCore PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SystemTray.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CnkMidiDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeadlessNotificationArea.cpp
+)
+if(NOT WIN32)
+    target_sources(nkMidiCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/linux/MessageWindow.cpp)
+    target_link_libraries(nkMidiCore PUBLIC nkMessaging nkComVersion)
+
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    add_library(nkMidiQt STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/qt/MessageLoopBridge.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/QtNotificationArea.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/QtMainWindowView.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/DialogUnits.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/CLabel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../res/icons.qrc
+    )
+    set_target_properties(nkMidiQt PROPERTIES AUTORCC ON)
+    target_link_libraries(nkMidiQt PUBLIC nkMidiCore Qt6::Widgets)
+endif()

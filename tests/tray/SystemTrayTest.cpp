@@ -1,0 +1,129 @@
+#include "app/SystemTray.h"
+#include "TrayFakes.h"
+#include "app/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace nkmidi {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SystemTrayTest : public ::testing::Test {
+protected:
+    testing::RecordingArea area;
+    testing::ManualTimers timers;
+    testing::RecordingOwner owner;
+
+    // A tray created with the program icon and the four frames, as the main window makes it.
+    std::unique_ptr<CSystemTray> MakeTray(bool addSucceeds = true) {
+        area.addSucceeds = addSucceeds;
+        auto tray = std::make_unique<CSystemTray>(area, timers, owner);
+        tray->CreateTrayIcon(IconProgram);
+        tray->SetAnimationFrames({IconFrame45, IconFrame90, IconFrame135, IconFrame0});
+        tray->SetDefaultMenuItem(CmdSettings);
+        area.calls.clear();
+        return tray;
+    }
+};
+
+TEST_F(SystemTrayTest, AnimationTurnsEvery250msFromTheSecondFrameAndRestoresTheIcon) {
+    auto tray = MakeTray();
+    ASSERT_TRUE(tray->StartIconAnimation());
+    EXPECT_EQ(timers.pending.at(TimerAnimationFrame), 250u);
+    EXPECT_NE(tray->AnimationTimer(), 0u);
+    for (int i = 0; i < 5; ++i) {
+        tray->OnTimer(TimerAnimationFrame);
+    }
+    tray->OnTimer(TimerActivity); // not the tray's timer
+    EXPECT_EQ(area.iconsShown, (std::vector<int>{132, 133, 140, 131, 132}));
+
+    tray->StopIconAnimation();
+    EXPECT_FALSE(timers.IsPending(TimerAnimationFrame));
+    EXPECT_EQ(tray->AnimationTimer(), 0u);
+    EXPECT_EQ(area.iconsShown.back(), IconProgram);
+    EXPECT_EQ(tray->CurrentIcon(), IconProgram);
+}
+
+TEST_F(SystemTrayTest, RestartingTheAnimationPutsTheSavedIconBackFirst) {
+    auto tray = MakeTray();
+    tray->StartIconAnimation();
+    tray->OnTimer(TimerAnimationFrame);
+    tray->OnTimer(TimerAnimationFrame);
+    tray->StartIconAnimation();
+    tray->OnTimer(TimerAnimationFrame);
+    tray->StopIconAnimation();
+    EXPECT_EQ(area.iconsShown, (std::vector<int>{132, 133, IconProgram, 132, IconProgram}));
+}
+
+TEST_F(SystemTrayTest, WithoutFramesTheAnimationDoesNothing) {
+    CSystemTray tray(area, timers, owner);
+    tray.CreateTrayIcon(IconProgram);
+    EXPECT_FALSE(tray.StartIconAnimation());
+    EXPECT_TRUE(timers.pending.empty());
+}
+
+TEST_F(SystemTrayTest, MouseOnTheIcon) {
+    auto tray = MakeTray();
+    EXPECT_TRUE(tray->OnIconNotify(TrayIconId, TrayMouse::RightButtonUp));
+    EXPECT_EQ(area.calls, (Strings{"default 32774", "popup"}));
+    EXPECT_TRUE(tray->OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick));
+    EXPECT_TRUE(tray->OnIconNotify(TrayIconId, TrayMouse::Other));
+    EXPECT_FALSE(tray->OnIconNotify(TrayIconId + 1, TrayMouse::LeftButtonDoubleClick));
+    EXPECT_EQ(owner.calls, (Strings{"foreground", "null", "foreground", "command 32774"}));
+
+    owner.hasWindow = false;
+    owner.calls.clear();
+    EXPECT_FALSE(tray->OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick));
+    EXPECT_TRUE(owner.calls.empty());
+}
+
+TEST_F(SystemTrayTest, ReAddedAfterTheTaskbarReturnsUnlessTheFirstAddFailed) {
+    auto shown = MakeTray(true);
+    shown->OnTaskbarCreated();
+    shown->OnWorkAreaChanged();
+    EXPECT_EQ(area.calls, (Strings{"add 130 nkMidi", "add 130 nkMidi"}));
+
+    area.addSucceeds = false;
+    shown->OnTaskbarCreated(); // this add fails: the icon counts as hidden from now on
+    shown->OnTaskbarCreated();
+    EXPECT_TRUE(shown->IsHidden());
+    EXPECT_EQ(area.calls.size(), 3u);
+
+    area.calls.clear();
+    auto failed = MakeTray(false);
+    EXPECT_TRUE(failed->IsHidden());
+    failed->OnTaskbarCreated();
+    failed->OnWorkAreaChanged();
+    failed->StartIconAnimation();
+    failed->OnTimer(TimerAnimationFrame);
+    EXPECT_TRUE(area.calls.empty());
+    EXPECT_TRUE(area.iconsShown.empty());
+}
+
+TEST_F(SystemTrayTest, RemovedOnceAndOnDestruction) {
+    auto tray = MakeTray();
+    EXPECT_TRUE(tray->RemoveTrayIcon());
+    EXPECT_TRUE(tray->RemoveTrayIcon());
+    tray.reset();
+    EXPECT_EQ(area.calls, (Strings{"delete"}));
+
+    area.calls.clear();
+    auto other = MakeTray();
+    other->StartIconAnimation();
+    other.reset();
+    EXPECT_EQ(area.calls, (Strings{"delete"}));
+    EXPECT_TRUE(timers.pending.empty());
+}
+
+TEST_F(SystemTrayTest, BalloonIsShownEvenWhenTheIconCouldNotBeAdded) {
+    auto tray = MakeTray(false);
+    tray->ShowBalloon("COM3 is back: the COM port switches are started again.",
+                      BalloonKind::Information);
+    EXPECT_EQ(area.calls,
+              (Strings{"balloon nkMidi|COM3 is back: the COM port switches are started again.|1|"
+                       "10000"}));
+}
+
+} // namespace
+} // namespace nkmidi
