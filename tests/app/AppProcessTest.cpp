@@ -1,0 +1,170 @@
+// nkMidi as a process: the help, the command-line errors, an unknown profile, a second
+// instance, a lock left by a killed instance, and the relaunch after a Restart. Each test has
+// its own configuration and runtime folders, so the lock of one test never meets another's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "ProcessRunner.h"
+#include "app/linux/FlockInstanceLock.h"
+#include "res/Strings.h"
+
+namespace nkmidi {
+namespace {
+
+using test::ProcessResult;
+
+class AppProcessTest : public ::testing::Test {
+protected:
+    AppProcessTest() {
+        ::mkdir(RuntimeFolder().c_str(), 0700);
+        environment = {{"HOME", home.Path()},
+                       {"XDG_CONFIG_HOME", ConfigHome()},
+                       {"XDG_RUNTIME_DIR", RuntimeFolder()}};
+    }
+
+    std::string ConfigHome() const { return home.File("config"); }
+    std::string RuntimeFolder() const { return home.File("run"); }
+    std::string DefaultIni() const { return ConfigHome() + "/Nukalog/cfg/nkMidi.ini"; }
+
+    ProcessResult Run(const std::vector<std::string>& arguments,
+                      const std::string& program = NKMIDI_PROGRAM) {
+        return test::RunProcess(program, arguments, environment, scratch);
+    }
+
+    // Holds the single-instance lock in this test's runtime folder, as a running nkMidi does.
+    std::unique_ptr<InstanceLock> HoldLock() {
+        ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
+        return FlockInstanceLockService().Acquire("nkMidi").Lock;
+    }
+
+    std::string Usage() const { return FormatString(LoadString(IdsUsage), {ConfigHome()}); }
+
+    test::TempFolder home;
+    test::TempFolder scratch;
+    std::map<std::string, std::string> environment;
+};
+
+TEST_F(AppProcessTest, HelpShowsTheUsageAndExitsWithZero) {
+    for (const char* help : {"-h", "--help", "-?", "/?"}) {
+        const ProcessResult result = Run({help});
+        EXPECT_EQ(result.exitCode, 0) << help;
+        EXPECT_EQ(result.err, "nkMidi [information]\n" + Usage() + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
+}
+
+TEST_F(AppProcessTest, CommandLineErrorsExitWithTwoAndTakeNoLock) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-x"}, "Unknown option: -x"},
+        {{"-m", "-a"}, "Missing value after -a"},
+        {{"--profile", ""}, "Missing value after --profile"},
+        {{"--Help"}, "Unknown option: --Help"}};
+    const auto lock = HoldLock();
+    for (const auto& [arguments, line] : cases) {
+        const ProcessResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << line;
+        EXPECT_EQ(result.err, "nkMidi [error]\n" + line + "\n\n" + Usage() + "\n");
+    }
+}
+
+TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
+    const ProcessResult result = Run({"-p", "Contest"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err, "nkMidi [error]\nUnknown profile: \"Contest\"\n\nThe profiles are "
+                          "created in the settings dialog (Save as).\n");
+}
+
+TEST_F(AppProcessTest, RunsTheMainWindowWithTheDefaultIniFile) {
+    const ProcessResult result = Run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("Ini file: " + DefaultIni() + "\n"), std::string::npos);
+    EXPECT_NE(result.out.find("invalid (control 1007)"), std::string::npos);
+}
+
+TEST_F(AppProcessTest, WithoutXdgConfigHomeTheConfigurationIsUnderHome) {
+    environment["XDG_CONFIG_HOME"] = "";
+    const ProcessResult result = Run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Ini file: " + home.Path() + "/.config/Nukalog/cfg/nkMidi.ini\n"),
+              std::string::npos);
+}
+
+TEST_F(AppProcessTest, StartProfileIsApplied) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
+                                  "ApplicationId=MIDI\nTextCmd=AUXMIDI\n");
+    const ProcessResult result = Run({"-p", "Studio"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Start profile: \"Studio\" (profile 2)\n"), std::string::npos);
+    EXPECT_NE(result.out.find("valid: the main window would start the link library on "
+                              "127.255.255.255 port 9871\n"),
+              std::string::npos);
+}
+
+TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
+    auto lock = HoldLock();
+    ASSERT_NE(lock, nullptr);
+    const std::string refused =
+        "nkMidi [error]\nAnother instance of nkMidi is already running.\n\nIf you want to run "
+        "several instances (with different ini files and MIDI devices), use the -m or "
+        "--multi-instance parameter in the command line.\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"-p", "No such profile"}}) {
+        const ProcessResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(result.err, refused);
+    }
+    EXPECT_EQ(Run({"-m"}).exitCode, 0);
+    lock.reset();
+    EXPECT_EQ(Run({}).exitCode, 0);
+}
+
+TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const auto lock = HoldLock();
+        const char byte = lock ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    EXPECT_EQ(Run({}).exitCode, 4);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(Run({}).exitCode, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(AppProcessTest, RestartRelaunchesTheProgramWithTheSameArguments) {
+    const std::string folder = ConfigHome() + "/My cfg/cfg";
+    std::filesystem::create_directories(folder);
+    const std::string profile = "Ünï \"q\" -m";
+    test::WriteFile(folder + "/two words.ini", "[Profile1]\nName=" + profile + "\n");
+    environment["NKMIDI_PROBE_LOG"] = scratch.File("runs.log");
+
+    const ProcessResult result =
+        Run({"-a", "My cfg", "-i", "two words.ini", "-p", profile}, NKMIDI_RELAUNCH_PROBE);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    const std::string log = test::ReadFile(scratch.File("runs.log"));
+    const auto lineEnd = log.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    const std::string first = log.substr(0, lineEnd + 1);
+    EXPECT_EQ(first.substr(first.find(" args=")), " args=[-a][My cfg][-i][two words.ini][-p][" +
+                                                      profile + "] profile=" + profile + "\n");
+    // The same process image again (exec keeps the process id), having taken the lock anew.
+    EXPECT_EQ(log, first + first);
+}
+
+} // namespace
+} // namespace nkmidi

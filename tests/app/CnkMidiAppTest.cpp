@@ -1,0 +1,144 @@
+// Start-up and exit in order, with fakes of the platform services: which step ends start-up,
+// with which message and exit code, and the relaunch after a Restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AppFakes.h"
+#include "TempFolder.h"
+#include "app/CnkMidiApp.h"
+#include "res/Strings.h"
+
+namespace nkmidi {
+namespace {
+
+using test::Journal;
+
+class CnkMidiAppTest : public ::testing::Test {
+protected:
+    // Runs start-up and the exit step with "nkMidi" and the arguments; gives the exit code.
+    int Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "nkMidi");
+        CnkMidiApp app({folders, boxes, locks, relauncher, windows});
+        EXPECT_FALSE(app.InitInstance(arguments));
+        iniPath = app.IniPath;
+        return app.ExitInstance();
+    }
+
+    std::string Usage() const { return FormatString(LoadString(IdsUsage), {"/home/op/.config"}); }
+
+    Journal journal;
+    test::FakeFolders folders{journal};
+    test::FakeMessageBoxJournal boxes{journal};
+    test::FakeLocks locks{journal};
+    test::FakeRelauncher relauncher{journal};
+    test::FakeMainWindows windows{journal};
+    std::string iniPath;
+};
+
+TEST_F(CnkMidiAppTest, NoArgumentsCreatesTheFoldersTakesTheLockAndRunsTheWindow) {
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(iniPath, "/home/op/.config/Nukalog/cfg/nkMidi.ini");
+    EXPECT_EQ(journal,
+              (Journal{"create /home/op/.config/Nukalog", "create /home/op/.config/Nukalog/cfg",
+                       "lock nkMidi", "create window, restart flag 0",
+                       "run window on /home/op/.config/Nukalog/cfg/nkMidi.ini", "destroy window",
+                       "release lock"}));
+}
+
+TEST_F(CnkMidiAppTest, WithoutDataFolderTheProgramFolderServes) {
+    folders.dataFolder = std::nullopt;
+    folders.existing = {"/opt", "/opt/nk"};
+    EXPECT_EQ(Run({"-m"}), 0);
+    EXPECT_EQ(iniPath, "/opt/nk/cfg/nkMidi.ini");
+    EXPECT_EQ(journal.front(), "create /opt/nk/cfg");
+}
+
+TEST_F(CnkMidiAppTest, AlternateFolderIsCreatedAfterTheDefaultOne) {
+    EXPECT_EQ(Run({"-a", "Radio", "-i", "two.ini", "-m"}), 0);
+    EXPECT_EQ(iniPath, "/home/op/.config/Radio/cfg/two.ini");
+    EXPECT_EQ(journal[2], "create /home/op/.config/Radio");
+    EXPECT_EQ(journal[3], "create /home/op/.config/Radio/cfg");
+}
+
+TEST_F(CnkMidiAppTest, HelpShowsTheUsageWithTheRealFolderAndStops) {
+    EXPECT_EQ(Run({"-p", "X", "--help", "--bogus"}), 0);
+    EXPECT_EQ(journal.back(), "info box: " + Usage());
+    EXPECT_NE(Usage().find("A name without / is taken in /home/op/.config.\n"), std::string::npos);
+    EXPECT_EQ(journal.size(), 3u); // the two default folders, then the box
+}
+
+TEST_F(CnkMidiAppTest, CommandLineErrorIsReportedBeforeTheLockIsTried) {
+    locks.heldElsewhere = true;
+    EXPECT_EQ(Run({"-m", "-a"}), 2);
+    EXPECT_EQ(journal.back(), "error box: Missing value after -a\n\n" + Usage());
+    EXPECT_EQ(Run({"--Help"}), 2);
+    EXPECT_EQ(journal.back(), "error box: Unknown option: --Help\n\n" + Usage());
+    for (const auto& entry : journal) {
+        EXPECT_NE(entry, "lock nkMidi");
+    }
+}
+
+TEST_F(CnkMidiAppTest, SecondInstanceIsRefusedBeforeItsProfileIsChecked) {
+    locks.heldElsewhere = true;
+    EXPECT_EQ(Run({"-p", "No such profile"}), 4);
+    EXPECT_EQ(journal.back(),
+              "error box: Another instance of nkMidi is already running.\n\nIf you want to run "
+              "several instances (with different ini files and MIDI devices), use the -m or "
+              "--multi-instance parameter in the command line.");
+}
+
+TEST_F(CnkMidiAppTest, MultiInstanceNeitherTakesNorChecksTheLock) {
+    locks.heldElsewhere = true;
+    EXPECT_EQ(Run({"-m", "-m"}), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "lock nkMidi"), 0);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "destroy window"), journal.end());
+}
+
+TEST_F(CnkMidiAppTest, ProfileIsFoundByExactNameOnly) {
+    test::TempFolder folder;
+    const std::string ini = folder.File("p.ini");
+    test::WriteFile(ini, "[Profile3]\nName=Contest\n");
+    for (const char* name : {"contest", "3", "Contes"}) {
+        journal.clear();
+        EXPECT_EQ(Run({"-i", ini, "-p", name}), 3);
+        EXPECT_EQ(journal[journal.size() - 2],
+                  std::string("error box: Unknown profile: \"") + name +
+                      "\"\n\nThe profiles are created in the settings dialog (Save as).");
+        EXPECT_EQ(journal.back(), "release lock");
+    }
+    journal.clear();
+    EXPECT_EQ(Run({"-i", ini, "-p", "Contest"}), 0);
+    const auto created = std::find(journal.begin(), journal.end(), "create window, restart flag 0");
+    ASSERT_NE(created, journal.end());
+    EXPECT_EQ(*(created + 1), "start profile Contest");
+}
+
+TEST_F(CnkMidiAppTest, ProfileOptionTakesADashValueAndTheLockIsStillTaken) {
+    test::TempFolder folder;
+    const std::string ini = folder.File("p.ini");
+    test::WriteFile(ini, "[Profile8]\nName=-m\n");
+    EXPECT_EQ(Run({"-i", ini, "-p", "-m"}), 0);
+    EXPECT_EQ(journal[2], "lock nkMidi");
+    EXPECT_EQ(journal[4], "start profile -m");
+}
+
+TEST_F(CnkMidiAppTest, RestartReleasesTheLockThenRelaunchesWithTheSameArguments) {
+    test::TempFolder folder;
+    const std::string ini = folder.File("my settings.ini");
+    test::WriteFile(ini, "[Profile1]\nName=Two words\n");
+    windows.requestRestart = true;
+    EXPECT_EQ(Run({"-a", "Radio", "-i", ini, "-p", "Two words"}), 0);
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[journal.size() - 2], "release lock");
+    EXPECT_EQ(journal.back(),
+              "relaunch /opt/nk/nkMidi [-a] [Radio] [-i] [" + ini + "] [-p] [Two words]");
+}
+
+TEST_F(CnkMidiAppTest, NoRelaunchWithoutRestart) {
+    EXPECT_EQ(Run({"-m"}), 0);
+    EXPECT_EQ(journal.back(), "destroy window");
+}
+
+} // namespace
+} // namespace nkmidi

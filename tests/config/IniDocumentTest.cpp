@@ -1,0 +1,99 @@
+// The private-profile rules of the ini text: reads, in-place writes, appends and deletes.
+#include <gtest/gtest.h>
+
+#include "config/IniDocument.h"
+
+namespace nkmidi {
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsTheValueTheRulesGive) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(IniDocument::Parse(c.text).Read(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniReadTest,
+    ::testing::Values(ReadCase{"Plain", "[Network]\nPort=9871\n", "Network", "Port", "9871"},
+                      ReadCase{"SectionCaseIgnored", "[NETWORK]\nPort=1\n", "network", "Port", "1"},
+                      ReadCase{"KeyCaseIgnored", "[Network]\nPORT=2\n", "Network", "port", "2"},
+                      ReadCase{"BlanksAroundValueRemoved", "[A]\nk =  a b \t\n", "A", "k", "a b"},
+                      ReadCase{"BlanksAroundNamesIgnored", "  [ A ]  \n  k=v\n", "A", "k", "v"},
+                      ReadCase{"CrLfLines", "[A]\r\nk=v\r\n", "A", "k", "v"},
+                      ReadCase{"LastLineWithoutEnd", "[A]\nk=v", "A", "k", "v"},
+                      ReadCase{"EmptyValueIsPresent", "[A]\nk=\n", "A", "k", ""},
+                      ReadCase{"ValueHoldsEquals", "[A]\nk=a=b\n", "A", "k", "a=b"},
+                      ReadCase{"FirstKeyWins", "[A]\nk=1\nk=2\n", "A", "k", "1"},
+                      ReadCase{"FirstSectionWins", "[A]\nk=1\n[A]\nk=2\n", "A", "k", "1"},
+                      ReadCase{"KeyOnlyInLaterDuplicateSection", "[A]\nx=1\n[A]\nk=2\n", "A", "k",
+                               std::nullopt},
+                      ReadCase{"KeyOfAnotherSection", "[A]\nk=1\n[B]\n", "B", "k", std::nullopt},
+                      ReadCase{"KeyBeforeAnySection", "k=1\n[A]\n", "A", "k", std::nullopt},
+                      ReadCase{"MissingSection", "[A]\nk=1\n", "B", "k", std::nullopt},
+                      ReadCase{"EmptyText", "", "A", "k", std::nullopt},
+                      ReadCase{"HeaderWithoutBracket", "[A\nk=1\n", "A", "k", "1"},
+                      ReadCase{"LineWithoutEqualsIsNoKey", "[A]\nk\n", "A", "k", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWriteTest, ChangesOnlyWhatTheWriteNames) {
+    const WriteCase& c = GetParam();
+    IniDocument document = IniDocument::Parse(c.before);
+    document.Write(c.section, c.key, c.value);
+    EXPECT_EQ(document.ToText(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniWriteTest,
+    ::testing::Values(
+        WriteCase{"NewFile", "", "A", "k", "v", "[A]\nk=v\n"},
+        WriteCase{"NewSectionAtEnd", "[A]\nk=1\n", "B", "k", "2", "[A]\nk=1\n[B]\nk=2\n"},
+        WriteCase{"ReplacedInPlace", "[A]\nk=1\nz=3\n", "A", "k", "2", "[A]\nk=2\nz=3\n"},
+        WriteCase{"KeyKeepsItsSpelling", "[A]\n  KEY = 1\n", "a", "key", "2", "[A]\nKEY=2\n"},
+        WriteCase{"KeyAppendedToItsSection", "[A]\nk=1\n[B]\n", "A", "n", "2",
+                  "[A]\nk=1\nn=2\n[B]\n"},
+        WriteCase{"AppendedBeforeBlankSeparator", "[A]\nk=1\n\n[B]\n", "A", "n", "2",
+                  "[A]\nk=1\nn=2\n\n[B]\n"},
+        WriteCase{"UnknownLinesKept", "; note\n[X]\nfoo bar\n[A]\nk=1\n", "A", "k", "2",
+                  "; note\n[X]\nfoo bar\n[A]\nk=2\n"},
+        WriteCase{"FileWithoutLastLineEnd", "[A]\nk=1", "A", "n", "2", "[A]\nk=1\nn=2\n"},
+        WriteCase{"CrLfFileRewritten", "[A]\r\nk=1\r\n", "A", "k", "2", "[A]\nk=2\n"},
+        WriteCase{"ValueCutAtLineBreak", "", "A", "k", "one\n[B]\nx=y", "[A]\nk=one\n"},
+        WriteCase{"EmptyValue", "[A]\nk=1\n", "A", "k", "", "[A]\nk=\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniDeleteSection, RemovesEverySectionOfThatNameAndKeepsTheRest) {
+    IniDocument document =
+        IniDocument::Parse("[Network]\nPort=1\n[Profile2]\nName=A\nx\n[profile2]\nName=B\n[Com]\n");
+    document.DeleteSection("Profile2");
+    EXPECT_EQ(document.ToText(), "[Network]\nPort=1\n[Com]\n");
+    EXPECT_EQ(document.Read("Profile2", "Name"), std::nullopt);
+}
+
+TEST(IniDeleteSection, MissingSectionChangesNothing) {
+    IniDocument document = IniDocument::Parse("[A]\nk=1\n");
+    document.DeleteSection("B");
+    EXPECT_EQ(document.ToText(), "[A]\nk=1\n");
+}
+
+} // namespace
+} // namespace nkmidi

@@ -1,0 +1,105 @@
+// The ini file on disk: no caching, atomic replacement, the read limit, and files that are
+// missing, unreadable or reached through a link.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+#include "config/IniFile.h"
+
+namespace nkmidi {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+TEST(IniFile, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
+    TempFolder folder;
+    IniFile ini(folder.File("nkMidi.ini"));
+    EXPECT_EQ(ini.ReadString("Network", "Port", "9871"), "9871");
+    EXPECT_TRUE(ini.WriteString("Network", "Port", "1"));
+    EXPECT_EQ(ReadFile(ini.Path()), "[Network]\nPort=1\n");
+}
+
+TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
+    WriteFile(ini.Path(), "[A]\nk=2\n");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
+}
+
+TEST(IniFile, ValueIsCutTo1022Bytes) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=" + std::string(5000, 'x') + "\n");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), std::string(1022, 'x'));
+    EXPECT_EQ(ini.ReadString("A", "none", std::string(2000, 'd')), std::string(1022, 'd'));
+}
+
+TEST(IniFile, WriteReplacesTheFileWithoutLeavingTemporaryFilesAndKeepsItsMode) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[Mine]\nkeep=this\n");
+    ::chmod(ini.Path().c_str(), 0640);
+    const auto modeBefore = std::filesystem::status(ini.Path()).permissions();
+    ASSERT_TRUE(ini.WriteString("A", "k", "v"));
+    EXPECT_EQ(ReadFile(ini.Path()), "[Mine]\nkeep=this\n[A]\nk=v\n");
+    EXPECT_EQ(std::filesystem::status(ini.Path()).permissions(), modeBefore);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(IniFile, WriteThroughSymbolicLinkChangesTheTarget) {
+    TempFolder folder;
+    WriteFile(folder.File("real.ini"), "[A]\nk=1\n");
+    std::filesystem::create_symlink(folder.File("real.ini"), folder.File("link.ini"));
+    IniFile ini(folder.File("link.ini"));
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.ini")));
+    EXPECT_EQ(ReadFile(folder.File("real.ini")), "[A]\nk=2\n");
+}
+
+TEST(IniFile, FileThatCannotBeReadIsNotOverwritten) {
+    if (::geteuid() == 0) {
+        // root reads every file whatever its mode; a folder in place of the file stands in.
+        TempFolder folder;
+        std::filesystem::create_directory(folder.File("a.ini"));
+        IniFile ini(folder.File("a.ini"));
+        EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.File("a.ini")));
+        return;
+    }
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[Mine]\nkeep=this\n");
+    ::chmod(ini.Path().c_str(), 0200);
+    EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+    ::chmod(ini.Path().c_str(), 0600);
+    EXPECT_EQ(ReadFile(ini.Path()), "[Mine]\nkeep=this\n");
+}
+
+TEST(IniFile, WriteIntoMissingFolderFailsQuietly) {
+    TempFolder folder;
+    IniFile ini(folder.File("no/such/folder.ini"));
+    EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+    EXPECT_EQ(ini.ReadString("A", "k", "d"), "d");
+}
+
+TEST(IniFile, DeleteSectionRemovesItFromTheFile) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[Profile1]\nName=X\n[Other]\nk=1\n");
+    ASSERT_TRUE(ini.DeleteSection("Profile1"));
+    EXPECT_EQ(ReadFile(ini.Path()), "[Other]\nk=1\n");
+}
+
+} // namespace
+} // namespace nkmidi

@@ -1,0 +1,201 @@
+// Loading and saving the Settings record: the first saved file, defaults, the Devices list
+// and values as they stand in a hand-edited file.
+#include <gtest/gtest.h>
+
+#include "IniFixture.h"
+#include "config/SettingsStore.h"
+
+namespace nkmidi {
+namespace {
+
+using test::IniFixture;
+
+constexpr DeviceSlotFlags kAllPresent{true, true, true, true, true};
+
+TEST(SaveSettings, FirstSaveWritesTheDocumentedFileByteForByte) {
+    IniFixture fixture;
+    Settings settings;
+    settings.BroadcastAddress = "192.168.1.255";
+    settings.Devices = {true, false, true, false, false};
+    settings.ComEnable = true;
+    settings.Com.ComPort = "COM3";
+    settings.Com.Cts = true;
+    settings.Com.CtsMute = true;
+    SaveSettings(fixture.Ini(), settings);
+    const std::string section = "Profile1";
+    fixture.Ini().WriteIniString(section, IniProfileName, "Contest");
+    fixture.Ini().WriteIniString(section, IniProfileBroadcastAddress, "192.168.1.255");
+    fixture.Ini().WriteIniString(section, IniProfilePort, "9871");
+    fixture.Ini().WriteIniString(section, IniProfileApplicationId, "MIDI");
+    fixture.Ini().WriteIniString(section, IniProfileTextCmd, "AUXMIDI");
+    fixture.Ini().WriteIniString(section, IniProfileDestination, "");
+
+    EXPECT_EQ(fixture.Text(), "[Network]\n"
+                              "BroadcastAddress=192.168.1.255\n"
+                              "Port=9871\n"
+                              "ApplicationId=MIDI\n"
+                              "[RemoteCmd]\n"
+                              "Destination=\n"
+                              "[Midi]\n"
+                              "FilterNoteOff=0\n"
+                              "TextCmd=AUXMIDI\n"
+                              "Devices=0 2 \n"
+                              "[Com]\n"
+                              "Enable=1\n"
+                              "Port=COM3\n"
+                              "Device=10\n"
+                              "Cts=1\n"
+                              "CtsMute=1\n"
+                              "Dcd=0\n"
+                              "DcdMute=0\n"
+                              "Dsr=0\n"
+                              "DsrMute=0\n"
+                              "Ri=0\n"
+                              "RiMute=0\n"
+                              "RtsOn=0\n"
+                              "DtrOn=0\n"
+                              "[Profile1]\n"
+                              "Name=Contest\n"
+                              "BroadcastAddress=192.168.1.255\n"
+                              "Port=9871\n"
+                              "ApplicationId=MIDI\n"
+                              "TextCmd=AUXMIDI\n"
+                              "Destination=\n");
+}
+
+TEST(SaveSettings, LoadGivesBackWhatWasSavedAndProfilesAndUnknownLinesSurvive) {
+    IniFixture fixture;
+    fixture.SetText("; written by hand\n[Profile3]\nName=Keep\n[Extra]\nmine=1\n");
+    Settings settings;
+    settings.BroadcastAddress = "10.0.0.255";
+    settings.Port = 1234;
+    settings.ApplicationId = "APP";
+    settings.Destination = "STUDIO";
+    settings.Devices = {false, true, false, false, true};
+    settings.FilterNoteOff = true;
+    settings.TextCmd = "";
+    settings.Com = {.ComPort = "COM7",
+                    .ComDevice = 200,
+                    .Cts = false,
+                    .Dcd = true,
+                    .Dsr = true,
+                    .Ri = true,
+                    .CtsMute = true,
+                    .DcdMute = false,
+                    .DsrMute = true,
+                    .RiMute = false,
+                    .RtsOn = true,
+                    .DtrOn = true};
+    SaveSettings(fixture.Ini(), settings);
+    SaveSettings(fixture.Ini(), settings);
+    EXPECT_EQ(LoadSettings(fixture.Ini(), kAllPresent), settings);
+    const std::string text = fixture.Text();
+    EXPECT_EQ(text.rfind("; written by hand\n[Profile3]\nName=Keep\n[Extra]\nmine=1\n[Network]", 0),
+              0u);
+}
+
+TEST(LoadSettings, NoFileGivesTheDefaults) {
+    IniFixture fixture;
+    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    EXPECT_EQ(settings, Settings{});
+    EXPECT_EQ(settings.Port, 9871);
+    EXPECT_EQ(settings.ApplicationId, "MIDI");
+    EXPECT_EQ(settings.TextCmd, "AUXMIDI");
+    EXPECT_EQ(settings.Com.ComDevice, 10);
+    EXPECT_EQ(settings.BroadcastAddress, "");
+    EXPECT_EQ(settings.Devices, DeviceSlotFlags{});
+}
+
+TEST(LoadSettings, FlagsReadOnUnlessExactlyZeroOrAbsent) {
+    IniFixture fixture;
+    fixture.SetText("[Midi]\nFilterNoteOff=\n[Com]\nEnable=yes\nCts=0\nDcd= 0 \nDsr=00\nRi=1\n");
+    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    EXPECT_TRUE(settings.FilterNoteOff); // present and empty
+    EXPECT_TRUE(settings.ComEnable);     // any other text
+    EXPECT_FALSE(settings.Com.Cts);      // "0"
+    EXPECT_FALSE(settings.Com.Dcd);      // "0" once the blanks are removed
+    EXPECT_TRUE(settings.Com.Dsr);       // "00" is not "0"
+    EXPECT_TRUE(settings.Com.Ri);
+    EXPECT_FALSE(settings.Com.CtsMute); // absent
+}
+
+TEST(LoadSettings, NumbersFollowTheLeadingNumberRule) {
+    IniFixture fixture;
+    fixture.SetText("[Network]\nPort=9871abc\n[Com]\nDevice=x12\n");
+    Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    EXPECT_EQ(settings.Port, 9871);
+    EXPECT_EQ(settings.Com.ComDevice, 0);
+    fixture.SetText("[Network]\nPort=port\n");
+    EXPECT_EQ(LoadSettings(fixture.Ini(), kAllPresent).Port, 0);
+}
+
+TEST(LoadSettings, MalformedAndBinaryFilesLoadWithDefaultsForWhatIsMissing) {
+    IniFixture fixture;
+    std::string text = "[Network]";
+    text += '\0';
+    text += "\xff\nPort=77\n\xff\xfe=\x01\n=\n[\n]\n[Midi\nTextCmd=\n";
+    text += std::string(100000, '\xff');
+    fixture.SetText(text);
+    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    EXPECT_EQ(settings.Port, 77);
+    EXPECT_EQ(settings.TextCmd, "");
+    EXPECT_EQ(settings.ApplicationId, "MIDI");
+}
+
+struct DevicesCase {
+    const char* name;
+    const char* list;
+    DeviceSlotFlags present;
+    DeviceSlotFlags expected;
+};
+
+class DecodeDevicesTest : public ::testing::TestWithParam<DevicesCase> {};
+
+TEST_P(DecodeDevicesTest, SelectsPresentSlotsOfTheList) {
+    const DevicesCase& c = GetParam();
+    EXPECT_EQ(DecodeDevices(c.list, c.present), c.expected);
+}
+
+constexpr DeviceSlotFlags kNone{};
+constexpr DeviceSlotFlags kSlot0{true, false, false, false, false};
+constexpr DeviceSlotFlags kSlots03{true, false, false, true, false};
+constexpr DeviceSlotFlags kWithout3{true, true, true, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DecodeDevicesTest,
+    ::testing::Values(
+        DevicesCase{"BothPresent", "0 3 ", kAllPresent, kSlots03},
+        DevicesCase{"AbsentSlotIgnored", "0 3 ", kWithout3, kSlot0},
+        DevicesCase{"NoTrailingSpace", "0 3", kAllPresent, kSlots03},
+        DevicesCase{"TwoSpacesEndTheList", "0  3 ", kAllPresent, kSlot0},
+        DevicesCase{"LeadingSpaceSelectsNothing", " 0 3 ", kAllPresent, kNone},
+        DevicesCase{
+            "OutOfRangeIgnored", "7 -1 3 ", kAllPresent, {false, false, false, true, false}},
+        DevicesCase{"TokenWithoutDigitsIsSlot0", "x ", kAllPresent, kSlot0},
+        DevicesCase{"TokenWithoutDigitsSlot0Absent", "x ", kNone, kNone},
+        DevicesCase{"DigitsThenLetters", "3abc ", kAllPresent, {false, false, false, true, false}},
+        DevicesCase{"Empty", "", kAllPresent, kNone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Devices, AbsentSlotIsDroppedByTheNextSave) {
+    IniFixture fixture;
+    fixture.SetText("[Midi]\nDevices=0 3 \n");
+    SaveSettings(fixture.Ini(), LoadSettings(fixture.Ini(), kWithout3));
+    EXPECT_EQ(fixture.Ini().ReadIniString(IniMidi, IniMidiDevices, "?"), "0");
+    EXPECT_NE(fixture.Text().find("Devices=0 \n"), std::string::npos);
+}
+
+TEST(Devices, EncodingListsSelectedSlotsEachFollowedByASpace) {
+    EXPECT_EQ(EncodeDevices(kSlots03), "0 3 ");
+    EXPECT_EQ(EncodeDevices(kNone), "");
+    EXPECT_EQ(EncodeDevices(kAllPresent), "0 1 2 3 4 ");
+}
+
+TEST(Devices, SlotIsPresentWhenItsDeviceHasAName) {
+    EXPECT_EQ(PresentDeviceSlots({std::string("Keys"), std::nullopt, std::string(""),
+                                  std::string("Pads"), std::nullopt}),
+              (DeviceSlotFlags{true, false, false, true, false}));
+}
+
+} // namespace
+} // namespace nkmidi
