@@ -1,0 +1,30 @@
+#include "switches/CComPortErrorDlg.h"
+
+#include "res/Strings.h"
+
+namespace nkmidi {
+
+bool CComPortErrorDlg::OnInitDialog() {
+    view_.ShowErrorIcon(IdcComPortErrorIcon);
+    view_.SetControlText(IdcComPortErrorMessage,
+                         FormatString(LoadString(IdsUnableToOpen), {PortName}));
+    return true;
+}
+
+void CComPortErrorDlg::OnCommand(int control) {
+    switch (control) {
+    case IdcComPortErrorRetry:
+        view_.EndDialog(ComPortErrorRetry);
+        break;
+    case IdOk:
+        view_.EndDialog(ComPortErrorDisableForSession);
+        break;
+    case IdCancelButton:
+        view_.EndDialog(ComPortErrorDisablePermanently);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace nkmidi

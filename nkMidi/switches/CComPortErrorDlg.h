@@ -1,0 +1,55 @@
+// CComPortErrorDlg: dialog 138, which asks what to do with a COM port that cannot be opened.
+// The logic works on control numbers and drives a thin view of the platform.
+#pragma once
+
+#include "switches/ComPortErrorPrompt.h"
+
+#include <string>
+#include <string_view>
+
+namespace nkmidi {
+
+inline constexpr int kComPortErrorDialogId = 138;
+inline constexpr int IdcComPortErrorRetry = 1041;
+inline constexpr int IdcComPortErrorIcon = 1042;
+inline constexpr int IdcComPortErrorMessage = 1043;
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancelButton = 2;
+
+inline constexpr std::string_view kComPortErrorCaption = "COM port opening error";
+inline constexpr std::string_view kComPortErrorDisableForSessionText =
+    "Disable this port only\nfor this session";
+inline constexpr std::string_view kComPortErrorDisablePermanentlyText =
+    "Disable this port\npermanently";
+inline constexpr std::string_view kComPortErrorRetryText = "Retry opening this port";
+inline constexpr std::string_view kComPortErrorExplanation =
+    "It may be used by another application, or not yet initialized by a third-party "
+    "application. If so, act accordingly and retry opening this port.";
+
+class ComPortErrorDialogView {
+public:
+    virtual ~ComPortErrorDialogView() = default;
+    virtual void ShowErrorIcon(int control) = 0;
+    virtual void SetControlText(int control, std::string_view text) = 0;
+    // Ends the modal run with the result.
+    virtual void EndDialog(int result) = 0;
+};
+
+class CComPortErrorDlg {
+public:
+    explicit CComPortErrorDlg(ComPortErrorDialogView& view) : view_(view) {}
+
+    // Set by the caller before the dialog is shown.
+    std::string PortName;
+
+    // The error icon and "Unable to open %s." with the port name. True: the focus goes to the
+    // first tab stop, the default button "Disable this port only for this session".
+    bool OnInitDialog();
+    // A button, Enter (the focused or default button's id) or Escape (IDCANCEL).
+    void OnCommand(int control);
+
+private:
+    ComPortErrorDialogView& view_;
+};
+
+} // namespace nkmidi

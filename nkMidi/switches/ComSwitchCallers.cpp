@@ -1,0 +1,60 @@
+#include "switches/ComSwitches.h"
+
+#include "res/Strings.h"
+
+namespace nkmidi {
+
+void ComSwitches::StartComSwitchesAtStartup(ComWindow window) {
+    if (!host_.LiveSettings().ComEnable) {
+        StopComSwitches();
+    } else if (IsComPortPresent()) {
+        ApplyStartResult(StartComSwitches(window, true));
+    } else {
+        host_.ShowBalloon(IdsComPortMissingAtStart, host_.LiveSettings().Com.ComPort,
+                          BalloonKind::Warning);
+    }
+}
+
+ComStartResult ComSwitches::RestartComSwitchesForSettings(ComWindow window) {
+    if (!host_.LiveSettings().ComEnable) {
+        StopComSwitches();
+        return ComStartResult::Started;
+    }
+    return ApplyStartResult(StartComSwitches(window, true));
+}
+
+ComStartResult ComSwitches::ApplyStartResult(ComStartResult result) {
+    if (result == ComStartResult::DisabledForSession ||
+        result == ComStartResult::DisabledPermanently) {
+        host_.LiveSettings().ComEnable = false;
+    }
+    if (result == ComStartResult::DisabledPermanently) {
+        host_.SaveSettings();
+    }
+    return result;
+}
+
+bool ComSwitches::RescanComSwitches(ComWindow window) {
+    const Settings& settings = host_.LiveSettings();
+    if (!settings.ComEnable || !host_.SettingsReady()) {
+        return false;
+    }
+    // While the error dialog asks about the port, the start routine that shows it owns the
+    // monitor; a loss found now would delete that monitor under it, and the port, never
+    // opened, was not lost. The user's choice settles the port instead.
+    if (IsAskingUser()) {
+        return false;
+    }
+    const bool present = IsComPortPresent();
+    if (monitor_ && !present) {
+        HandleComPortLoss();
+    } else if (!monitor_ && present) {
+        if (StartComSwitches(window, false) != ComStartResult::Started) {
+            return true;
+        }
+        host_.ShowBalloon(IdsComPortBack, settings.Com.ComPort, BalloonKind::Information);
+    }
+    return false;
+}
+
+} // namespace nkmidi

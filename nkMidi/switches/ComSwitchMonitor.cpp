@@ -1,0 +1,42 @@
+#include "switches/ComSwitchMonitor.h"
+
+#include "app/WindowMessages.h"
+
+namespace nkmidi {
+
+std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
+    std::uint32_t lastStatus = 0;
+    std::array<std::uint32_t, kComLineCount> lastReported{};
+    int failures = 0;
+
+    while (monitor.StopRequested.load() == 0) {
+        const auto status = monitor.PortHandle->ReadModemStatus();
+        if (!status) {
+            if (++failures >= kComReadFailuresForLoss) {
+                monitor.PortLost.exchange(1);
+                PostComMessage(monitor.Window, MsgComPortLost, 0, 0);
+                return 0;
+            }
+        } else {
+            failures = 0;
+            if (*status != lastStatus) {
+                lastStatus = *status;
+                for (int line = 0; line < kComLineCount; ++line) {
+                    if (monitor.LineEnabled[line] == 0) {
+                        continue;
+                    }
+                    const std::uint32_t state = (*status & kComLineMask[line]) != 0 ? 1 : 0;
+                    if (state != lastReported[line]) {
+                        PostComMessage(monitor.Window, MsgComSwitchChange,
+                                       static_cast<std::uintptr_t>(line), state);
+                        lastReported[line] = state;
+                    }
+                }
+            }
+        }
+        sleeper.Sleep(kComPollInterval);
+    }
+    return 0;
+}
+
+} // namespace nkmidi

@@ -1,0 +1,40 @@
+// ComSwitchMonitor: the open COM port with its polling thread, and the thread's body.
+#pragma once
+
+#include "switches/ComLines.h"
+#include "switches/ComSleeper.h"
+#include "switches/ComWindow.h"
+#include "switches/SerialPortService.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace nkmidi {
+
+inline constexpr std::chrono::milliseconds kComPollInterval{10};
+// Failed status reads in a row after which the port counts as lost.
+inline constexpr int kComReadFailuresForLoss = 5;
+
+// StopRequested and PortLost cross threads; LineEnabled, Window and PortHandle are written
+// before the thread starts and left alone while it runs; IsOpen and ThreadHandle belong to
+// the main thread.
+struct ComSwitchMonitor {
+    std::atomic<std::int32_t> StopRequested{0};
+    std::atomic<std::int32_t> PortLost{0};
+    std::array<std::int32_t, kComLineCount> LineEnabled{};
+    ComWindow Window{};
+    std::unique_ptr<SerialPort> PortHandle;
+    std::int32_t IsOpen = 0;
+    std::thread ThreadHandle;
+};
+
+// Reads the modem status every interval until StopRequested, posting 1044 (line, state) for
+// each change of an enabled line, lower line first; after five failed reads in a row it sets
+// PortLost, posts 1045 and ends at once. Every line starts as released.
+std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper);
+
+} // namespace nkmidi

@@ -1,0 +1,85 @@
+// The COM-port switches of the main window: the port list, the monitor's start and stop, the
+// switch events, the loss of the port and the COM side of the main window's callers. All of it
+// runs on the main window's thread; only ComPollThread runs on a thread of its own.
+#pragma once
+
+#include "switches/ComLines.h"
+#include "switches/ComPortErrorPrompt.h"
+#include "switches/ComPortNames.h"
+#include "switches/ComSleeper.h"
+#include "switches/ComSwitchHost.h"
+#include "switches/ComSwitchMonitor.h"
+#include "switches/SerialPortService.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace nkmidi {
+
+inline constexpr int kComOpenAttempts = 3;
+inline constexpr std::chrono::milliseconds kComOpenRetryWait{100};
+
+class ComSwitches {
+public:
+    ComSwitches(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
+                ComSleeper& openRetryWait = SystemSleeper(),
+                ComSleeper& pollWait = SystemSleeper());
+    // Stops the monitor.
+    ~ComSwitches();
+    ComSwitches(const ComSwitches&) = delete;
+    ComSwitches& operator=(const ComSwitches&) = delete;
+
+    // Lists the ports afresh into ComPortList.
+    const ComPortList& EnumerateComPorts();
+    const ComPortList& PortList() const { return portList_; }
+    // Enumerates and looks for ComPort exactly (case-sensitive); an empty ComPort is never
+    // present.
+    bool IsComPortPresent();
+
+    // Opens ComPort into the existing monitor: three attempts 100 ms apart, then the lines and
+    // the polling thread when a line is enabled. True at once for a monitor already open.
+    bool OpenComSwitches(ComWindow window);
+    // Stops any monitor, then creates and opens a new one; on failure asks the user when
+    // mayAsk, else gives NotOpened. For every result but Started no monitor exists after it.
+    ComStartResult StartComSwitches(ComWindow window, bool mayAsk);
+    // Stops and joins the thread, closes the port, deletes the monitor. Sends nothing.
+    void StopComSwitches();
+
+    // Handler of message 1044 (line, state) and of message 1045; both give 0.
+    std::intptr_t OnComSwitchChange(std::uintptr_t line, std::intptr_t state);
+    std::intptr_t OnComPortLost();
+    // One switch change as a command, with its side effects and the audio mute.
+    void SendSwitchEvent(int line, bool pressed);
+    // Stops the monitor, releases the pressed lines in line order and shows balloon 124.
+    void HandleComPortLoss();
+
+    // The COM side of the main window's callers.
+    // Initialisation with valid settings: start when the port is present, else balloon 123.
+    void StartComSwitchesAtStartup(ComWindow window);
+    // Settings OK and Apply: start (asking) when ComEnable, else stop.
+    ComStartResult RestartComSwitchesForSettings(ComWindow window);
+    // Clears ComEnable after a disable choice, and saves it when it is permanent.
+    ComStartResult ApplyStartResult(ComStartResult result);
+    // The hot-plug rescan: a port gone while a monitor exists is lost; a port back while none
+    // exists is started (balloon 125). True when the rescan should be tried again.
+    bool RescanComSwitches(ComWindow window);
+
+    const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
+    // True while StartComSwitches waits for the user's choice in the error dialog.
+    bool IsAskingUser() const { return askingUser_ > 0; }
+
+private:
+    ComSwitchHost& host_;
+    SerialPortService& ports_;
+    ComPortErrorPrompt& prompt_;
+    ComSleeper& openRetryWait_;
+    ComSleeper& pollWait_;
+    ComPortList portList_;
+    std::unique_ptr<ComSwitchMonitor> monitor_;
+    // Counts every creation and deletion of a monitor, so that a start that waited for the
+    // user can tell whether the monitor it made is still the program's.
+    std::uint64_t monitorGeneration_ = 0;
+    int askingUser_ = 0;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,17 @@
+// The window that receives the polling thread's messages 1044 and 1045.
+#pragma once
+
+#include <cstdint>
+
+#include <nkCom.h>
+
+namespace nkmidi {
+
+using ComWindow = NkWindowHandle;
+
+// Posts a message to the window; safe from any thread, never blocks. False when the window
+// is gone or its queue is full.
+bool PostComMessage(ComWindow window, unsigned message, std::uintptr_t wParam,
+                    std::intptr_t lParam);
+
+} // namespace nkmidi

@@ -1,0 +1,168 @@
+#include "switches/linux/LinuxSerialPorts.h"
+
+#include "switches/ComLines.h"
+#include "switches/ComPortNames.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+
+namespace nkmidi {
+
+namespace {
+
+// The pins by COM number; a later line for the same number replaces an earlier one, and
+// keys that name no COM port are ignored.
+std::map<int, std::filesystem::path> PinsByNumber(const ComPathPins& pins) {
+    std::map<int, std::filesystem::path> byNumber;
+    for (const ComPathPin& pin : pins.ReadComPathPins()) {
+        const int number = ComNumberOfName(pin.Name);
+        if (number != 0 && !pin.Path.empty()) {
+            byNumber[number] = pin.Path;
+        }
+    }
+    return byNumber;
+}
+
+template <typename Call> int RetryOnInterrupt(Call call) {
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+std::uint32_t ModemStatusOfTiocm(int bits) {
+    std::uint32_t status = 0;
+    status |= (bits & TIOCM_CTS) ? kModemCtsOn : 0;
+    status |= (bits & TIOCM_DSR) ? kModemDsrOn : 0;
+    status |= (bits & TIOCM_RNG) ? kModemRingOn : 0;
+    status |= (bits & TIOCM_CAR) ? kModemRlsdOn : 0;
+    return status;
+}
+
+void SetModemOutput(const SerialSystemCalls& calls, int descriptor, int line, bool on) {
+    int bits = line;
+    RetryOnInterrupt([&] { return calls.Ioctl(descriptor, on ? TIOCMBIS : TIOCMBIC, &bits); });
+}
+
+// 9600 baud, 8 data bits, no parity, one stop bit, raw, no flow control, and no hang-up on
+// close, so that RTS and DTR are not dropped by the system when the port closes.
+void MakeSwitchLineSettings(termios& attributes) {
+    cfmakeraw(&attributes);
+    cfsetispeed(&attributes, B9600);
+    cfsetospeed(&attributes, B9600);
+    attributes.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    attributes.c_cflag |= CS8 | CLOCAL | CREAD;
+    attributes.c_iflag &= ~(IXON | IXOFF | IXANY);
+    attributes.c_cc[VMIN] = 0;
+    attributes.c_cc[VTIME] = 0;
+}
+
+class LinuxSerialPort final : public SerialPort {
+public:
+    LinuxSerialPort(const SerialSystemCalls& calls, int descriptor)
+        : calls_(calls), descriptor_(descriptor) {}
+    ~LinuxSerialPort() override { calls_.Close(descriptor_); }
+    LinuxSerialPort(const LinuxSerialPort&) = delete;
+    LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
+
+    // An unplugged adapter answers with EIO, ENXIO or ENODEV; every failure but an
+    // interruption counts as a failed read.
+    std::optional<std::uint32_t> ReadModemStatus() override {
+        int bits = 0;
+        if (RetryOnInterrupt([&] { return calls_.Ioctl(descriptor_, TIOCMGET, &bits); }) < 0) {
+            return std::nullopt;
+        }
+        return ModemStatusOfTiocm(bits);
+    }
+
+private:
+    const SerialSystemCalls& calls_;
+    int descriptor_;
+};
+
+} // namespace
+
+LinuxSerialPorts::LinuxSerialPorts(const ComPathPins& pins, LinuxSerialLayout layout,
+                                   const SerialSystemCalls& calls)
+    : pins_(pins), layout_(std::move(layout)), calls_(calls) {}
+
+std::vector<int> LinuxSerialPorts::ListComNumbers() {
+    const auto pins = PinsByNumber(pins_);
+    std::vector<int> numbers;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(layout_.TtyClassFolder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const auto number = ComNumberOfTty(entry->path().filename().string());
+        // Every possible ttyS has an entry; only a device with a driver is a port.
+        std::error_code missing;
+        if (number && !pins.contains(*number) &&
+            std::filesystem::exists(entry->path() / "device" / "driver", missing)) {
+            numbers.push_back(*number);
+        }
+    }
+    for (const auto& [number, path] : pins) {
+        std::error_code missing;
+        if (std::filesystem::exists(path, missing)) {
+            numbers.push_back(number);
+        }
+    }
+    return numbers;
+}
+
+std::optional<std::filesystem::path>
+LinuxSerialPorts::DevicePath(const std::string& comName) const {
+    const int number = ComNumberOfName(comName);
+    if (number == 0) {
+        return std::nullopt;
+    }
+    const auto pins = PinsByNumber(pins_);
+    if (const auto pin = pins.find(number); pin != pins.end()) {
+        return pin->second;
+    }
+    if (const auto tty = TtyOfComNumber(number)) {
+        return layout_.DeviceFolder / *tty;
+    }
+    return std::nullopt;
+}
+
+SerialOpenResult LinuxSerialPorts::Open(const std::string& comName, bool rtsOn, bool dtrOn) {
+    const auto path = DevicePath(comName);
+    if (!path) {
+        return {};
+    }
+    // Without O_NONBLOCK the open would wait for DCD; no data is ever read, so the descriptor
+    // may stay non-blocking.
+    const int descriptor = RetryOnInterrupt(
+        [&] { return calls_.Open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    if (descriptor < 0) {
+        return {};
+    }
+    auto port = std::make_unique<LinuxSerialPort>(calls_, descriptor);
+
+    // Exclusive use: TIOCEXCL keeps other programs out (except privileged ones), and the
+    // advisory lock finds a port that another program holds in the same way.
+    if (RetryOnInterrupt([&] { return calls_.Flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
+        return {};
+    }
+    termios attributes{};
+    if (calls_.Ioctl(descriptor, TIOCEXCL, nullptr) < 0 ||
+        RetryOnInterrupt([&] { return calls_.GetAttributes(descriptor, &attributes); }) < 0) {
+        return {SerialOpenStatus::SetupFailed, nullptr};
+    }
+    MakeSwitchLineSettings(attributes);
+    if (RetryOnInterrupt([&] { return calls_.SetAttributes(descriptor, TCSANOW, &attributes); }) <
+        0) {
+        return {SerialOpenStatus::SetupFailed, nullptr};
+    }
+
+    // The system raised RTS and DTR when the port opened; the configured levels apply at once.
+    SetModemOutput(calls_, descriptor, TIOCM_RTS, rtsOn);
+    SetModemOutput(calls_, descriptor, TIOCM_DTR, dtrOn);
+    return {SerialOpenStatus::Opened, std::move(port)};
+}
+
+} // namespace nkmidi

@@ -1,0 +1,107 @@
+#include "switches/qt/QtComPortErrorDialog.h"
+
+#include "app/qt/DialogUnits.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace nkmidi {
+
+namespace {
+
+constexpr int kWidthUnits = 304;
+constexpr int kHeightUnits = 98;
+constexpr int kButtonY = 62;
+constexpr int kButtonWidth = 91;
+constexpr int kButtonHeight = 29;
+
+QString Text(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont DialogFont() {
+    QFont font = QFont("MS Shell Dlg");
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+QtComPortErrorDialog::QtComPortErrorDialog()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logic_(*this) {
+    setFont(DialogFont());
+    setWindowTitle(Text(kComPortErrorCaption));
+    const DialogUnits units(font());
+    setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
+
+    // Template order, which is also the tab order.
+    QPushButton* session = AddButton(IdOk, kComPortErrorDisableForSessionText, 106);
+    session->setDefault(true);
+    AddButton(IdCancelButton, kComPortErrorDisablePermanentlyText, 205);
+    AddButton(IdcComPortErrorRetry, kComPortErrorRetryText, 7);
+
+    auto* explanation = new QLabel(Text(kComPortErrorExplanation), this);
+    explanation->setWordWrap(true);
+    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    explanation->setGeometry(units.Rect(38, 25, 259, 27));
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(units.Rect(7, 7, 20, 20));
+    controls_[IdcComPortErrorIcon] = icon;
+
+    auto* message = new QLabel(QStringLiteral("Static"), this);
+    message->setGeometry(units.Rect(38, 7, 259, 8));
+    controls_[IdcComPortErrorMessage] = message;
+}
+
+QPushButton* QtComPortErrorDialog::AddButton(int control, std::string_view text, int x) {
+    auto* button = new QPushButton(Text(text), this);
+    button->setAutoDefault(true);
+    button->setGeometry(DialogUnits(font()).Rect(x, kButtonY, kButtonWidth, kButtonHeight));
+    connect(button, &QPushButton::clicked, this, [this, control] { logic_.OnCommand(control); });
+    controls_[control] = button;
+    return button;
+}
+
+void QtComPortErrorDialog::Prepare(const std::string& portName) {
+    logic_.PortName = portName;
+    if (logic_.OnInitDialog()) {
+        Control(IdOk)->setFocus();
+    }
+}
+
+QWidget* QtComPortErrorDialog::Control(int control) const {
+    const auto found = controls_.find(control);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+// Escape and a close request act as the "Disable this port permanently" button.
+void QtComPortErrorDialog::reject() {
+    logic_.OnCommand(IdCancelButton);
+}
+
+void QtComPortErrorDialog::ShowErrorIcon(int control) {
+    if (auto* label = qobject_cast<QLabel*>(Control(control))) {
+        const int size = label->width();
+        label->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size));
+    }
+}
+
+void QtComPortErrorDialog::SetControlText(int control, std::string_view text) {
+    if (auto* label = qobject_cast<QLabel*>(Control(control))) {
+        label->setText(Text(text));
+    }
+}
+
+void QtComPortErrorDialog::EndDialog(int result) {
+    done(result);
+}
+
+ComPortErrorChoice QtComPortErrorPrompt::AskComPortError(const std::string& portName) {
+    QtComPortErrorDialog dialog;
+    dialog.Prepare(portName);
+    return static_cast<ComPortErrorChoice>(dialog.exec());
+}
+
+} // namespace nkmidi

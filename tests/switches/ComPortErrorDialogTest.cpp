@@ -1,0 +1,109 @@
+// The COM port opening error dialog on the offscreen platform: its texts, its frame, and the
+// result of each button, of Enter and of Escape.
+#include "switches/qt/QtComPortErrorDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace nkmidi {
+namespace {
+
+// Runs the dialog modally for port and acts on it once its loop runs; gives the result.
+int RunDialog(const std::string& port, const std::function<void(QtComPortErrorDialog&)>& act) {
+    QtComPortErrorDialog dialog;
+    dialog.Prepare(port);
+    QTimer::singleShot(0, &dialog, [&] { act(dialog); });
+    return dialog.exec();
+}
+
+QPushButton* Button(QtComPortErrorDialog& dialog, int control) {
+    return qobject_cast<QPushButton*>(dialog.Control(control));
+}
+
+TEST(ComPortErrorDialogTest, CaptionTextsAndFrame) {
+    QtComPortErrorDialog dialog;
+    dialog.Prepare("COM12");
+    EXPECT_EQ(dialog.windowTitle(), "COM port opening error");
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorMessage))->text(),
+              "Unable to open COM12.");
+    EXPECT_FALSE(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorIcon))->pixmap().isNull());
+    EXPECT_EQ(Button(dialog, IdOk)->text(), "Disable this port only\nfor this session");
+    EXPECT_EQ(Button(dialog, IdCancelButton)->text(), "Disable this port\npermanently");
+    EXPECT_EQ(Button(dialog, IdcComPortErrorRetry)->text(), "Retry opening this port");
+    EXPECT_TRUE(Button(dialog, IdOk)->isDefault());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowTitleHint);
+
+    // The retry button stands left of the two disable buttons, all on one row.
+    const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();
+    const QRect session = Button(dialog, IdOk)->geometry();
+    const QRect permanently = Button(dialog, IdCancelButton)->geometry();
+    EXPECT_LT(retry.right(), session.left());
+    EXPECT_LT(session.right(), permanently.left());
+    EXPECT_EQ(retry.top(), permanently.top());
+}
+
+TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
+    const std::vector<std::pair<int, int>> cases = {
+        {IdcComPortErrorRetry, ComPortErrorRetry},
+        {IdOk, ComPortErrorDisableForSession},
+        {IdCancelButton, ComPortErrorDisablePermanently},
+    };
+    for (const auto& [control, result] : cases) {
+        EXPECT_EQ(RunDialog("COM3", [&](auto& dialog) { Button(dialog, control)->click(); }),
+                  result);
+    }
+}
+
+TEST(ComPortErrorDialogTest, EnterChoosesTheFocusedDefaultButtonAndEscapeDisablesPermanently) {
+    EXPECT_EQ(RunDialog("COM3",
+                        [](auto& dialog) {
+                            EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdOk));
+                            QTest::keyClick(&dialog, Qt::Key_Return);
+                        }),
+              ComPortErrorDisableForSession);
+    EXPECT_EQ(RunDialog("COM3", [](auto& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }),
+              ComPortErrorDisablePermanently);
+    // Escape after moving to the retry button, and a close request, still disable permanently.
+    EXPECT_EQ(RunDialog("COM3",
+                        [](auto& dialog) {
+                            dialog.Control(IdcComPortErrorRetry)->setFocus();
+                            QTest::keyClick(&dialog, Qt::Key_Escape);
+                        }),
+              ComPortErrorDisablePermanently);
+    EXPECT_EQ(RunDialog("COM3", [](auto& dialog) { dialog.close(); }),
+              ComPortErrorDisablePermanently);
+}
+
+TEST(ComPortErrorDialogTest, PromptAsksWithThePortName) {
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<QtComPortErrorDialog*>(widget);
+                dialog && dialog->isVisible()) {
+                EXPECT_EQ(qobject_cast<QLabel*>(dialog->Control(IdcComPortErrorMessage))->text(),
+                          "Unable to open COM9.");
+                Button(*dialog, IdcComPortErrorRetry)->click();
+            }
+        }
+    });
+    QtComPortErrorPrompt prompt;
+    EXPECT_EQ(prompt.AskComPortError("COM9"), ComPortErrorRetry);
+}
+
+} // namespace
+} // namespace nkmidi
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

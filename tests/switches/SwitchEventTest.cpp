@@ -1,0 +1,174 @@
+// Switch events as the main window sees them: the command, the messages to the settings
+// dialog, the activity, the REMOTE message and the audio commands in order; the handlers of
+// 1044 and 1045; the loss of a port with held switches.
+#include "SwitchFakes.h"
+
+#include "app/WindowMessages.h"
+#include "midi/CommandComposer.h"
+#include "res/Strings.h"
+#include "switches/ComSwitches.h"
+
+#include <gtest/gtest.h>
+
+namespace nkmidi {
+namespace {
+
+using test::FakeHost;
+using test::FakePrompt;
+using test::FakeSerialService;
+using test::RecordingWindow;
+
+class SwitchEvents : public ::testing::Test {
+protected:
+    SwitchEvents() {
+        host.settings.ComEnable = true;
+        host.settings.Com.ComPort = "COM3";
+        host.settings.Com.ComDevice = 10;
+        host.settings.TextCmd = "AUXMIDI";
+        service.present = {3};
+    }
+
+    // The log of one switch event without its audio commands.
+    std::vector<std::string> EventLog(int line, bool pressed) const {
+        const std::string text =
+            "AUXMIDI/10/144/" + std::to_string(line) + (pressed ? "/127" : "/0");
+        return {"text " + text, "post " + std::to_string(MsgCommandTextChanged) + " 0 10",
+                "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
+                    (pressed ? " 1" : " 0"),
+                "activity",
+                "send " + ComposeRemoteMessage(host.settings.ApplicationId,
+                                               host.settings.Destination, text)};
+    }
+    static void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+        to.insert(to.end(), more.begin(), more.end());
+    }
+
+    RecordingWindow window;
+    FakeHost host;
+    FakeSerialService service;
+    FakePrompt prompt;
+    test::RecordingSleeper waits;
+    ComSwitches switches{host, service, prompt, waits, SystemSleeper()};
+};
+
+TEST_F(SwitchEvents, PressAndReleaseOfALine) {
+    host.settings.FilterNoteOff = true; // never applies to switches
+    switches.SendSwitchEvent(ComLineDsr, true);
+    switches.SendSwitchEvent(ComLineDsr, false);
+    auto expected = EventLog(2, true);
+    Append(expected, EventLog(2, false));
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(host.lastCommandText, "AUXMIDI/10/144/2/0");
+    EXPECT_FALSE(host.pressed[2]);
+}
+
+TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
+    host.settings.TextCmd = "";
+    host.settings.Com.ComDevice = 255;
+    host.settings.ApplicationId = "Pedal Board";
+    host.settings.Destination = "RUN1";
+    switches.SendSwitchEvent(ComLineRi, true);
+    EXPECT_EQ(host.lastCommandText, "AUXMIDI/255/144/3/127");
+    EXPECT_EQ(host.Entries("send"),
+              std::vector<std::string>{
+                  "send " + ComposeRemoteMessage("Pedal Board", "RUN1", "AUXMIDI/255/144/3/127")});
+}
+
+TEST_F(SwitchEvents, MuteLineSendsDownUpMuteOnPressAndDownUpOnRelease) {
+    host.settings.Com.CtsMute = true;
+    switches.SendSwitchEvent(ComLineCts, true);
+    switches.SendSwitchEvent(ComLineCts, false);
+    switches.SendSwitchEvent(ComLineDcd, true); // not marked
+    auto expected = EventLog(0, true);
+    Append(expected, {"audio down", "audio up", "audio mute"});
+    Append(expected, EventLog(0, false));
+    Append(expected, {"audio down", "audio up"});
+    Append(expected, EventLog(1, true));
+    EXPECT_EQ(host.log, expected);
+}
+
+TEST_F(SwitchEvents, MuteFlagsFollowTheLineIndex) {
+    const std::vector<std::pair<int, bool ComSettings::*>> flags = {
+        {ComLineCts, &ComSettings::CtsMute},
+        {ComLineDcd, &ComSettings::DcdMute},
+        {ComLineDsr, &ComSettings::DsrMute},
+        {ComLineRi, &ComSettings::RiMute}};
+    for (const auto& [line, flag] : flags) {
+        host.settings.Com = ComSettings{.ComPort = "COM3", .ComDevice = 10};
+        host.settings.Com.*flag = true;
+        for (int other = 0; other < kComLineCount; ++other) {
+            host.log.clear();
+            switches.SendSwitchEvent(other, true);
+            EXPECT_EQ(host.Entries("audio").size(), other == line ? 3u : 0u) << line << other;
+        }
+    }
+}
+
+TEST_F(SwitchEvents, HandlersActOnlyWhileAMonitorExists) {
+    EXPECT_EQ(switches.OnComSwitchChange(0, 1), 0);
+    EXPECT_EQ(switches.OnComPortLost(), 0);
+    EXPECT_TRUE(host.log.empty());
+
+    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    switches.OnComSwitchChange(1, 1);
+    switches.OnComSwitchChange(4, 1); // no such line
+    EXPECT_EQ(host.Entries("text"), std::vector<std::string>{"text AUXMIDI/10/144/1/127"});
+
+    host.log.clear();
+    switches.OnComPortLost(); // this monitor has not lost its port
+    EXPECT_NE(switches.Monitor(), nullptr);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
+    host.settings.Com.Cts = true;
+    host.settings.Com.Dsr = true;
+    host.settings.Com.DsrMute = true;
+    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    window.onMessage = [&](const test::ReceivedMessage& m) {
+        if (m.message == MsgComSwitchChange) {
+            switches.OnComSwitchChange(m.wParam, m.lParam);
+        } else if (m.message == MsgComPortLost) {
+            switches.OnComPortLost();
+        }
+    };
+    service.lines->Set(kModemCtsOn | kModemDsrOn);
+    ASSERT_TRUE(window.DispatchUntil([&] { return host.pressed[0] && host.pressed[2]; }));
+
+    host.log.clear();
+    service.lines->Unplug();
+    ASSERT_TRUE(window.DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
+    EXPECT_EQ(switches.Monitor(), nullptr);
+    EXPECT_EQ(service.openPorts, 0);
+
+    auto expected = EventLog(0, false);
+    Append(expected, EventLog(2, false));
+    Append(expected, {"audio down", "audio up",
+                      "balloon " + std::to_string(IdsComPortLost) + " COM3 warning"});
+    EXPECT_EQ(host.log, expected);
+    EXPECT_TRUE(host.settings.ComEnable);
+
+    // The rescan that finds the port gone as well has nothing more to report.
+    service.present = {};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_EQ(host.Entries("balloon").size(), 1u);
+}
+
+TEST_F(SwitchEvents, RescanLosesAPortWithoutLinesAndAStopSendsNoRelease) {
+    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    switches.SendSwitchEvent(ComLineRi, true);
+    switches.StopComSwitches();
+    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    EXPECT_TRUE(host.pressed[3]); // the stop left it held
+
+    host.log.clear();
+    service.present = {};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_EQ(switches.Monitor(), nullptr);
+    auto expected = EventLog(3, false);
+    Append(expected, {"balloon " + std::to_string(IdsComPortLost) + " COM3 warning"});
+    EXPECT_EQ(host.log, expected);
+}
+
+} // namespace
+} // namespace nkmidi

@@ -1,0 +1,234 @@
+// Fakes for the COM switches: a serial service whose ports change their lines from a test
+// thread and fail as unplugged adapters do, a main window that records every side effect, the
+// error dialog's answers, waits that do not sleep, and a message target that records 1044 and
+// 1045 as the main window receives them.
+#pragma once
+
+#include "switches/ComPortErrorPrompt.h"
+#include "switches/ComSleeper.h"
+#include "switches/ComSwitchHost.h"
+#include "switches/SerialPortService.h"
+
+#include <Messaging.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nkmidi::test {
+
+// The lines of a port, shared by the test and the port's polling thread.
+class FakeLines {
+public:
+    void Set(std::uint32_t status) {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+        failing_ = false;
+        readsAtChange_ = reads_;
+    }
+    // Every read fails from now on, as after the adapter was pulled out. Gives the number of
+    // reads made before.
+    int Unplug() {
+        std::lock_guard lock(mutex_);
+        failing_ = true;
+        readsAtChange_ = reads_;
+        return reads_;
+    }
+    // Fails the next n reads, then reads the lines again.
+    void FailNextReads(int n) {
+        std::lock_guard lock(mutex_);
+        failuresLeft_ = n;
+    }
+    // Waits until the polling thread has read the lines since the last change, so the next
+    // change cannot undo this one unseen.
+    void WaitUntilSeen() {
+        std::unique_lock lock(mutex_);
+        readDone_.wait(lock, [&] { return reads_ > readsAtChange_; });
+    }
+    int Reads() const {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+    std::optional<std::uint32_t> Read() {
+        std::lock_guard lock(mutex_);
+        ++reads_;
+        readDone_.notify_all();
+        if (failing_ || failuresLeft_ > 0) {
+            failuresLeft_ = failuresLeft_ > 0 ? failuresLeft_ - 1 : 0;
+            return std::nullopt;
+        }
+        return status_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable readDone_;
+    std::uint32_t status_ = 0;
+    bool failing_ = false;
+    int failuresLeft_ = 0;
+    int reads_ = 0;
+    int readsAtChange_ = 0;
+};
+
+class FakeSerialPort final : public SerialPort {
+public:
+    FakeSerialPort(std::shared_ptr<FakeLines> lines, std::atomic<int>& openPorts)
+        : lines_(std::move(lines)), openPorts_(openPorts) {
+        ++openPorts_;
+    }
+    ~FakeSerialPort() override { --openPorts_; }
+    std::optional<std::uint32_t> ReadModemStatus() override { return lines_->Read(); }
+
+private:
+    std::shared_ptr<FakeLines> lines_;
+    std::atomic<int>& openPorts_;
+};
+
+struct OpenCall {
+    std::string name;
+    bool rtsOn;
+    bool dtrOn;
+};
+
+class FakeSerialService final : public SerialPortService {
+public:
+    std::vector<int> present;
+    // Results of the next opens, in order; when empty, every open succeeds.
+    std::deque<SerialOpenStatus> openResults;
+    std::vector<OpenCall> opens;
+    std::shared_ptr<FakeLines> lines = std::make_shared<FakeLines>();
+    std::atomic<int> openPorts{0};
+
+    std::vector<int> ListComNumbers() override { return present; }
+    SerialOpenResult Open(const std::string& name, bool rtsOn, bool dtrOn) override {
+        opens.push_back({name, rtsOn, dtrOn});
+        SerialOpenStatus status = SerialOpenStatus::Opened;
+        if (!openResults.empty()) {
+            status = openResults.front();
+            openResults.pop_front();
+        }
+        if (status != SerialOpenStatus::Opened) {
+            return {status, nullptr};
+        }
+        return {status, std::make_unique<FakeSerialPort>(lines, openPorts)};
+    }
+};
+
+// Records each wait instead of sleeping.
+class RecordingSleeper final : public ComSleeper {
+public:
+    std::vector<std::chrono::milliseconds> waits;
+    void Sleep(std::chrono::milliseconds duration) override { waits.push_back(duration); }
+};
+
+// Answers the error dialog from a script; a hook runs while the "dialog" is open, as the main
+// window's messages and timers do during the real modal loop.
+class FakePrompt final : public ComPortErrorPrompt {
+public:
+    std::deque<ComPortErrorChoice> answers;
+    std::vector<std::string> asked;
+    std::function<void()> whileOpen;
+
+    ComPortErrorChoice AskComPortError(const std::string& portName) override {
+        asked.push_back(portName);
+        if (whileOpen) {
+            whileOpen();
+        }
+        const ComPortErrorChoice answer = answers.empty() ? ComPortErrorRetry : answers.front();
+        if (!answers.empty()) {
+            answers.pop_front();
+        }
+        return answer;
+    }
+};
+
+// The main window's side of the switches, as an ordered log of side effects.
+class FakeHost final : public ComSwitchHost {
+public:
+    Settings settings;
+    bool ready = true;
+    std::array<bool, 4> pressed{};
+    std::string lastCommandText;
+    std::vector<std::string> log;
+
+    Settings& LiveSettings() override { return settings; }
+    bool SettingsReady() const override { return ready; }
+    void SaveSettings() override { log.push_back("save"); }
+    bool SwitchPressed(int line) const override { return pressed[line]; }
+    void SetSwitchPressed(int line, bool state) override { pressed[line] = state; }
+    void SetLastCommandText(const std::string& text) override {
+        lastCommandText = text;
+        log.push_back("text " + text);
+    }
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override {
+        log.push_back("post " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+                      std::to_string(lParam));
+    }
+    void SignalActivity() override { log.push_back("activity"); }
+    void SendToNetwork(const std::string& message) override { log.push_back("send " + message); }
+    void SendAudioCommand(AudioCommand command) override {
+        static const char* const names[] = {"down", "up", "mute"};
+        log.push_back(std::string("audio ") + names[static_cast<int>(command)]);
+    }
+    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
+        log.push_back("balloon " + std::to_string(stringId) + " " + std::string(text) +
+                      (kind == BalloonKind::Warning ? " warning" : " information"));
+    }
+
+    // The log entries that start with prefix.
+    std::vector<std::string> Entries(std::string_view prefix) const {
+        std::vector<std::string> found;
+        for (const auto& entry : log) {
+            if (entry.rfind(prefix, 0) == 0) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+};
+
+struct ReceivedMessage {
+    unsigned message;
+    nkmsg::WParam wParam;
+    nkmsg::LParam lParam;
+    bool operator==(const ReceivedMessage&) const = default;
+};
+
+// A message target of the test's thread standing in for the main window; each message is
+// recorded and then handed to onMessage.
+class RecordingWindow final : public nkmsg::MessageHandler {
+public:
+    RecordingWindow() : target_(nkmsg::CreateTarget(*this)) {}
+    ~RecordingWindow() override { nkmsg::DestroyTarget(target_); }
+    NkWindow* Handle() const { return target_; }
+
+    std::vector<ReceivedMessage> received;
+    std::function<void(const ReceivedMessage&)> onMessage;
+
+    nkmsg::LResult HandleMessage(NkWindow*, unsigned message, nkmsg::WParam wParam,
+                                 nkmsg::LParam lParam) override {
+        received.push_back({message, wParam, lParam});
+        if (onMessage) {
+            onMessage(received.back());
+        }
+        return 0;
+    }
+
+    // Dispatches the thread's loop until done() holds; false if it still does not after a
+    // generous guard time (a hang, not a timing check).
+    bool DispatchUntil(const std::function<bool()>& done);
+
+private:
+    NkWindow* target_;
+};
+
+} // namespace nkmidi::test
