@@ -4,8 +4,10 @@
 
 #include "include/nkCom.h"
 
-#include <windows.h>
+// Windows Sockets 2 before the rest of the Windows headers, which would bring the old one.
 #include <winsock2.h>
+
+#include <windows.h>
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "SocketNotificationWindow.h"
 
-#include <windows.h>
+// Windows Sockets 2 before the rest of the Windows headers, which would bring the old one.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <algorithm>
 #include <utility>
@@ -16,14 +18,17 @@ constexpr char WindowClassName[] = "nkComSocketNotify";
 
 using HandlerList = std::vector<std::pair<SocketHandle, SocketNotificationHandler*>>;
 
+// One thread's notification window and the sockets that report to it.
 struct ThreadNotifications {
-    HWND window = nullptr;
+    DWORD thread;
+    HWND window;
     HandlerList handlers;
+    ThreadNotifications* next;
 };
 
-// The window and sockets of the calling thread: notifications are dispatched on the thread
-// that owns the window, so the window procedure always sees its own thread's entry.
-thread_local ThreadNotifications* threadNotifications = nullptr;
+// A plain pointer, not a thread-local or a container: the C++ runtime tears those down before
+// the unloading library closes its endpoint, and this list is still needed then.
+ThreadNotifications* threadList = nullptr;
 
 HINSTANCE LibraryModule() {
     HMODULE module = nullptr;
@@ -31,6 +36,15 @@ HINSTANCE LibraryModule() {
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&LibraryModule), &module);
     return module;
+}
+
+ThreadNotifications* FindThread(DWORD thread) {
+    for (ThreadNotifications* entry = threadList; entry != nullptr; entry = entry->next) {
+        if (entry->thread == thread) {
+            return entry;
+        }
+    }
+    return nullptr;
 }
 
 HandlerList::iterator FindEntry(HandlerList& handlers, SocketHandle socket) {
@@ -44,10 +58,10 @@ LRESULT CALLBACK NotificationWindowProc(HWND window, UINT message, WPARAM wParam
     }
     // Write readiness needs no action: sends are made when the program asks for them. A read
     // notification is passed on whatever error it reports; the read itself tells the truth.
-    if (WSAGETSELECTEVENT(lParam) == FD_READ && threadNotifications != nullptr) {
-        HandlerList& handlers = threadNotifications->handlers;
-        const auto entry = FindEntry(handlers, static_cast<SocketHandle>(wParam));
-        if (entry != handlers.end()) {
+    auto* thread = reinterpret_cast<ThreadNotifications*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (WSAGETSELECTEVENT(lParam) == FD_READ && thread != nullptr) {
+        const auto entry = FindEntry(thread->handlers, static_cast<SocketHandle>(wParam));
+        if (entry != thread->handlers.end()) {
             // The handler may close its socket and with it this window; nothing is touched
             // after the call.
             entry->second->OnReceive();
@@ -64,9 +78,11 @@ bool RegisterWindowClass() {
     return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-ThreadNotifications* ThreadWindow() {
-    if (threadNotifications != nullptr) {
-        return threadNotifications;
+// The calling thread's entry, with its window made on first use.
+ThreadNotifications* CurrentThreadWindow() {
+    const DWORD thread = GetCurrentThreadId();
+    if (ThreadNotifications* existing = FindThread(thread)) {
+        return existing;
     }
     if (!RegisterWindowClass()) {
         return nullptr;
@@ -76,29 +92,36 @@ ThreadNotifications* ThreadWindow() {
     if (window == nullptr) {
         return nullptr;
     }
-    threadNotifications = new ThreadNotifications{window, {}};
-    return threadNotifications;
+    auto* entry = new ThreadNotifications{thread, window, {}, threadList};
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
+    threadList = entry;
+    return entry;
 }
 
-void ReleaseThreadWindowIfUnused() {
-    if (threadNotifications != nullptr && threadNotifications->handlers.empty()) {
-        DestroyWindow(threadNotifications->window);
-        delete threadNotifications;
-        threadNotifications = nullptr;
+void ReleaseIfUnused(ThreadNotifications* thread) {
+    if (!thread->handlers.empty()) {
+        return;
     }
+    ThreadNotifications** link = &threadList;
+    while (*link != thread) {
+        link = &(*link)->next;
+    }
+    *link = thread->next;
+    DestroyWindow(thread->window);
+    delete thread;
 }
 
 } // namespace
 
 int RequestSocketNotifications(SocketHandle socket, SocketNotificationHandler& handler) {
-    ThreadNotifications* thread = ThreadWindow();
+    ThreadNotifications* thread = CurrentThreadWindow();
     if (thread == nullptr) {
         return WSAENOBUFS;
     }
     if (WSAAsyncSelect(static_cast<SOCKET>(socket), thread->window, SocketNotifyMessage,
                        FD_READ | FD_WRITE) == SOCKET_ERROR) {
         const int error = WSAGetLastError();
-        ReleaseThreadWindowIfUnused();
+        ReleaseIfUnused(thread);
         return error;
     }
     thread->handlers.emplace_back(socket, &handler);
@@ -106,17 +129,17 @@ int RequestSocketNotifications(SocketHandle socket, SocketNotificationHandler& h
 }
 
 void CancelSocketNotifications(SocketHandle socket) {
-    if (threadNotifications == nullptr) {
+    ThreadNotifications* thread = FindThread(GetCurrentThreadId());
+    if (thread == nullptr) {
         return;
     }
-    HandlerList& handlers = threadNotifications->handlers;
-    const auto entry = FindEntry(handlers, socket);
-    if (entry == handlers.end()) {
+    const auto entry = FindEntry(thread->handlers, socket);
+    if (entry == thread->handlers.end()) {
         return;
     }
-    WSAAsyncSelect(static_cast<SOCKET>(socket), threadNotifications->window, 0, 0);
-    handlers.erase(entry);
-    ReleaseThreadWindowIfUnused();
+    WSAAsyncSelect(static_cast<SOCKET>(socket), thread->window, 0, 0);
+    thread->handlers.erase(entry);
+    ReleaseIfUnused(thread);
 }
 
 void UnregisterNotificationWindowClass() {

@@ -2,45 +2,57 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 namespace nkcom::win {
 
 namespace {
 
-// The system gives the callback only the timer's id; this maps it to the endpoint's callback.
-// The library's functions are called from one thread, so the list needs no lock.
-std::vector<std::pair<UINT_PTR, ThreadTimerProc>> timerProcs;
+// The system gives the callback only the timer's id; this table maps it to the endpoint's
+// callback. A fixed table, because the unloading library still kills its timer after the C++
+// runtime has torn its containers down. The library's functions are called from one thread, so
+// the table needs no lock; the endpoint uses one timer.
+struct TimerSlot {
+    UINT_PTR timer;
+    ThreadTimerProc proc;
+};
+constexpr int TimerSlots = 8;
+TimerSlot timerSlots[TimerSlots];
 
-auto FindTimer(UINT_PTR timer) {
-    return std::find_if(timerProcs.begin(), timerProcs.end(),
-                        [timer](const auto& entry) { return entry.first == timer; });
+TimerSlot* FindSlot(UINT_PTR timer) {
+    for (TimerSlot& slot : timerSlots) {
+        if (slot.timer == timer) {
+            return &slot;
+        }
+    }
+    return nullptr;
 }
 
 void CALLBACK DispatchThreadTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-    const auto entry = FindTimer(timer);
-    if (entry != timerProcs.end()) {
-        entry->second();
+    if (TimerSlot* slot = FindSlot(timer)) {
+        slot->proc();
     }
 }
 
 } // namespace
 
 TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) {
+    TimerSlot* slot = FindSlot(0);
+    if (slot == nullptr) {
+        return 0;
+    }
     const UINT_PTR timer = SetTimer(nullptr, 0, milliseconds, DispatchThreadTimer);
     if (timer != 0) {
-        timerProcs.emplace_back(timer, proc);
+        *slot = {timer, proc};
     }
     return timer;
 }
 
 void KillThreadTimer(TimerId timer) {
+    if (timer == 0) {
+        return;
+    }
     KillTimer(nullptr, timer);
-    const auto entry = FindTimer(timer);
-    if (entry != timerProcs.end()) {
-        timerProcs.erase(entry);
+    if (TimerSlot* slot = FindSlot(timer)) {
+        *slot = {0, nullptr};
     }
 }
 

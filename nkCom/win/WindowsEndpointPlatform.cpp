@@ -5,8 +5,10 @@
 #include "SocketNotificationWindow.h"
 #include "ThreadTimers.h"
 
-#include <windows.h>
+// Windows Sockets 2 before the rest of the Windows headers, which would bring the old one.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <cstring>
 
