@@ -1,10 +1,10 @@
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 
 #include "res/Strings.h"
 
 namespace nkmidi {
 
-void ComSwitches::StartComSwitchesAtStartup(ComWindow window) {
+void ComSwitchOperations::StartComSwitchesAtStartup(ComWindow window) {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
     } else if (IsComPortPresent()) {
@@ -15,7 +15,7 @@ void ComSwitches::StartComSwitchesAtStartup(ComWindow window) {
     }
 }
 
-ComStartResult ComSwitches::RestartComSwitchesForSettings(ComWindow window) {
+ComStartResult ComSwitchOperations::RestartComSwitchesForSettings(ComWindow window) {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
         return ComStartResult::Started;
@@ -23,7 +23,7 @@ ComStartResult ComSwitches::RestartComSwitchesForSettings(ComWindow window) {
     return ApplyStartResult(StartComSwitches(window, true));
 }
 
-ComStartResult ComSwitches::ApplyStartResult(ComStartResult result) {
+ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
     if (result == ComStartResult::DisabledForSession ||
         result == ComStartResult::DisabledPermanently) {
         host_.LiveSettings().ComEnable = false;
@@ -34,7 +34,7 @@ ComStartResult ComSwitches::ApplyStartResult(ComStartResult result) {
     return result;
 }
 
-bool ComSwitches::RescanComSwitches(ComWindow window) {
+bool ComSwitchOperations::RescanComSwitches(ComWindow window) {
     const Settings& settings = host_.LiveSettings();
     if (!settings.ComEnable || !host_.SettingsReady()) {
         return false;

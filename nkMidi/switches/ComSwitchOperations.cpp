@@ -1,4 +1,4 @@
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 
 #include <algorithm>
 #include <system_error>
@@ -13,27 +13,28 @@ std::array<std::int32_t, kComLineCount> EnabledLines(const ComSettings& com) {
 
 } // namespace
 
-ComSwitches::ComSwitches(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
-                         ComSleeper& openRetryWait, ComSleeper& pollWait)
+ComSwitchOperations::ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports,
+                                         ComPortErrorPrompt& prompt, ComSleeper& openRetryWait,
+                                         ComSleeper& pollWait)
     : host_(host), ports_(ports), prompt_(prompt), openRetryWait_(openRetryWait),
       pollWait_(pollWait) {}
 
-ComSwitches::~ComSwitches() {
+ComSwitchOperations::~ComSwitchOperations() {
     StopComSwitches();
 }
 
-const ComPortList& ComSwitches::EnumerateComPorts() {
+const ComPortList& ComSwitchOperations::EnumerateComPorts() {
     portList_ = BuildComPortList(ports_.ListComNumbers());
     return portList_;
 }
 
-bool ComSwitches::IsComPortPresent() {
+bool ComSwitchOperations::IsComPortPresent() {
     EnumerateComPorts();
     const std::string& port = host_.LiveSettings().Com.ComPort;
     return !port.empty() && std::find(portList_.begin(), portList_.end(), port) != portList_.end();
 }
 
-bool ComSwitches::OpenComSwitches(ComWindow window) {
+bool ComSwitchOperations::OpenComSwitches(ComWindow window) {
     if (!monitor_) {
         return false;
     }
@@ -73,7 +74,7 @@ bool ComSwitches::OpenComSwitches(ComWindow window) {
     return true;
 }
 
-ComStartResult ComSwitches::StartComSwitches(ComWindow window, bool mayAsk) {
+ComStartResult ComSwitchOperations::StartComSwitches(ComWindow window, bool mayAsk) {
     if (monitor_) {
         StopComSwitches();
     }
@@ -117,7 +118,7 @@ ComStartResult ComSwitches::StartComSwitches(ComWindow window, bool mayAsk) {
     }
 }
 
-void ComSwitches::StopComSwitches() {
+void ComSwitchOperations::StopComSwitches() {
     if (!monitor_) {
         return;
     }

@@ -19,15 +19,15 @@ namespace nkmidi {
 inline constexpr int kComOpenAttempts = 3;
 inline constexpr std::chrono::milliseconds kComOpenRetryWait{100};
 
-class ComSwitches {
+class ComSwitchOperations {
 public:
-    ComSwitches(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
-                ComSleeper& openRetryWait = SystemSleeper(),
-                ComSleeper& pollWait = SystemSleeper());
+    ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
+                        ComSleeper& openRetryWait = SystemSleeper(),
+                        ComSleeper& pollWait = SystemSleeper());
     // Stops the monitor.
-    ~ComSwitches();
-    ComSwitches(const ComSwitches&) = delete;
-    ComSwitches& operator=(const ComSwitches&) = delete;
+    ~ComSwitchOperations();
+    ComSwitchOperations(const ComSwitchOperations&) = delete;
+    ComSwitchOperations& operator=(const ComSwitchOperations&) = delete;
 
     // Lists the ports afresh into ComPortList.
     const ComPortList& EnumerateComPorts();

@@ -1,4 +1,4 @@
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 
 #include "app/WindowMessages.h"
 #include "midi/CommandComposer.h"
@@ -16,21 +16,21 @@ bool MuteFlag(const ComSettings& com, int line) {
 
 } // namespace
 
-std::intptr_t ComSwitches::OnComSwitchChange(std::uintptr_t line, std::intptr_t state) {
+std::intptr_t ComSwitchOperations::OnComSwitchChange(std::uintptr_t line, std::intptr_t state) {
     if (monitor_ && line < static_cast<std::uintptr_t>(kComLineCount)) {
         SendSwitchEvent(static_cast<int>(line), state != 0);
     }
     return 0;
 }
 
-std::intptr_t ComSwitches::OnComPortLost() {
+std::intptr_t ComSwitchOperations::OnComPortLost() {
     if (monitor_ && monitor_->PortLost.load() == 1) {
         HandleComPortLoss();
     }
     return 0;
 }
 
-void ComSwitches::SendSwitchEvent(int line, bool pressed) {
+void ComSwitchOperations::SendSwitchEvent(int line, bool pressed) {
     host_.SetSwitchPressed(line, pressed);
 
     const Settings& settings = host_.LiveSettings();
@@ -55,7 +55,7 @@ void ComSwitches::SendSwitchEvent(int line, bool pressed) {
     }
 }
 
-void ComSwitches::HandleComPortLoss() {
+void ComSwitchOperations::HandleComPortLoss() {
     const std::string portName = host_.LiveSettings().Com.ComPort;
     StopComSwitches();
     for (int line = 0; line < kComLineCount; ++line) {

@@ -3,7 +3,7 @@
 #include "SwitchFakes.h"
 
 #include "switches/ComPortNames.h"
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST(ComPortPresenceTest, ExactNameAmongTheListedPorts) {
         test::FakePrompt prompt;
         host.settings.Com.ComPort = c.comPort;
         service.present = c.present;
-        ComSwitches switches(host, service, prompt);
+        ComSwitchOperations switches(host, service, prompt);
         EXPECT_EQ(switches.IsComPortPresent(), c.expected) << c.comPort;
     }
 }

@@ -4,7 +4,7 @@
 #include "SwitchFakes.h"
 
 #include "res/Strings.h"
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     FakePrompt prompt;
     RecordingSleeper retryWaits;
     RecordingSleeper pollWaits;
-    ComSwitches switches{host, service, prompt, retryWaits, pollWaits};
+    ComSwitchOperations switches{host, service, prompt, retryWaits, pollWaits};
 };
 
 TEST_F(ComSwitchStart, EmptyPortStartsNothing) {

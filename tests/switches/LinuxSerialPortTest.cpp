@@ -6,7 +6,7 @@
 #include "app/WindowMessages.h"
 #include "res/Strings.h"
 #include "switches/ComLines.h"
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +283,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
         }
     } gate;
     test::RecordingSleeper retryWaits;
-    ComSwitches switches(host, ports, prompt, retryWaits, gate);
+    ComSwitchOperations switches(host, ports, prompt, retryWaits, gate);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComPortLost) {
             switches.OnComPortLost();

@@ -6,7 +6,7 @@
 #include "app/WindowMessages.h"
 #include "midi/CommandComposer.h"
 #include "res/Strings.h"
-#include "switches/ComSwitches.h"
+#include "switches/ComSwitchOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
     FakeSerialService service;
     FakePrompt prompt;
     test::RecordingSleeper waits;
-    ComSwitches switches{host, service, prompt, waits, SystemSleeper()};
+    ComSwitchOperations switches{host, service, prompt, waits, SystemSleeper()};
 };
 
 TEST_F(SwitchEvents, PressAndReleaseOfALine) {
