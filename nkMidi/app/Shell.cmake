@@ -7,7 +7,10 @@ target_sources(nkMidiCore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessNotificationArea.cpp
 )
 if(NOT WIN32)
-    target_sources(nkMidiCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/linux/MessageWindow.cpp)
+    target_sources(nkMidiCore PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/linux/MessageWindow.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/linux/ExitSignals.cpp
+    )
     target_link_libraries(nkMidiCore PUBLIC nkMessaging nkComVersion)
 
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
@@ -17,6 +20,8 @@ if(NOT WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/qt/QtMainWindowView.cpp
         ${CMAKE_CURRENT_LIST_DIR}/qt/DialogUnits.cpp
         ${CMAKE_CURRENT_LIST_DIR}/qt/CLabel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/QtMessageBox.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/QtMainWindow.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../res/icons.qrc
     )
     set_target_properties(nkMidiQt PROPERTIES AUTORCC ON)

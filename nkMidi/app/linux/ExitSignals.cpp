@@ -1,0 +1,36 @@
+#include "app/linux/ExitSignals.h"
+
+#include "app/WindowMessages.h"
+
+#include <Messaging.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace nkmidi {
+
+namespace {
+
+std::atomic<NkWindow*> exitWindow{nullptr};
+
+extern "C" void PostExitCommand(int) {
+    // Posting neither blocks nor allocates, so it is safe inside a signal handler.
+    if (NkWindow* window = exitWindow.load()) {
+        nkmsg::PostMessage(window, WmCommand, CmdExit, 0);
+    }
+}
+
+} // namespace
+
+void RouteExitSignalsTo(NkWindowHandle window) {
+    exitWindow.store(window);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = window != nullptr ? PostExitCommand : SIG_DFL;
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace nkmidi

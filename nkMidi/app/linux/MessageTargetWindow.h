@@ -1,0 +1,32 @@
+// The main window's message target on Linux: a MessageWindow that can also post to the other
+// windows of the program.
+#pragma once
+
+#include "app/CnkMidiDlg.h"
+#include "app/linux/MessageWindow.h"
+
+namespace nkmidi {
+
+class MessageTargetWindow : public MessageTarget {
+public:
+    explicit MessageTargetWindow(MessageWindow::Handler handler) : window_(std::move(handler)) {}
+
+    NkWindowHandle Handle() const override { return window_.Handle(); }
+    bool PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
+                std::intptr_t lParam) override {
+        return nkmsg::PostMessage(window, message, wParam, lParam);
+    }
+    bool IsWindow(NkWindowHandle window) const override { return nkmsg::IsTarget(window); }
+    bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        return window_.Post(message, wParam, lParam);
+    }
+    bool SetTimer(unsigned id, unsigned milliseconds) override {
+        return window_.SetTimer(id, milliseconds);
+    }
+    void KillTimer(unsigned id) override { window_.KillTimer(id); }
+
+private:
+    MessageWindow window_;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,171 @@
+#include "app/qt/QtMainWindow.h"
+
+#include "app/CnkMidiApp.h"
+#include "app/CnkMidiDlg.h"
+#include "app/HeadlessNotificationArea.h"
+#include "app/NkComLinkLibrary.h"
+#include "app/WindowMessages.h"
+#include "app/linux/ExitSignals.h"
+#include "app/linux/MessageTargetWindow.h"
+#include "app/qt/MessageLoopBridge.h"
+#include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtNotificationArea.h"
+
+#include <LibraryVersion.h>
+
+#include <QEventLoop>
+
+namespace nkmidi {
+
+namespace {
+
+class QtModalLoop : public ModalLoop {
+public:
+    void Run() override {
+        if (!ended_) {
+            loop_.exec();
+        }
+    }
+    void End() override {
+        ended_ = true;
+        loop_.exit(0);
+    }
+
+private:
+    QEventLoop loop_;
+    bool ended_ = false;
+};
+
+// The view and the tray icon are built before the hub they report to.
+class HubEvents : public MainWindowEvents, public TrayOwner {
+public:
+    CnkMidiDlg* hub = nullptr;
+    void OnLeftButtonDown() override { hub->OnLeftButtonDown(); }
+    void OnOK() override { hub->OnOK(); }
+    void OnCancel() override { hub->OnCancel(); }
+    bool HasMainWindow() const override { return hub != nullptr && hub->HasMainWindow(); }
+    void BringToForeground() override { hub->BringToForeground(); }
+    void PostCommand(int command) override { hub->PostCommand(command); }
+    void PostNull() override { hub->PostNull(); }
+};
+
+class QtMainWindow : public MainWindow {
+public:
+    QtMainWindow(CnkMidiApp& app, bool headless, const SubsystemFactory& subsystems)
+        : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
+              return hub_ ? hub_->HandleMessage(m, w, l) : 0;
+          }),
+          trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
+              if (m == WmTimer && tray_) {
+                  tray_->OnTimer(static_cast<unsigned>(w));
+              }
+              return 0;
+          }),
+          view_(events_) {
+        if (headless) {
+            area_ = std::make_unique<HeadlessNotificationArea>();
+        } else {
+            auto qtArea = std::make_unique<QtNotificationArea>(events_);
+            qtArea_ = qtArea.get();
+            area_ = std::move(qtArea);
+        }
+        tray_ = std::make_unique<CSystemTray>(*area_, trayWindow_, events_);
+        if (qtArea_ != nullptr) {
+            qtArea_->AttachTray(*tray_);
+        }
+        hub_ = std::make_unique<CnkMidiDlg>(MainWindowParts{
+            app.Ini(), app.MessageBoxes(), view_, target_, *tray_, network_, loop_,
+            settingsDialog(), midi(), com(), [] { return nkcom::QueryLibraryVersion(); },
+            [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
+        events_.hub = hub_.get();
+        midi_ = subsystems.Midi(*hub_);
+        com_ = subsystems.Com(*hub_);
+        settingsDialog_ = subsystems.SettingsDialog(*hub_);
+    }
+
+    ~QtMainWindow() override {
+        RouteExitSignalsTo(nullptr);
+        hub_.reset();
+    }
+
+    void SetStartProfile(const std::string& name) override { hub_->StartProfile = name; }
+
+    void RunModal() override {
+        RouteExitSignalsTo(target_.Handle());
+        hub_->RunModal();
+    }
+
+private:
+    // The hub is built before its subsystems, which need it; it reaches them through these
+    // forwarders.
+    class MidiForwarder : public MidiDevices {
+    public:
+        explicit MidiForwarder(std::unique_ptr<MidiDevices>& real) : real_(real) {}
+        void EnumerateMidiInputs() override { real_->EnumerateMidiInputs(); }
+        DeviceSlotFlags PresentSlots() const override { return real_->PresentSlots(); }
+        void ApplyMidiSelection(const DeviceSlotFlags& d) override { real_->ApplyMidiSelection(d); }
+        void DrainMidiQueue(int slot) override { real_->DrainMidiQueue(slot); }
+        void OnMidiInputClosed(int slot) override { real_->OnMidiInputClosed(slot); }
+        void CloseAllMidiInputs() override { real_->CloseAllMidiInputs(); }
+
+    private:
+        std::unique_ptr<MidiDevices>& real_;
+    };
+    class ComForwarder : public ComSwitches {
+    public:
+        explicit ComForwarder(std::unique_ptr<ComSwitches>& real) : real_(real) {}
+        bool IsComPortPresent(const std::string& port) override {
+            return real_->IsComPortPresent(port);
+        }
+        ComStartResult StartComSwitches(bool mayAsk) override {
+            return real_->StartComSwitches(mayAsk);
+        }
+        void StopComSwitches() override { real_->StopComSwitches(); }
+        void OnComSwitchChange(int line, bool pressed) override {
+            real_->OnComSwitchChange(line, pressed);
+        }
+        void OnComPortLost() override { real_->OnComPortLost(); }
+
+    private:
+        std::unique_ptr<ComSwitches>& real_;
+    };
+    class DialogForwarder : public SettingsDialogRunner {
+    public:
+        explicit DialogForwarder(std::unique_ptr<SettingsDialogRunner>& real) : real_(real) {}
+        bool RunModal(SettingsDialogValues& values) override { return real_->RunModal(values); }
+        void BringToForeground() override { real_->BringToForeground(); }
+
+    private:
+        std::unique_ptr<SettingsDialogRunner>& real_;
+    };
+
+    MidiDevices& midi() { return midiForwarder_; }
+    ComSwitches& com() { return comForwarder_; }
+    SettingsDialogRunner& settingsDialog() { return dialogForwarder_; }
+
+    MessageLoopBridge bridge_;
+    HubEvents events_;
+    MessageTargetWindow target_;
+    MessageWindow trayWindow_;
+    QtMainWindowView view_;
+    QtNotificationArea* qtArea_ = nullptr;
+    std::unique_ptr<NotificationArea> area_;
+    std::unique_ptr<CSystemTray> tray_;
+    NkComLinkLibrary network_;
+    QtModalLoop loop_;
+    std::unique_ptr<MidiDevices> midi_;
+    std::unique_ptr<ComSwitches> com_;
+    std::unique_ptr<SettingsDialogRunner> settingsDialog_;
+    MidiForwarder midiForwarder_{midi_};
+    ComForwarder comForwarder_{com_};
+    DialogForwarder dialogForwarder_{settingsDialog_};
+    std::unique_ptr<CnkMidiDlg> hub_;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindow> QtMainWindowFactory::Create(CnkMidiApp& app) {
+    return std::make_unique<QtMainWindow>(app, headless_, subsystems_);
+}
+
+} // namespace nkmidi

@@ -1,0 +1,34 @@
+#include "app/qt/QtMessageBox.h"
+
+#include <QMessageBox>
+
+namespace nkmidi {
+
+MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
+                                    MessageBoxButtons buttons) {
+    QMessageBox box;
+    box.setWindowTitle(QString::fromLocal8Bit(title_.c_str()));
+    box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    switch (icon) {
+    case MessageBoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageBoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageBoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageBoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == MessageBoxButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageBoxAnswer::Ok;
+}
+
+void QtMessageBox::ShowMessageBox(const char* text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLocal8Bit(title_.c_str()),
+                    QString::fromLocal8Bit(text), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace nkmidi

@@ -1,0 +1,257 @@
+#include "ConfigFakes.h"
+#include "IniFixture.h"
+#include "MainWindowFakes.h"
+#include "TrayFakes.h"
+
+#include "app/CnkMidiDlg.h"
+#include "app/WindowMessages.h"
+#include "config/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+namespace nkmidi {
+namespace {
+
+using testing::Log;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    test::IniFixture ini;
+    test::FakeMessageBoxes boxes;
+    testing::FakeView view;
+    testing::FakeTarget target;
+    testing::RecordingArea area;
+    testing::ManualTimers trayTimers;
+    testing::RecordingOwner trayOwner;
+    CSystemTray tray{area, trayTimers, trayOwner};
+    testing::FakeNetwork network;
+    testing::FakeLoop loop;
+    testing::FakeSettingsDialog dialog;
+    testing::FakeMidi midi;
+    testing::FakeCom com;
+    bool restartRequested = false;
+    int usageShown = 0;
+    std::unique_ptr<CnkMidiDlg> hub;
+
+    void SetUp() override {
+        hub = std::make_unique<CnkMidiDlg>(
+            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop, dialog, midi, com,
+                            [] { return std::string("2.0.8.0"); }, [this] { ++usageShown; },
+                            [this] { restartRequested = true; }});
+    }
+
+    void WriteValidSettings(bool comEnable = false) {
+        Settings settings;
+        settings.BroadcastAddress = "127.255.255.255";
+        settings.Port = 9871;
+        settings.Devices = {true, false, false, false, false};
+        settings.ComEnable = comEnable;
+        settings.Com.ComPort = "COM3";
+        SaveSettings(ini.Ini(), settings);
+    }
+
+    // Runs the main window; during its run the test does what body says.
+    void Run(std::function<void()> body = {}) {
+        loop.whileRunning = std::move(body);
+        hub->RunModal();
+    }
+
+    void Timer(unsigned id) { hub->HandleMessage(WmTimer, id, 0); }
+    void Command(int command) { hub->HandleMessage(WmCommand, command, 0); }
+};
+
+TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSeconds) {
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_EQ(view.title, "nkMidi");
+        EXPECT_EQ(view.programLine, "nkMidi version 1.3.0");
+        EXPECT_EQ(view.libraryLine, "nkCom version 2.0.8.0");
+        EXPECT_TRUE(view.visible);
+        EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
+        Timer(TimerHideWindow);
+        EXPECT_FALSE(view.visible);
+        EXPECT_FALSE(target.timers.count(TimerHideWindow));
+    });
+    EXPECT_TRUE(dialog.opened.empty());
+    EXPECT_EQ(midi.calls, (Log{"enumerate", "apply 0-", "close all"}));
+    EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
+    EXPECT_EQ(com.calls, (Log{"stop", "stop"}));
+    EXPECT_EQ(area.calls.back(), "delete");
+}
+
+TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancelEnds) {
+    bool loopRan = false;
+    Run([&] { loopRan = true; });
+    ASSERT_EQ(dialog.opened.size(), 1u);
+    EXPECT_FALSE(dialog.opened[0].ValidateOnOpen);
+    EXPECT_EQ(dialog.opened[0].VersionLine, "nkMidi 1.3.0 - nkCom 2.0.8.0");
+    EXPECT_FALSE(loopRan);
+    EXPECT_FALSE(view.visible);
+    EXPECT_TRUE(hub->Ended());
+    EXPECT_EQ(network.calls, (Log{"close"})); // only the end's close
+}
+
+TEST_F(MainWindowTest, AStoredInvalidSettingOpensTheDialogToBeChecked) {
+    ini.SetText("[Network]\nBroadcastAddress=10.0.0\n");
+    Run();
+    ASSERT_EQ(dialog.opened.size(), 1u);
+    EXPECT_TRUE(dialog.opened[0].ValidateOnOpen);
+}
+
+TEST_F(MainWindowTest, OkOnTheFirstDialogTakesTheValuesOverSavesAndStarts) {
+    dialog.answer = [](SettingsDialogValues& values) {
+        values.Values.BroadcastAddress = "127.0.0.255";
+        values.Values.Port = 5000;
+        return true;
+    };
+    bool loopRan = false;
+    Run([&] {
+        loopRan = true;
+        EXPECT_TRUE(view.visible);
+        EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
+    });
+    EXPECT_TRUE(loopRan);
+    EXPECT_TRUE(hub->SettingsReady());
+    EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.0.0.255 5000", "close"}));
+    EXPECT_NE(ini.Text().find("BroadcastAddress=127.0.0.255"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt) {
+    WriteValidSettings();
+    Run([this] {
+        Timer(TimerHideWindow);
+        Command(CmdAbout);
+        EXPECT_TRUE(view.visible);
+        EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
+        hub->OnLeftButtonDown();
+        EXPECT_FALSE(view.visible);
+        EXPECT_FALSE(target.timers.count(TimerHideWindow));
+        Command(CmdAbout);
+        hub->OnOK();
+        EXPECT_FALSE(view.visible);
+        EXPECT_FALSE(hub->Ended());
+    });
+}
+
+TEST_F(MainWindowTest, ActivityTurnsTheKnobUntilFiveSecondsAfterTheLastEvent) {
+    WriteValidSettings();
+    Run([this] {
+        hub->SignalActivity();
+        EXPECT_NE(tray.AnimationTimer(), 0u);
+        EXPECT_EQ(target.timers.at(TimerActivity), 5000u);
+        tray.OnTimer(TimerAnimationFrame);
+        hub->SignalActivity(); // restarts the five seconds, keeps the animation
+        EXPECT_EQ(target.timers.at(TimerActivity), 5000u);
+        Timer(TimerActivity);
+        EXPECT_EQ(tray.AnimationTimer(), 0u);
+        EXPECT_FALSE(target.timers.count(TimerActivity));
+        EXPECT_EQ(tray.CurrentIcon(), IconProgram);
+    });
+}
+
+TEST_F(MainWindowTest, ExitAndRestartWhileTheSettingsDialogIsOpenCancelIt) {
+    WriteValidSettings();
+    const auto dialogWindow = reinterpret_cast<NkWindowHandle>(0x2000);
+    dialog.answer = [&](SettingsDialogValues&) {
+        hub->SettingsDialogWindow = dialogWindow;
+        target.liveWindows.push_back(dialogWindow);
+        Command(CmdSettings); // a second Settings command only brings it to the front
+        Command(CmdRestart);
+        return false;
+    };
+    Run([this] { Command(CmdSettings); });
+    EXPECT_EQ(dialog.opened.size(), 1u);
+    EXPECT_EQ(dialog.broughtToFront, 1);
+    EXPECT_TRUE(restartRequested);
+    EXPECT_TRUE(loop.ended);
+    ASSERT_FALSE(target.posted.empty());
+    EXPECT_EQ(target.posted.back().window, dialogWindow);
+    EXPECT_EQ(target.posted.back().message, WmCommand);
+    EXPECT_EQ(target.posted.back().wParam, static_cast<std::uintptr_t>(IdCancel));
+    EXPECT_EQ(hub->SettingsDialogWindow, nullptr);
+}
+
+TEST_F(MainWindowTest, TheMenuIsGreyedWhileTheSettingsDialogIsOpen) {
+    WriteValidSettings();
+    ini.SetText(ini.Text() + "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
+                             "Port=9871\nApplicationId=MIDI\nTextCmd=AUXMIDI\nDestination=\n");
+    Run([this] {
+        area.calls.clear();
+        dialog.answer = [this](SettingsDialogValues&) {
+            EXPECT_TRUE(hub->SettingsDialogOpen());
+            return false;
+        };
+        Command(CmdSettings);
+    });
+    const Log& calls = area.calls;
+    auto has = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    EXPECT_TRUE(has("grey 32773"));
+    EXPECT_TRUE(has("grey 32774"));
+    EXPECT_TRUE(has("grey 33002"));
+    EXPECT_TRUE(has("text 33003 Profile 3"));
+    EXPECT_TRUE(has("text 33002 Studio"));
+    EXPECT_TRUE(has("check 33002")); // its values equal the current settings
+    // After the dialog the entries are enabled again.
+    const auto grey = std::find(calls.begin(), calls.end(), "grey 32774");
+    EXPECT_NE(std::find(grey, calls.end(), "enable 32774"), calls.end());
+}
+
+TEST_F(MainWindowTest, ComPortMissingAtStartIsToldByABalloon) {
+    WriteValidSettings(true);
+    com.present = false;
+    Run();
+    EXPECT_EQ(com.calls, (Log{"present? COM3", "stop"}));
+    auto balloon = std::find_if(area.calls.begin(), area.calls.end(),
+                                [](const std::string& c) { return c.rfind("balloon", 0) == 0; });
+    ASSERT_NE(balloon, area.calls.end());
+    EXPECT_NE(balloon->find("COM3 is missing: the COM port switches are not started."),
+              std::string::npos);
+    EXPECT_NE(balloon->find("|2|10000"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ComPortDisabledPermanentlyIsSaved) {
+    WriteValidSettings(true);
+    com.result = ComStartResult::DisabledPermanently;
+    Run([this] { EXPECT_FALSE(hub->LiveSettings().ComEnable); });
+    EXPECT_NE(ini.Text().find("Enable=0"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, PrivateMessagesReachTheirHandlers) {
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_EQ(hub->HandleMessage(MsgNetworkMessage, 0, 0), 0);
+        hub->HandleMessage(MsgMidiData, 1, 0);
+        hub->HandleMessage(MsgMidiInputClosed, 4, 0);
+        hub->HandleMessage(MsgComSwitchChange, 2, 1);
+        hub->HandleMessage(MsgComPortLost, 0, 0);
+        Command(CmdCommandLineArguments);
+    });
+    EXPECT_EQ(midi.calls[2], "drain 1");
+    EXPECT_EQ(midi.calls[3], "closed 4");
+    EXPECT_EQ(com.calls[1], "switch 2 on");
+    EXPECT_EQ(com.calls[2], "lost");
+    EXPECT_EQ(usageShown, 1);
+}
+
+TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
+    WriteValidSettings();
+    Run([this] {
+        hub->NoteCommandText("AUXMIDI/1/144/60/100", 1);
+        EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100");
+        EXPECT_TRUE(target.posted.empty());
+        const auto dialogWindow = reinterpret_cast<NkWindowHandle>(0x2000);
+        hub->SettingsDialogWindow = dialogWindow;
+        hub->NoteCommandText("AUXMIDI/10/144/2/127", 10);
+        EXPECT_TRUE(target.posted.empty()); // not a live window
+        target.liveWindows.push_back(dialogWindow);
+        hub->NoteCommandText("AUXMIDI/10/144/2/0", 10);
+        ASSERT_EQ(target.posted.size(), 1u);
+        EXPECT_EQ(target.posted[0].message, MsgCommandTextChanged);
+        EXPECT_EQ(target.posted[0].lParam, 10);
+    });
+}
+
+} // namespace
+} // namespace nkmidi
