@@ -37,6 +37,13 @@ std::string Join(const Texts& texts) {
     return out;
 }
 
+std::string OneLine(std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, "\\n");
+    }
+    return text;
+}
+
 bool WaitForTexts(const DeliveryWindow& window, std::size_t count) {
     return PumpUntil([&] { return window.texts().size() >= count; }, WaitLimit);
 }
@@ -196,7 +203,7 @@ void TestFailedInit(DeliveryWindow& window) {
     Check(boxes.size() == 1 && boxes[0].text == "Error opening UDP socket\n#10013" &&
               boxes[0].caption == "nkCom" && (boxes[0].type & MB_TYPEMASK) == MB_OK,
           "NKCOM_init on that port shows \"Error opening UDP socket\\n#10013\" with OK: " +
-              (boxes.empty() ? std::string("no box") : boxes[0].text));
+              (boxes.empty() ? std::string("no box") : OneLine(boxes[0].text)));
     TestSendsWithoutEndpoint(window, holder, "after a failed NKCOM_init");
 }
 
@@ -251,12 +258,19 @@ int RunChecks() {
     return wintest::Summary();
 }
 
+// Opens the endpoint for the interoperation modes; says why when it did not open.
+bool OpenEndpoint(const DeliveryWindow& window, unsigned port) {
+    NKCOM_init(window.handle(), DeliveryMessage, Broadcast, port);
+    if (RecordedMessageBoxes().empty()) {
+        return true;
+    }
+    std::fprintf(stderr, "the endpoint did not open: %s\n", RecordedMessageBoxes()[0].text.c_str());
+    return false;
+}
+
 int Listen(unsigned port, std::size_t count) {
     DeliveryWindow window(DeliveryMessage);
-    NKCOM_init(window.handle(), DeliveryMessage, Broadcast, port);
-    if (!RecordedMessageBoxes().empty()) {
-        std::fprintf(stderr, "the endpoint did not open: %s\n",
-                     RecordedMessageBoxes()[0].text.c_str());
+    if (!OpenEndpoint(window, port)) {
         return 1;
     }
     std::printf("ready\n");
@@ -272,10 +286,7 @@ int Listen(unsigned port, std::size_t count) {
 
 int Send(unsigned port, char** hexTexts, int count) {
     DeliveryWindow window(DeliveryMessage);
-    NKCOM_init(window.handle(), DeliveryMessage, Broadcast, port);
-    if (!RecordedMessageBoxes().empty()) {
-        std::fprintf(stderr, "the endpoint did not open: %s\n",
-                     RecordedMessageBoxes()[0].text.c_str());
+    if (!OpenEndpoint(window, port)) {
         return 1;
     }
     for (int i = 0; i < count; ++i) {
