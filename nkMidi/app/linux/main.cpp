@@ -1,22 +1,62 @@
-// nkMidi on Linux: start-up, the main window's run, and the exit step.
-#include <iostream>
-
+// nkMidi on Linux: start-up, the main window's run, and the exit step. Without a desktop
+// (no DISPLAY or WAYLAND_DISPLAY) the program runs headless: Qt's offscreen platform, boxes
+// and balloons on standard error, and no tray icon.
 #include "app/CnkMidiApp.h"
-#include "app/StandInMainWindow.h"
+#include "app/UnboundSubsystems.h"
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "app/linux/LinuxFolderSystem.h"
 #include "app/linux/StderrMessageBox.h"
+#include "app/qt/QtMainWindow.h"
+#include "app/qt/QtMessageBox.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+bool IsHeadless() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        return std::string_view(platform) == "offscreen" || std::string_view(platform) == "minimal";
+    }
+    return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace nkmidi;
+    const bool headless = IsHeadless();
+    if (headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qt(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
     LinuxFolderSystem folders;
-    StderrMessageBox messageBoxes(ApplicationName(folders.ProgramPath()), std::cerr);
+    const std::string name = ApplicationName(folders.ProgramPath());
+    StderrMessageBox stderrBoxes(name, std::cerr);
+    QtMessageBox desktopBoxes(name);
+    MessageBoxService& boxes = headless ? static_cast<MessageBoxService&>(stderrBoxes)
+                                        : static_cast<MessageBoxService&>(desktopBoxes);
+    if (!headless) {
+        nkmsg::SetMessageBoxService(&desktopBoxes);
+    }
     FlockInstanceLockService locks;
     ExecRelauncher relauncher;
-    StandInMainWindowFactory mainWindows(std::cout);
+    QtMainWindowFactory mainWindows(
+        headless, SubsystemFactory{
+                      [](CnkMidiDlg&) { return std::make_unique<NoMidiDevices>(); },
+                      [](CnkMidiDlg&) { return std::make_unique<NoComSwitches>(); },
+                      [](CnkMidiDlg&) { return std::make_unique<CancelledSettingsDialog>(); }});
 
-    CnkMidiApp app({folders, messageBoxes, locks, relauncher, mainWindows});
+    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
     app.InitInstance(std::vector<std::string>(argv, argv + argc));
-    return app.ExitInstance();
+    const int exitCode = app.ExitInstance();
+    nkmsg::SetMessageBoxService(nullptr);
+    return exitCode;
 }
