@@ -22,6 +22,7 @@ fi
 case "$bits" in
     32)
         triplet=i686-w64-mingw32
+        file_format=pei-i386
         # Export name and the symbol of the function it must lead to.
         expected_exports=(
             "NKCOM_close _NKCOM_close@0"
@@ -40,6 +41,7 @@ case "$bits" in
         ;;
     64)
         triplet=x86_64-w64-mingw32
+        file_format=pei-x86-64
         expected_exports=(
             "NKCOM_close NKCOM_close"
             "NKCOM_esc NKCOM_esc"
@@ -71,6 +73,12 @@ if [ ! -f "$dll" ]; then
 fi
 
 headers="$("$triplet-objdump" -p "$dll")"
+
+if grep -q "file format $file_format\$" <<<"$headers"; then
+    pass "a $bits-bit Windows library ($file_format)"
+else
+    fail "not a $file_format library: $(grep -m1 'file format' <<<"$headers")"
+fi
 
 # Export names with the address each one leads to, in the order of the name table.
 exports="$(awk '
