@@ -19,7 +19,7 @@ void CComPortErrorDlg::OnCommand(int control) {
     case IdOk:
         view_.EndDialog(ComPortErrorDisableForSession);
         break;
-    case IdCancelButton:
+    case IdCancel:
         view_.EndDialog(ComPortErrorDisablePermanently);
         break;
     default:

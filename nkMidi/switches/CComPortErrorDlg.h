@@ -2,6 +2,7 @@
 // The logic works on control numbers and drives a thin view of the platform.
 #pragma once
 
+#include "app/WindowMessages.h"
 #include "switches/ComPortErrorPrompt.h"
 
 #include <string>
@@ -13,8 +14,8 @@ inline constexpr int kComPortErrorDialogId = 138;
 inline constexpr int IdcComPortErrorRetry = 1041;
 inline constexpr int IdcComPortErrorIcon = 1042;
 inline constexpr int IdcComPortErrorMessage = 1043;
+// The dialog manager's OK button; Cancel is IdCancel.
 inline constexpr int IdOk = 1;
-inline constexpr int IdCancelButton = 2;
 
 inline constexpr std::string_view kComPortErrorCaption = "COM port opening error";
 inline constexpr std::string_view kComPortErrorDisableForSessionText =

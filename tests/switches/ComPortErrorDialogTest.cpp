@@ -35,7 +35,7 @@ TEST(ComPortErrorDialogTest, CaptionTextsAndFrame) {
               "Unable to open COM12.");
     EXPECT_FALSE(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorIcon))->pixmap().isNull());
     EXPECT_EQ(Button(dialog, IdOk)->text(), "Disable this port only\nfor this session");
-    EXPECT_EQ(Button(dialog, IdCancelButton)->text(), "Disable this port\npermanently");
+    EXPECT_EQ(Button(dialog, IdCancel)->text(), "Disable this port\npermanently");
     EXPECT_EQ(Button(dialog, IdcComPortErrorRetry)->text(), "Retry opening this port");
     EXPECT_TRUE(Button(dialog, IdOk)->isDefault());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
@@ -45,7 +45,7 @@ TEST(ComPortErrorDialogTest, CaptionTextsAndFrame) {
     // The retry button stands left of the two disable buttons, all on one row.
     const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();
     const QRect session = Button(dialog, IdOk)->geometry();
-    const QRect permanently = Button(dialog, IdCancelButton)->geometry();
+    const QRect permanently = Button(dialog, IdCancel)->geometry();
     EXPECT_LT(retry.right(), session.left());
     EXPECT_LT(session.right(), permanently.left());
     EXPECT_EQ(retry.top(), permanently.top());
@@ -55,7 +55,7 @@ TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
     const std::vector<std::pair<int, int>> cases = {
         {IdcComPortErrorRetry, ComPortErrorRetry},
         {IdOk, ComPortErrorDisableForSession},
-        {IdCancelButton, ComPortErrorDisablePermanently},
+        {IdCancel, ComPortErrorDisablePermanently},
     };
     for (const auto& [control, result] : cases) {
         EXPECT_EQ(RunDialog("COM3", [&](auto& dialog) { Button(dialog, control)->click(); }),

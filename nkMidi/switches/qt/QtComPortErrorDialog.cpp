@@ -38,7 +38,7 @@ QtComPortErrorDialog::QtComPortErrorDialog()
     // Template order, which is also the tab order.
     QPushButton* session = AddButton(IdOk, kComPortErrorDisableForSessionText, 106);
     session->setDefault(true);
-    AddButton(IdCancelButton, kComPortErrorDisablePermanentlyText, 205);
+    AddButton(IdCancel, kComPortErrorDisablePermanentlyText, 205);
     AddButton(IdcComPortErrorRetry, kComPortErrorRetryText, 7);
 
     auto* explanation = new QLabel(Text(kComPortErrorExplanation), this);
@@ -78,7 +78,7 @@ QWidget* QtComPortErrorDialog::Control(int control) const {
 
 // Escape and a close request act as the "Disable this port permanently" button.
 void QtComPortErrorDialog::reject() {
-    logic_.OnCommand(IdCancelButton);
+    logic_.OnCommand(IdCancel);
 }
 
 void QtComPortErrorDialog::ShowErrorIcon(int control) {
