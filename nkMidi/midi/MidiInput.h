@@ -1,0 +1,40 @@
+// One open MIDI input of the program: the service's handle, the queue that the callback fills,
+// and what the callback needs to notify the main window.
+#pragma once
+
+#include "midi/MessagePoster.h"
+#include "midi/MidiEventQueue.h"
+#include "midi/MidiInputService.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace nkmidi {
+
+// Posted to the main window by the callback (wParam the slot, lParam 0).
+inline constexpr unsigned kMsgMidiData = 963;         // one more entry is in the slot's queue
+inline constexpr unsigned kMsgMidiInputClosed = 1046; // the service closed an input on its own
+
+struct MidiInput {
+    MidiInput(MessagePoster& window, int slot) : Window(window), Slot(slot) {}
+    MidiInput(const MidiInput&) = delete;
+    MidiInput& operator=(const MidiInput&) = delete;
+
+    // Written by the service's Open before the first callback; cleared by the main window's
+    // thread after Close has returned.
+    MidiInHandle Handle = nullptr;
+    MidiEventQueue Queue;
+    // Set before the input is opened, so the callback only ever reads them.
+    MessagePoster& Window;
+    const int Slot;
+    // Set while the program itself closes the input, so that its close notice is no loss.
+    std::atomic<std::uint32_t> Closing{0};
+};
+
+// The callback registered with the service, with the MidiInput as instance. Runs on the
+// service's thread: stores each short message (not system messages, nor any while 63 wait) and
+// posts kMsgMidiData; reports a close the program did not ask for with kMsgMidiInputClosed.
+void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
+                    std::uint32_t param2);
+
+} // namespace nkmidi

@@ -1,0 +1,64 @@
+// The platform's MIDI input service as the program uses it: input devices numbered from 0, each
+// with a product name, opened with a callback that the service calls on a thread of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nkmidi {
+
+// One open input of a service; the handle is the pointer to it.
+class MidiInDevice;
+using MidiInHandle = MidiInDevice*;
+
+// The callback's messages.
+inline constexpr unsigned MimOpen = 0x3C1;
+// The input was closed: by Close, or by the service because its device went away.
+inline constexpr unsigned MimClose = 0x3C2;
+// A short message: param1 holds the status byte in its lowest byte, data byte 1 in the next
+// and data byte 2 in the third; param2 holds the milliseconds since the input was started.
+inline constexpr unsigned MimData = 0x3C3;
+
+using MidiInProc = void (*)(MidiInHandle handle, unsigned message, void* instance,
+                            std::uint32_t param1, std::uint32_t param2);
+
+enum class MidiResult { Ok, BadDeviceId, InvalidHandle, Failed };
+
+// Told, on a thread of the service, that input devices were added, removed or renamed. It must
+// return quickly and must not call the service.
+class MidiDeviceChangeListener {
+public:
+    virtual ~MidiDeviceChangeListener() = default;
+    virtual void OnMidiDevicesChanged() noexcept = 0;
+};
+
+// What every service guarantees:
+// - Open writes the handle before the input can make its first callback.
+// - MimData is delivered only between Start and the Stop, Reset or Close that follows it, on
+//   the service's own thread, one short message per call, in the order of arrival. System
+//   exclusive data is never delivered.
+// - MimClose comes exactly once per opened input: on the service's thread when its device goes
+//   away, or else on the caller's thread during Close.
+// - Once Stop or Reset has returned, no MimData for that input is running or will run; once
+//   Close has returned, no callback for it is running or will run, and the handle is invalid.
+// - Stop, Reset and Close also succeed after the device has gone away.
+class MidiInputService {
+public:
+    virtual ~MidiInputService() = default;
+
+    virtual unsigned DeviceCount() = 0;
+    // The device's product name; BadDeviceId for a number the service does not list now.
+    virtual MidiResult DeviceName(unsigned device, std::string& name) = 0;
+
+    virtual MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                            void* instance) = 0;
+    virtual MidiResult Start(MidiInHandle handle) = 0;
+    virtual MidiResult Stop(MidiInHandle handle) = 0;
+    virtual MidiResult Reset(MidiInHandle handle) = 0;
+    virtual MidiResult Close(MidiInHandle handle) = 0;
+
+    // The listener, or none; it must stay valid until it is replaced or the service is gone.
+    virtual void SetDeviceChangeListener(MidiDeviceChangeListener* listener) = 0;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,195 @@
+#include "midi/MidiInputSlots.h"
+
+#include "midi/MidiCommands.h"
+#include "res/Strings.h"
+
+#include <algorithm>
+
+namespace nkmidi {
+namespace {
+
+bool IsSlot(int slot) {
+    return slot >= 0 && slot < kDeviceSlotCount;
+}
+
+// Cuts the name to kMaxProductNameLength bytes without splitting a UTF-8 character.
+std::string LimitProductName(std::string name) {
+    if (name.size() <= kMaxProductNameLength) {
+        return name;
+    }
+    std::size_t length = kMaxProductNameLength;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    name.resize(length);
+    return name;
+}
+
+} // namespace
+
+MidiInputSlots::MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host)
+    : service_(service), window_(window), host_(host) {}
+
+MidiInputSlots::~MidiInputSlots() {
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        CloseMidiInput(slot);
+    }
+}
+
+void MidiInputSlots::EnumerateMidiInputs() {
+    const unsigned count = std::min(service_.DeviceCount(), unsigned{kDeviceSlotCount});
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        MidiDeviceNames[slot].reset();
+        std::string name;
+        if (static_cast<unsigned>(slot) < count &&
+            service_.DeviceName(static_cast<unsigned>(slot), name) == MidiResult::Ok &&
+            !name.empty()) {
+            MidiDeviceNames[slot] = LimitProductName(std::move(name));
+        }
+    }
+}
+
+bool MidiInputSlots::OpenMidiInput(int slot, bool showErrors) {
+    if (!IsSlot(slot)) {
+        return false;
+    }
+    auto input = std::make_unique<MidiInput>(window_, slot);
+    if (static_cast<unsigned>(slot) >= service_.DeviceCount()) {
+        return FailOpen(std::move(input), kInvalidMidiSelection, showErrors);
+    }
+    if (service_.Open(&input->Handle, static_cast<unsigned>(slot), MidiInCallback, input.get()) !=
+        MidiResult::Ok) {
+        input->Handle = nullptr;
+        return FailOpen(std::move(input), kCannotOpenMidiDevice, showErrors);
+    }
+    if (service_.Start(input->Handle) != MidiResult::Ok) {
+        return FailOpen(std::move(input), kCannotStartMidiDevice, showErrors);
+    }
+    // A slot is opened only while it holds no input; should it hold one, that input is closed
+    // properly rather than freed under its callback.
+    CloseMidiInput(slot);
+    MidiInputs[slot] = std::move(input);
+    OpenedDeviceNames[slot] = MidiDeviceNames[slot].value_or(std::string());
+    return true;
+}
+
+bool MidiInputSlots::FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors) {
+    if (showErrors) {
+        host_.ShowErrorMessage(text);
+    }
+    CloseInput(*input);
+    return false;
+}
+
+void MidiInputSlots::CloseInput(MidiInput& input) {
+    if (input.Handle != nullptr) {
+        service_.Stop(input.Handle);
+    }
+    if (input.Handle != nullptr) {
+        // Set before the device is reset and closed, so that the close notice that closing
+        // brings is not taken for a loss.
+        input.Closing.exchange(1);
+        service_.Reset(input.Handle);
+        service_.Close(input.Handle);
+        input.Handle = nullptr;
+    }
+}
+
+void MidiInputSlots::CloseMidiInput(int slot) {
+    if (!IsSlot(slot) || !MidiInputs[slot]) {
+        return;
+    }
+    CloseInput(*MidiInputs[slot]);
+    MidiInputs[slot].reset();
+}
+
+void MidiInputSlots::ApplyMidiSelection() {
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        // Read again for each slot: an error box of an earlier slot keeps dispatching messages.
+        if (!host_.CurrentSettings().Devices[slot]) {
+            DeviceLost[slot] = false;
+            CloseMidiInput(slot);
+        } else if (!MidiInputs[slot] && !DeviceLost[slot]) {
+            OpenMidiInput(slot, true);
+        }
+    }
+}
+
+void MidiInputSlots::MarkMidiInputLost(int slot) {
+    if (!IsSlot(slot)) {
+        return;
+    }
+    CloseMidiInput(slot);
+    DeviceLost[slot] = true;
+    host_.ShowBalloon(IdsMidiDeviceLost, OpenedDeviceNames[slot], BalloonKind::Warning);
+}
+
+long MidiInputSlots::DrainMidiQueue(int slot) {
+    if (!IsSlot(slot)) {
+        return 0;
+    }
+    // Each entry is taken from the queue before it is forwarded, and the slot's input is looked
+    // up again after every forward: forwarding may run a nested message loop (a message box of
+    // the link library) in which this slot is drained, closed or reopened.
+    MidiQueueEntry entry{};
+    while (MidiInputs[slot] && MidiInputs[slot]->Handle != nullptr &&
+           MidiInputs[slot]->Queue.TryPop(entry)) {
+        SendMidiEvent(host_, slot, static_cast<int>(entry.Message & 0xFF),
+                      static_cast<int>((entry.Message >> 8) & 0xFF),
+                      static_cast<int>((entry.Message >> 16) & 0xFF));
+    }
+    return 0;
+}
+
+void MidiInputSlots::OnMidiInputClosedByDriver(int slot) {
+    if (IsSlot(slot) && MidiInputs[slot]) {
+        MarkMidiInputLost(slot);
+    }
+}
+
+bool MidiInputSlots::IsNamePresent(const std::string& name) const {
+    return std::any_of(MidiDeviceNames.begin(), MidiDeviceNames.end(),
+                       [&](const auto& present) { return present && *present == name; });
+}
+
+bool MidiInputSlots::RescanMidiInputs() {
+    EnumerateMidiInputs();
+    bool retry = false;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (MidiInputs[slot]) {
+            if (!IsNamePresent(OpenedDeviceNames[slot])) {
+                MarkMidiInputLost(slot);
+            }
+        } else if (DeviceLost[slot] && host_.CurrentSettings().Devices[slot] &&
+                   MidiDeviceNames[slot] && *MidiDeviceNames[slot] == OpenedDeviceNames[slot]) {
+            if (OpenMidiInput(slot, false)) {
+                DeviceLost[slot] = false;
+                host_.ShowBalloon(IdsMidiDeviceBack, OpenedDeviceNames[slot],
+                                  BalloonKind::Information);
+            } else {
+                retry = true;
+            }
+        }
+    }
+    return retry;
+}
+
+const std::optional<std::string>& MidiInputSlots::MidiDeviceName(int slot) const {
+    static const std::optional<std::string> none;
+    return IsSlot(slot) ? MidiDeviceNames[slot] : none;
+}
+
+const std::string& MidiInputSlots::OpenedDeviceName(int slot) const {
+    static const std::string empty;
+    return IsSlot(slot) ? OpenedDeviceNames[slot] : empty;
+}
+
+bool MidiInputSlots::IsDeviceLost(int slot) const {
+    return IsSlot(slot) && DeviceLost[slot];
+}
+
+bool MidiInputSlots::IsOpen(int slot) const {
+    return IsSlot(slot) && MidiInputs[slot] != nullptr;
+}
+
+} // namespace nkmidi

@@ -1,0 +1,76 @@
+// The MIDI input device slots 0 to 4 of the main window: which devices exist, which are open,
+// which were lost, and the operations that open, close, drain and follow them. The main window
+// owns one and runs every operation on its own thread.
+#pragma once
+
+#include "config/Settings.h"
+#include "midi/CommandHost.h"
+#include "midi/MessagePoster.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiInputService.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nkmidi {
+
+// The error texts of OpenMidiInput.
+inline constexpr const char* kInvalidMidiSelection = "Invalid MIDI selection";
+inline constexpr const char* kCannotOpenMidiDevice = "Cannot open MIDI device";
+inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device";
+
+// Product names are kept to this many bytes, as the platform's device capabilities give them.
+inline constexpr std::size_t kMaxProductNameLength = 31;
+
+class MidiInputSlots {
+public:
+    // window receives messages 963 and 1046 from the service's threads.
+    MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host);
+    // Closes every open input, without any close notice reaching the window.
+    ~MidiInputSlots();
+    MidiInputSlots(const MidiInputSlots&) = delete;
+    MidiInputSlots& operator=(const MidiInputSlots&) = delete;
+
+    // Refreshes MidiDeviceNames for slots 0 to 4.
+    void EnumerateMidiInputs();
+    // Opens and starts the slot's device; a failure is shown when showErrors is set.
+    bool OpenMidiInput(int slot, bool showErrors);
+    void CloseMidiInput(int slot);
+    // Makes the open inputs follow Devices of the current settings.
+    void ApplyMidiSelection();
+    // Closes the slot's input, marks it lost and shows balloon 126.
+    void MarkMidiInputLost(int slot);
+    // Message 963: forwards every waiting event of the slot; gives 0.
+    long DrainMidiQueue(int slot);
+
+    // Message 1046 without the rescan schedule, which the caller sets in any case: marks an
+    // open slot lost.
+    void OnMidiInputClosedByDriver(int slot);
+    // The MIDI part of a hot-plug rescan: enumerates, marks inputs whose device name vanished
+    // lost, and reopens silently each selected lost slot whose name is back at the same number
+    // (balloon 127). Gives true when such a reopen failed and the rescan should be retried.
+    bool RescanMidiInputs();
+
+    // For the settings dialog and the main window.
+    const std::optional<std::string>& MidiDeviceName(int slot) const;
+    const std::string& OpenedDeviceName(int slot) const;
+    bool IsDeviceLost(int slot) const;
+    bool IsOpen(int slot) const;
+
+private:
+    bool FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors);
+    void CloseInput(MidiInput& input);
+    bool IsNamePresent(const std::string& name) const;
+
+    MidiInputService& service_;
+    MessagePoster& window_;
+    MidiHost& host_;
+    std::array<std::unique_ptr<MidiInput>, kDeviceSlotCount> MidiInputs;
+    std::array<std::optional<std::string>, kDeviceSlotCount> MidiDeviceNames;
+    std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;
+    std::array<bool, kDeviceSlotCount> DeviceLost{};
+};
+
+} // namespace nkmidi

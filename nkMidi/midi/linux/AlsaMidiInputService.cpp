@@ -1,0 +1,273 @@
+#include "midi/linux/AlsaMidiInputService.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+namespace nkmidi {
+
+AlsaMidiInputService::AlsaMidiInputService(const char* clientName) {
+    if (!Connect(clientName)) {
+        Disconnect();
+    }
+}
+
+AlsaMidiInputService::~AlsaMidiInputService() {
+    for (auto& input : inputs_) {
+        if (!input.IsFree()) {
+            Close(&input);
+        }
+    }
+    if (reader_thread_.joinable()) {
+        const std::uint64_t one = 1;
+        (void)!write(stopDescriptor_, &one, sizeof one);
+        reader_thread_.join();
+    }
+    Disconnect();
+}
+
+bool AlsaMidiInputService::Connect(const char* clientName) {
+    if (snd_seq_open(&reader_, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
+        reader_ = nullptr;
+        return false;
+    }
+    if (snd_seq_open(&control_, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+        control_ = nullptr;
+        return false;
+    }
+    snd_seq_set_client_name(reader_, clientName);
+    snd_seq_set_client_name(control_, (std::string(clientName) + " control").c_str());
+    const int port = snd_seq_create_simple_port(
+        reader_, "input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port < 0) {
+        return false;
+    }
+    inputPort_.client = static_cast<unsigned char>(snd_seq_client_id(reader_));
+    inputPort_.port = static_cast<unsigned char>(port);
+    // The announcements of clients and ports come to the reader like any event.
+    snd_seq_addr_t announce{};
+    announce.client = SND_SEQ_CLIENT_SYSTEM;
+    announce.port = SND_SEQ_PORT_SYSTEM_ANNOUNCE;
+    if (!Subscribe(announce, true)) {
+        return false;
+    }
+    stopDescriptor_ = eventfd(0, EFD_CLOEXEC);
+    if (stopDescriptor_ < 0) {
+        return false;
+    }
+    reader_thread_ = std::thread([this] { ReaderThread(); });
+    return true;
+}
+
+void AlsaMidiInputService::Disconnect() {
+    if (stopDescriptor_ >= 0) {
+        close(stopDescriptor_);
+        stopDescriptor_ = -1;
+    }
+    if (control_ != nullptr) {
+        snd_seq_close(control_);
+        control_ = nullptr;
+    }
+    if (reader_ != nullptr) {
+        snd_seq_close(reader_);
+        reader_ = nullptr;
+    }
+}
+
+std::vector<SequencerPort> AlsaMidiInputService::DevicePorts() {
+    std::vector<SequencerPort> ports;
+    if (control_ == nullptr) {
+        return ports;
+    }
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(control_, client) >= 0) {
+        const int clientId = snd_seq_client_info_get_client(client);
+        snd_seq_port_info_set_client(port, clientId);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(control_, port) >= 0) {
+            ports.push_back(
+                {clientId, snd_seq_port_info_get_port(port), snd_seq_port_info_get_capability(port),
+                 snd_seq_port_info_get_name(port), snd_seq_client_info_get_name(client)});
+        }
+    }
+    return SelectMidiInputPorts(std::move(ports),
+                                {snd_seq_client_id(reader_), snd_seq_client_id(control_)});
+}
+
+unsigned AlsaMidiInputService::DeviceCount() {
+    return static_cast<unsigned>(DevicePorts().size());
+}
+
+MidiResult AlsaMidiInputService::DeviceName(unsigned device, std::string& name) {
+    auto ports = DevicePorts();
+    if (device >= ports.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    name = std::move(ports[device].Name);
+    return MidiResult::Ok;
+}
+
+bool AlsaMidiInputService::Subscribe(const snd_seq_addr_t& source, bool subscribe) {
+    snd_seq_port_subscribe_t* subscription = nullptr;
+    snd_seq_port_subscribe_alloca(&subscription);
+    snd_seq_port_subscribe_set_sender(subscription, &source);
+    snd_seq_port_subscribe_set_dest(subscription, &inputPort_);
+    return (subscribe ? snd_seq_subscribe_port(control_, subscription)
+                      : snd_seq_unsubscribe_port(control_, subscription)) >= 0;
+}
+
+MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                                      void* instance) {
+    const auto ports = DevicePorts();
+    if (device >= ports.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    const auto free =
+        std::find_if(inputs_.begin(), inputs_.end(), [](auto& in) { return in.IsFree(); });
+    if (free == inputs_.end()) {
+        return MidiResult::Failed;
+    }
+    Input& input = *free;
+    input.Source.client = static_cast<unsigned char>(ports[device].Client);
+    input.Source.port = static_cast<unsigned char>(ports[device].Port);
+    // Several inputs of one device share the subscription; only the first makes it.
+    const bool shared = std::any_of(inputs_.begin(), inputs_.end(), [&](Input& other) {
+        return &other != &input && !other.IsFree() && other.Source.client == input.Source.client &&
+               other.Source.port == input.Source.port;
+    });
+    if (!shared && !Subscribe(input.Source, true)) {
+        return MidiResult::Failed;
+    }
+    *handle = &input;
+    input.Open(proc, instance);
+    // A port that exited before the input was open was missed by the reader.
+    snd_seq_port_info_t* info = nullptr;
+    snd_seq_port_info_alloca(&info);
+    if (snd_seq_get_any_port_info(control_, input.Source.client, input.Source.port, info) < 0) {
+        MidiInDevice::Use use(input);
+        input.DeliverCloseNotice();
+    }
+    return MidiResult::Ok;
+}
+
+AlsaMidiInputService::Input* AlsaMidiInputService::Find(MidiInHandle handle) {
+    for (auto& input : inputs_) {
+        if (&input == handle && !input.IsFree()) {
+            return &input;
+        }
+    }
+    return nullptr;
+}
+
+MidiResult AlsaMidiInputService::Start(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Start();
+    return MidiResult::Ok;
+}
+
+MidiResult AlsaMidiInputService::Stop(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Stop();
+    return MidiResult::Ok;
+}
+
+MidiResult AlsaMidiInputService::Reset(MidiInHandle handle) {
+    return Stop(handle);
+}
+
+MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Close();
+    const bool shared = std::any_of(inputs_.begin(), inputs_.end(), [&](Input& other) {
+        return !other.IsFree() && other.Source.client == input->Source.client &&
+               other.Source.port == input->Source.port;
+    });
+    if (!shared) {
+        // Fails harmlessly when the port has gone.
+        Subscribe(input->Source, false);
+    }
+    return MidiResult::Ok;
+}
+
+void AlsaMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
+    listener_.store(listener);
+}
+
+void AlsaMidiInputService::ReaderThread() {
+    const int count = snd_seq_poll_descriptors_count(reader_, POLLIN);
+    std::vector<pollfd> descriptors(static_cast<std::size_t>(count) + 1);
+    snd_seq_poll_descriptors(reader_, descriptors.data(), static_cast<unsigned>(count), POLLIN);
+    descriptors[static_cast<std::size_t>(count)] = {stopDescriptor_, POLLIN, 0};
+    for (;;) {
+        if (poll(descriptors.data(), descriptors.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (descriptors.back().revents != 0) {
+            return;
+        }
+        for (;;) {
+            snd_seq_event_t* event = nullptr;
+            const int result = snd_seq_event_input(reader_, &event);
+            if (result == -ENOSPC) {
+                continue; // the kernel's queue overflowed; the events after it still come
+            }
+            if (result < 0 || event == nullptr) {
+                break;
+            }
+            HandleEvent(*event);
+        }
+    }
+}
+
+void AlsaMidiInputService::HandleEvent(const snd_seq_event_t& event) {
+    if (event.source.client == SND_SEQ_CLIENT_SYSTEM &&
+        event.source.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE) {
+        const SequencerAnnouncement announcement = AnnouncementFromSequencerEvent(event);
+        for (auto& input : inputs_) {
+            MidiInDevice::Use use(input);
+            if (use && IsGoneBy(announcement, input.Source)) {
+                input.DeliverCloseNotice();
+            }
+        }
+        if (announcement.DevicesChanged) {
+            if (MidiDeviceChangeListener* listener = listener_.load()) {
+                listener->OnMidiDevicesChanged();
+            }
+        }
+        return;
+    }
+    const auto message = ShortMessageFromSequencerEvent(event);
+    if (!message) {
+        return;
+    }
+    for (auto& input : inputs_) {
+        MidiInDevice::Use use(input);
+        if (use && input.Source.client == event.source.client &&
+            input.Source.port == event.source.port) {
+            input.DeliverShortMessage(*message);
+        }
+    }
+}
+
+} // namespace nkmidi

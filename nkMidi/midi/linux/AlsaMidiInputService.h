@@ -1,0 +1,68 @@
+// MIDI input through the ALSA sequencer: the devices are the readable ports of the other
+// clients, by client and port number, named by their port names. The program's client has one
+// input port that every open device is subscribed to, and a reader thread of its own, the
+// thread of the callbacks, which sleeps in poll until events arrive or it is told to stop. A
+// second client without ports lists the ports and makes the subscriptions, so that the reader's
+// handle is used by the reader thread alone. The system's announcements of exiting ports and
+// clients bring the close notice of their inputs; every client or port that starts, changes or
+// exits is a device change.
+#pragma once
+
+#include "midi/MidiInDevice.h"
+#include "midi/MidiInputService.h"
+#include "midi/linux/AlsaSequencerEvents.h"
+
+#include <alsa/asoundlib.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace nkmidi {
+
+class AlsaMidiInputService final : public MidiInputService {
+public:
+    static constexpr std::size_t kMaxInputs = 16;
+
+    // Without a sequencer (no /dev/snd/seq) the service lists no devices.
+    explicit AlsaMidiInputService(const char* clientName = "nkMidi");
+    ~AlsaMidiInputService() override;
+    AlsaMidiInputService(const AlsaMidiInputService&) = delete;
+    AlsaMidiInputService& operator=(const AlsaMidiInputService&) = delete;
+
+    bool IsAvailable() const { return reader_ != nullptr; }
+
+    unsigned DeviceCount() override;
+    MidiResult DeviceName(unsigned device, std::string& name) override;
+    MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                    void* instance) override;
+    MidiResult Start(MidiInHandle handle) override;
+    MidiResult Stop(MidiInHandle handle) override;
+    MidiResult Reset(MidiInHandle handle) override;
+    MidiResult Close(MidiInHandle handle) override;
+    void SetDeviceChangeListener(MidiDeviceChangeListener* listener) override;
+
+private:
+    struct Input : MidiInDevice {
+        snd_seq_addr_t Source{};
+    };
+
+    bool Connect(const char* clientName);
+    void Disconnect();
+    std::vector<SequencerPort> DevicePorts();
+    bool Subscribe(const snd_seq_addr_t& source, bool subscribe);
+    Input* Find(MidiInHandle handle);
+    void ReaderThread();
+    void HandleEvent(const snd_seq_event_t& event);
+
+    snd_seq_t* reader_ = nullptr;  // the reader thread's handle, with the input port
+    snd_seq_t* control_ = nullptr; // the owner's handle: listing and subscriptions
+    snd_seq_addr_t inputPort_{};
+    int stopDescriptor_ = -1; // an eventfd that ends the reader thread's poll
+    std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
+    std::array<Input, kMaxInputs> inputs_;
+    std::thread reader_thread_;
+};
+
+} // namespace nkmidi

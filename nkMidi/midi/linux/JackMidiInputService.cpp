@@ -1,0 +1,258 @@
+#include "midi/linux/JackMidiInputService.h"
+
+#include "midi/ShortMessage.h"
+
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace nkmidi {
+namespace {
+
+bool IsMidiPort(const jack_port_t* port) {
+    const char* type = jack_port_type(port);
+    return type != nullptr && std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0;
+}
+
+} // namespace
+
+JackMidiInputService::JackMidiInputService(std::string clientName)
+    : clientName_(std::move(clientName)) {}
+
+JackMidiInputService::~JackMidiInputService() {
+    for (auto& input : inputs_) {
+        if (!input.IsFree()) {
+            Close(&input);
+        }
+    }
+    if (client_ != nullptr) {
+        jack_deactivate(client_);
+        jack_client_close(client_);
+    }
+}
+
+bool JackMidiInputService::EnsureClient() {
+    if (client_ != nullptr && serverGone_.load()) {
+        // The ports of a client whose server is gone go with it; it is released once the
+        // program has closed its inputs, and a new client is made when a server runs again.
+        const bool inputsOpen =
+            std::any_of(inputs_.begin(), inputs_.end(), [](auto& in) { return !in.IsFree(); });
+        if (inputsOpen) {
+            return false;
+        }
+        jack_client_close(client_);
+        client_ = nullptr;
+        serverGone_.store(false);
+    }
+    if (client_ != nullptr) {
+        return true;
+    }
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(clientName_.c_str(), JackNoStartServer, &status);
+    if (client == nullptr) {
+        return false;
+    }
+    jack_set_process_callback(client, OnProcess, this);
+    jack_set_port_registration_callback(client, OnPortRegistration, this);
+    jack_set_port_rename_callback(client, OnPortRename, this);
+    jack_on_shutdown(client, OnShutdown, this);
+    client_ = client;
+    if (jack_activate(client) != 0) {
+        jack_client_close(client);
+        client_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> JackMidiInputService::DevicePorts() {
+    std::vector<std::string> names;
+    if (!EnsureClient()) {
+        return names;
+    }
+    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    if (ports == nullptr) {
+        return names;
+    }
+    for (const char** port = ports; *port != nullptr; ++port) {
+        const jack_port_t* handle = jack_port_by_name(client_, *port);
+        if (handle != nullptr && !jack_port_is_mine(client_, handle)) {
+            names.emplace_back(*port);
+        }
+    }
+    jack_free(ports);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned JackMidiInputService::DeviceCount() {
+    return static_cast<unsigned>(DevicePorts().size());
+}
+
+MidiResult JackMidiInputService::DeviceName(unsigned device, std::string& name) {
+    auto names = DevicePorts();
+    if (device >= names.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    name = std::move(names[device]);
+    return MidiResult::Ok;
+}
+
+MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                                      void* instance) {
+    const auto names = DevicePorts();
+    if (device >= names.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    const auto free =
+        std::find_if(inputs_.begin(), inputs_.end(), [](auto& in) { return in.IsFree(); });
+    if (free == inputs_.end()) {
+        return MidiResult::Failed;
+    }
+    Input& input = *free;
+    const std::string portName = "in_" + std::to_string(free - inputs_.begin());
+    input.SourcePort = jack_port_by_name(client_, names[device].c_str());
+    input.OwnPort =
+        jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (input.SourcePort == nullptr || input.OwnPort == nullptr ||
+        jack_connect(client_, names[device].c_str(), jack_port_name(input.OwnPort)) != 0) {
+        if (input.OwnPort != nullptr) {
+            jack_port_unregister(client_, input.OwnPort);
+        }
+        input.OwnPort = nullptr;
+        input.SourcePort = nullptr;
+        return MidiResult::Failed;
+    }
+    *handle = &input;
+    input.Open(proc, instance);
+    // A port that went away between the connection and now was missed by the notification.
+    if (jack_port_by_name(client_, names[device].c_str()) != input.SourcePort) {
+        MidiInDevice::Use use(input);
+        input.DeliverCloseNotice();
+    }
+    return MidiResult::Ok;
+}
+
+JackMidiInputService::Input* JackMidiInputService::Find(MidiInHandle handle) {
+    for (auto& input : inputs_) {
+        if (&input == handle && !input.IsFree()) {
+            return &input;
+        }
+    }
+    return nullptr;
+}
+
+MidiResult JackMidiInputService::Start(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Start();
+    return MidiResult::Ok;
+}
+
+MidiResult JackMidiInputService::Stop(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Stop();
+    return MidiResult::Ok;
+}
+
+MidiResult JackMidiInputService::Reset(MidiInHandle handle) {
+    return Stop(handle);
+}
+
+MidiResult JackMidiInputService::Close(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    // No process cycle uses the port once Close of the entry has returned.
+    input->Close();
+    if (!serverGone_.load()) {
+        jack_port_unregister(client_, input->OwnPort);
+    }
+    input->OwnPort = nullptr;
+    input->SourcePort = nullptr;
+    return MidiResult::Ok;
+}
+
+void JackMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
+    listener_.store(listener);
+}
+
+void JackMidiInputService::NotifyDevicesChanged() noexcept {
+    if (MidiDeviceChangeListener* listener = listener_.load()) {
+        listener->OnMidiDevicesChanged();
+    }
+}
+
+// JACK's process thread: no locks, no allocation, nothing that waits.
+int JackMidiInputService::OnProcess(jack_nframes_t frames, void* self) {
+    auto& service = *static_cast<JackMidiInputService*>(self);
+    for (auto& input : service.inputs_) {
+        MidiInDevice::Use use(input);
+        if (!use || !input.IsStarted()) {
+            continue;
+        }
+        void* buffer = jack_port_get_buffer(input.OwnPort, frames);
+        const jack_nframes_t count = jack_midi_get_event_count(buffer);
+        for (jack_nframes_t index = 0; index < count; ++index) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, index) != 0) {
+                continue;
+            }
+            if (const auto message = ShortMessageFromBytes(event.buffer, event.size)) {
+                input.DeliverShortMessage(*message);
+            }
+        }
+    }
+    return 0;
+}
+
+void JackMidiInputService::OnPortRegistration(jack_port_id_t port, int registered, void* self) {
+    auto& service = *static_cast<JackMidiInputService*>(self);
+    const jack_port_t* handle = jack_port_by_id(service.client_, port);
+    if (handle == nullptr || jack_port_is_mine(service.client_, handle)) {
+        return;
+    }
+    if (registered) {
+        if (IsMidiPort(handle)) {
+            service.NotifyDevicesChanged();
+        }
+        return;
+    }
+    for (auto& input : service.inputs_) {
+        MidiInDevice::Use use(input);
+        if (use && input.SourcePort == handle) {
+            input.DeliverCloseNotice();
+        }
+    }
+    // The type of a port that is gone can no longer be read.
+    service.NotifyDevicesChanged();
+}
+
+void JackMidiInputService::OnPortRename(jack_port_id_t port, const char*, const char*, void* self) {
+    auto& service = *static_cast<JackMidiInputService*>(self);
+    const jack_port_t* handle = jack_port_by_id(service.client_, port);
+    if (handle != nullptr && IsMidiPort(handle)) {
+        service.NotifyDevicesChanged();
+    }
+}
+
+void JackMidiInputService::OnShutdown(void* self) {
+    auto& service = *static_cast<JackMidiInputService*>(self);
+    service.serverGone_.store(true);
+    for (auto& input : service.inputs_) {
+        MidiInDevice::Use use(input);
+        if (use) {
+            input.DeliverCloseNotice();
+        }
+    }
+    service.NotifyDevicesChanged();
+}
+
+} // namespace nkmidi

@@ -1,0 +1,66 @@
+// MIDI input through JACK: the devices are the MIDI output ports of the other clients, sorted by
+// their full names, which are also the product names. Each open input is an input port of the
+// program's own client connected to its device's port; JACK's process thread is the thread of
+// the callbacks. A connected port that is unregistered, or a server that shuts down, brings the
+// close notice; every registration, unregistration or renaming of another client's MIDI port is
+// a device change.
+#pragma once
+
+#include "midi/MidiInDevice.h"
+#include "midi/MidiInputService.h"
+
+#include <jack/jack.h>
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace nkmidi {
+
+class JackMidiInputService final : public MidiInputService {
+public:
+    static constexpr std::size_t kMaxInputs = 16;
+
+    // Connects to the server of JACK_DEFAULT_SERVER (or the default one) lazily: at the first
+    // call that needs it and again after the server went away. Never starts a server.
+    explicit JackMidiInputService(std::string clientName = "nkMidi");
+    ~JackMidiInputService() override;
+    JackMidiInputService(const JackMidiInputService&) = delete;
+    JackMidiInputService& operator=(const JackMidiInputService&) = delete;
+
+    unsigned DeviceCount() override;
+    MidiResult DeviceName(unsigned device, std::string& name) override;
+    MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                    void* instance) override;
+    MidiResult Start(MidiInHandle handle) override;
+    MidiResult Stop(MidiInHandle handle) override;
+    MidiResult Reset(MidiInHandle handle) override;
+    MidiResult Close(MidiInHandle handle) override;
+    void SetDeviceChangeListener(MidiDeviceChangeListener* listener) override;
+
+private:
+    struct Input : MidiInDevice {
+        jack_port_t* OwnPort = nullptr;    // the program's input port
+        jack_port_t* SourcePort = nullptr; // the device's output port
+    };
+
+    bool EnsureClient();
+    std::vector<std::string> DevicePorts();
+    Input* Find(MidiInHandle handle);
+    void NotifyDevicesChanged() noexcept;
+
+    static int OnProcess(jack_nframes_t frames, void* self);
+    static void OnPortRegistration(jack_port_id_t port, int registered, void* self);
+    static void OnPortRename(jack_port_id_t port, const char* oldName, const char* newName,
+                             void* self);
+    static void OnShutdown(void* self);
+
+    const std::string clientName_;
+    jack_client_t* client_ = nullptr;
+    std::atomic<bool> serverGone_{false};
+    std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
+    std::array<Input, kMaxInputs> inputs_;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,229 @@
+#include "FakeMidiInputService.h"
+
+namespace nkmidi::test {
+
+FakeMidiInputService::FakeMidiInputService(std::vector<std::string> deviceNames) {
+    for (auto& name : deviceNames) {
+        devices_.push_back({std::move(name), nextDeviceId_++});
+    }
+    thread_ = std::thread([this] { ServiceThread(); });
+}
+
+FakeMidiInputService::~FakeMidiInputService() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void FakeMidiInputService::ServiceThread() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+        if (work_.empty()) {
+            return;
+        }
+        auto work = std::move(work_.front());
+        work_.pop_front();
+        working_ = true;
+        lock.unlock();
+        work();
+        lock.lock();
+        working_ = false;
+        changed_.notify_all();
+    }
+}
+
+void FakeMidiInputService::RunOnServiceThread(std::function<void()> work) {
+    {
+        std::lock_guard lock(mutex_);
+        work_.push_back(std::move(work));
+    }
+    changed_.notify_all();
+}
+
+void FakeMidiInputService::WaitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return work_.empty() && !working_; });
+}
+
+void FakeMidiInputService::Plug(unsigned device, std::string name) {
+    {
+        std::lock_guard lock(mutex_);
+        device = std::min<unsigned>(device, static_cast<unsigned>(devices_.size()));
+        devices_.insert(devices_.begin() + device, Device{std::move(name), nextDeviceId_++});
+    }
+    RunOnServiceThread([this] {
+        std::lock_guard lock(mutex_);
+        ++deviceChanges_;
+        if (listener_ != nullptr) {
+            listener_->OnMidiDevicesChanged();
+        }
+    });
+}
+
+void FakeMidiInputService::Unplug(unsigned device) {
+    int id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (device >= devices_.size()) {
+            return;
+        }
+        id = devices_[device].Id;
+        devices_.erase(devices_.begin() + device);
+    }
+    RunOnServiceThread([this, id] {
+        for (auto& input : inputs_) {
+            MidiInDevice::Use use(input);
+            if (use && input.DeviceId == id) {
+                input.DeliverCloseNotice();
+            }
+        }
+        std::lock_guard lock(mutex_);
+        ++deviceChanges_;
+        if (listener_ != nullptr) {
+            listener_->OnMidiDevicesChanged();
+        }
+    });
+}
+
+void FakeMidiInputService::SetOpenResult(const std::string& name, MidiResult result) {
+    std::lock_guard lock(mutex_);
+    openResults_[name] = result;
+}
+
+void FakeMidiInputService::SetStartResult(const std::string& name, MidiResult result) {
+    std::lock_guard lock(mutex_);
+    startResults_[name] = result;
+}
+
+void FakeMidiInputService::Play(unsigned device, std::vector<std::uint32_t> shortMessages) {
+    int id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (device >= devices_.size()) {
+            return;
+        }
+        id = devices_[device].Id;
+    }
+    RunOnServiceThread([this, id, messages = std::move(shortMessages)] {
+        for (std::uint32_t message : messages) {
+            for (auto& input : inputs_) {
+                MidiInDevice::Use use(input);
+                if (use && input.DeviceId == id) {
+                    input.DeliverShortMessage(message);
+                }
+            }
+        }
+    });
+}
+
+int FakeMidiInputService::OpenInputCount() {
+    std::lock_guard lock(mutex_);
+    return openInputs_;
+}
+
+int FakeMidiInputService::DeviceChangeCount() {
+    std::lock_guard lock(mutex_);
+    return deviceChanges_;
+}
+
+unsigned FakeMidiInputService::DeviceCount() {
+    std::lock_guard lock(mutex_);
+    return static_cast<unsigned>(devices_.size());
+}
+
+MidiResult FakeMidiInputService::DeviceName(unsigned device, std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (device >= devices_.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    name = devices_[device].Name;
+    return MidiResult::Ok;
+}
+
+FakeMidiInputService::Input* FakeMidiInputService::Find(MidiInHandle handle) {
+    for (auto& input : inputs_) {
+        if (&input == handle && !input.IsFree()) {
+            return &input;
+        }
+    }
+    return nullptr;
+}
+
+MidiResult FakeMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
+                                      void* instance) {
+    std::unique_lock lock(mutex_);
+    if (device >= devices_.size()) {
+        return MidiResult::BadDeviceId;
+    }
+    const Device& wanted = devices_[device];
+    if (auto result = openResults_.find(wanted.Name);
+        result != openResults_.end() && result->second != MidiResult::Ok) {
+        return result->second;
+    }
+    for (auto& input : inputs_) {
+        if (input.IsFree()) {
+            input.DeviceId = wanted.Id;
+            ++openInputs_;
+            lock.unlock();
+            *handle = &input;
+            input.Open(proc, instance);
+            return MidiResult::Ok;
+        }
+    }
+    return MidiResult::Failed;
+}
+
+MidiResult FakeMidiInputService::Start(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& device : devices_) {
+            if (device.Id == input->DeviceId) {
+                if (auto result = startResults_.find(device.Name);
+                    result != startResults_.end() && result->second != MidiResult::Ok) {
+                    return result->second;
+                }
+            }
+        }
+    }
+    input->Start();
+    return MidiResult::Ok;
+}
+
+MidiResult FakeMidiInputService::Stop(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Stop();
+    return MidiResult::Ok;
+}
+
+MidiResult FakeMidiInputService::Reset(MidiInHandle handle) {
+    return Stop(handle);
+}
+
+MidiResult FakeMidiInputService::Close(MidiInHandle handle) {
+    Input* input = Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Close();
+    std::lock_guard lock(mutex_);
+    --openInputs_;
+    return MidiResult::Ok;
+}
+
+void FakeMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = listener;
+}
+
+} // namespace nkmidi::test

@@ -1,0 +1,262 @@
+// The JACK service against a real JACK server with the dummy driver: port listing, the short
+// messages that reach the callback, close notices and device changes.
+#include "midi/linux/JackMidiInputService.h"
+#include "JackTestServer.h"
+#include "MidiTestHost.h"
+#include "midi/MidiInputSlots.h"
+#include "res/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace nkmidi {
+namespace {
+
+using namespace std::chrono_literals;
+using test::JackController;
+using test::JackTestServer;
+
+// Records the callbacks of one input; waiting has a generous limit only so that a broken
+// service fails the test instead of hanging it.
+struct Recorder {
+    struct Call {
+        unsigned Message;
+        std::uint32_t Param1;
+        bool operator==(const Call&) const = default;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Call> calls;
+    MidiInHandle handle = nullptr;
+
+    static void Proc(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
+                     std::uint32_t) {
+        auto& self = *static_cast<Recorder*>(instance);
+        std::lock_guard lock(self.mutex);
+        EXPECT_EQ(handle, self.handle);
+        self.calls.push_back({message, message == MimData ? param1 : 0});
+        self.changed.notify_all();
+    }
+    std::vector<Call> WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, 20s, [&] { return calls.size() >= count; });
+        return calls;
+    }
+    std::vector<Call> Calls() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+struct DeviceChanges : MidiDeviceChangeListener {
+    std::atomic<int> count{0};
+    void OnMidiDevicesChanged() noexcept override { ++count; }
+};
+
+class JackServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new JackTestServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        ASSERT_TRUE(controller.IsConnected());
+    }
+
+    static JackTestServer* server_;
+    JackController controller{"controller"};
+};
+
+JackTestServer* JackServiceTest::server_ = nullptr;
+
+TEST_F(JackServiceTest, DevicesAreOtherClientsMidiOutputsSortedByName) {
+    ASSERT_TRUE(controller.AddPort("zeta"));
+    ASSERT_TRUE(controller.AddPort("alpha"));
+    ASSERT_TRUE(controller.AddPort("listen", true));
+    ASSERT_TRUE(controller.AddAudioOutput("audio"));
+    JackMidiInputService service;
+    ASSERT_EQ(service.DeviceCount(), 2u);
+    std::string name;
+    EXPECT_EQ(service.DeviceName(0, name), MidiResult::Ok);
+    EXPECT_EQ(name, "controller:alpha");
+    EXPECT_EQ(service.DeviceName(1, name), MidiResult::Ok);
+    EXPECT_EQ(name, "controller:zeta");
+    EXPECT_EQ(service.DeviceName(2, name), MidiResult::BadDeviceId);
+
+    // Its own input ports are never listed.
+    Recorder recorder;
+    ASSERT_EQ(service.Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    EXPECT_EQ(service.DeviceCount(), 2u);
+    service.Close(recorder.handle);
+}
+
+TEST_F(JackServiceTest, TheCallbackGetsTheExactShortMessagesInOrder) {
+    ASSERT_TRUE(controller.AddPort("keys"));
+    ASSERT_TRUE(controller.AddPort("later"));
+    JackMidiInputService service;
+    Recorder recorder;
+    ASSERT_EQ(service.Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    // Nothing arrives before Start. A message of a later cycle shows that the cycle which
+    // carried it is over.
+    controller.Send("keys", {0x90, 1, 1});
+    ASSERT_TRUE(controller.WaitUntilSent());
+    controller.Send("later", {0x90, 2, 2});
+    ASSERT_TRUE(controller.WaitUntilSent());
+    ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
+
+    const std::vector<std::vector<unsigned char>> played = {
+        {0x90, 60, 100},    {0x80, 60, 64}, {0xA1, 60, 30},
+        {0xB2, 7, 0},       {0xC3, 5},      {0xD4, 99},
+        {0xE5, 0x00, 0x40}, {0xF8},         {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+        {0x9F, 61, 0},
+    };
+    for (const auto& bytes : played) {
+        controller.Send("keys", bytes);
+    }
+    const std::vector<Recorder::Call> expected = {
+        {MimData, 0x643C90}, {MimData, 0x403C80}, {MimData, 0x1E3CA1},
+        {MimData, 0x0007B2}, {MimData, 0x0005C3}, {MimData, 0x0063D4},
+        {MimData, 0x4000E5}, {MimData, 0x0000F8}, {MimData, 0x003D9F},
+    };
+    EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
+
+    // After Stop nothing more; Close brings the close notice on this thread.
+    ASSERT_EQ(service.Stop(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(service.Close(recorder.handle), MidiResult::Ok);
+    auto calls = recorder.Calls();
+    ASSERT_EQ(calls.size(), expected.size() + 1);
+    EXPECT_EQ(calls.back(), (Recorder::Call{MimClose, 0}));
+    EXPECT_EQ(service.Close(recorder.handle), MidiResult::InvalidHandle);
+}
+
+TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
+    ASSERT_TRUE(controller.AddPort("pads"));
+    JackMidiInputService service;
+    Recorder closed;
+    Recorder witness;
+    ASSERT_EQ(service.Open(&closed.handle, 0, Recorder::Proc, &closed), MidiResult::Ok);
+    ASSERT_EQ(service.Open(&witness.handle, 0, Recorder::Proc, &witness), MidiResult::Ok);
+    service.Start(closed.handle);
+    service.Start(witness.handle);
+    // Close while events flow. Once the witness has a message sent after the close, every
+    // cycle that could still have reached the closed input is over. A graph change may cost a
+    // cycle's events, so the marker is repeated until it arrives.
+    for (int i = 0; i < 100; ++i) {
+        controller.Send("pads", {0xB0, 1, static_cast<unsigned char>(i)});
+    }
+    service.Close(closed.handle);
+    const std::size_t closedCalls = closed.Calls().size();
+    EXPECT_EQ(closed.Calls().back().Message, MimClose);
+    const Recorder::Call marker{MimData, 0x7F02B0};
+    bool markerSeen = false;
+    for (int attempt = 0; attempt < 100 && !markerSeen; ++attempt) {
+        controller.Send("pads", {0xB0, 2, 127});
+        ASSERT_TRUE(controller.WaitUntilSent());
+        const auto calls = witness.Calls();
+        markerSeen = std::find(calls.begin(), calls.end(), marker) != calls.end();
+    }
+    EXPECT_TRUE(markerSeen);
+    EXPECT_EQ(closed.Calls().size(), closedCalls);
+    service.Close(witness.handle);
+}
+
+TEST_F(JackServiceTest, UnregisteringTheDevicesPortGivesOneCloseNoticeAndADeviceChange) {
+    ASSERT_TRUE(controller.AddPort("faders"));
+    JackMidiInputService service;
+    DeviceChanges changes;
+    service.SetDeviceChangeListener(&changes);
+    Recorder recorder;
+    ASSERT_EQ(service.Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    service.Start(recorder.handle);
+
+    ASSERT_TRUE(controller.RemovePort("faders"));
+    EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimClose, 0}}));
+    EXPECT_EQ(service.DeviceCount(), 0u);
+    // The program's own Stop, Reset and Close that follow bring no second notice.
+    EXPECT_EQ(service.Stop(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(service.Reset(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(service.Close(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(recorder.Calls().size(), 1u);
+    for (int i = 0; i < 400 && changes.count == 0; ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GT(changes.count.load(), 0);
+
+    // A port coming back is a device change too.
+    const int before = changes.count.load();
+    ASSERT_TRUE(controller.AddPort("faders"));
+    for (int i = 0; i < 400 && changes.count == before; ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GT(changes.count.load(), before);
+}
+
+// The program's side over JACK: what the controller plays becomes command texts, in order, with
+// the clock left out; unplugging brings balloon 126 once.
+TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
+    ASSERT_TRUE(controller.AddPort("a_keys"));
+    ASSERT_TRUE(controller.AddPort("b_pads"));
+    JackMidiInputService service;
+    test::TestWindow window;
+    test::TestHost host;
+    host.Live.Devices = {false, true, false, false, false};
+    host.Live.FilterNoteOff = true;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    EXPECT_EQ(slots.MidiDeviceName(0), "controller:a_keys");
+    slots.ApplyMidiSelection();
+    ASSERT_TRUE(slots.IsOpen(1));
+
+    for (const auto& bytes : std::vector<std::vector<unsigned char>>{
+             {0x90, 60, 100}, {0xF8}, {0x90, 60, 0}, {0xB0, 1, 64}, {0xFE}, {0xC0, 3}}) {
+        controller.Send("b_pads", bytes);
+    }
+    controller.Send("a_keys", {0x90, 1, 1}); // not selected
+    ASSERT_TRUE(controller.WaitUntilSent());
+    std::vector<test::PostedMessage> posted;
+    for (int i = 0; i < 400 && posted.size() < 4; ++i) {
+        for (const auto& message : window.Take()) {
+            posted.push_back(message);
+            slots.DrainMidiQueue(static_cast<int>(message.WParam));
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(host.SentCommands(),
+              (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/176/1/64",
+                                        "AUXMIDI/1/192/3/0"}));
+
+    ASSERT_TRUE(controller.RemovePort("b_pads"));
+    int lossNotices = 0;
+    for (int i = 0; i < 400 && lossNotices == 0; ++i) {
+        for (const auto& message : window.Take()) {
+            if (message.Message == kMsgMidiInputClosed) {
+                ++lossNotices;
+                slots.OnMidiInputClosedByDriver(static_cast<int>(message.WParam));
+            }
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(lossNotices, 1);
+    EXPECT_EQ(host.Balloons, (std::vector<test::Balloon>{
+                                 {IdsMidiDeviceLost, "controller:b_pads", BalloonKind::Warning}}));
+    EXPECT_FALSE(slots.RescanMidiInputs());
+    for (const auto& message : window.Take()) {
+        EXPECT_NE(message.Message, kMsgMidiInputClosed);
+    }
+
+    // Plugged back in at the same number: reopened by the rescan, balloon 127.
+    ASSERT_TRUE(controller.AddPort("b_pads"));
+    EXPECT_FALSE(slots.RescanMidiInputs());
+    EXPECT_TRUE(slots.IsOpen(1));
+    EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
+}
+
+} // namespace
+} // namespace nkmidi

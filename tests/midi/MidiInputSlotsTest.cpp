@@ -1,0 +1,296 @@
+#include "midi/MidiInputSlots.h"
+#include "FakeMidiInputService.h"
+#include "MidiTestHost.h"
+#include "res/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace nkmidi {
+namespace {
+
+using test::Balloon;
+using test::FakeMidiInputService;
+using test::PostedMessage;
+using test::TestHost;
+using test::TestWindow;
+
+std::uint32_t NoteOn(int key, int velocity) {
+    return 0x90u | (static_cast<std::uint32_t>(key) << 8) |
+           (static_cast<std::uint32_t>(velocity) << 16);
+}
+
+struct SlotsFixture : ::testing::Test {
+    FakeMidiInputService service{{"Keys", "Pads", "Faders"}};
+    TestWindow window;
+    TestHost host;
+    std::optional<MidiInputSlots> slots;
+
+    SlotsFixture() {
+        slots.emplace(service, window, host);
+        slots->EnumerateMidiInputs();
+    }
+
+    void Select(std::initializer_list<int> selected) {
+        host.Live.Devices = {};
+        for (int slot : selected) {
+            host.Live.Devices[slot] = true;
+        }
+        slots->ApplyMidiSelection();
+    }
+
+    // The main window's handling of what the service's thread posted so far.
+    std::vector<PostedMessage> Pump() {
+        service.WaitUntilIdle();
+        auto posted = window.Take();
+        for (const auto& message : posted) {
+            if (message.Message == kMsgMidiData) {
+                slots->DrainMidiQueue(static_cast<int>(message.WParam));
+            } else if (message.Message == kMsgMidiInputClosed) {
+                slots->OnMidiInputClosedByDriver(static_cast<int>(message.WParam));
+            }
+        }
+        return posted;
+    }
+
+    int CloseNotices(const std::vector<PostedMessage>& posted) {
+        return static_cast<int>(std::count_if(posted.begin(), posted.end(), [](const auto& m) {
+            return m.Message == kMsgMidiInputClosed;
+        }));
+    }
+};
+
+TEST(MidiInputSlotsEnumeration, ListsOnlyDevicesZeroToFourWithNames) {
+    FakeMidiInputService service{
+        {"A", "", "C", "An input name much longer than 31 bytes", "E", "F", "G", "H"}};
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    EXPECT_EQ(slots.MidiDeviceName(0), "A");
+    EXPECT_EQ(slots.MidiDeviceName(1), std::nullopt);
+    EXPECT_EQ(slots.MidiDeviceName(3), "An input name much longer than ");
+    EXPECT_EQ(slots.MidiDeviceName(4), "E");
+    EXPECT_EQ(slots.MidiDeviceName(5), std::nullopt);
+    host.Live.Devices = {true, true, true, true, true};
+    slots.ApplyMidiSelection();
+    EXPECT_EQ(service.OpenInputCount(), 5);
+
+    // Names are cut between characters, never inside one.
+    service.Plug(0, std::string(30, 'x') + "\xc3\xa9"
+                                           "t");
+    service.WaitUntilIdle();
+    slots.EnumerateMidiInputs();
+    EXPECT_EQ(slots.MidiDeviceName(0), std::string(30, 'x'));
+}
+
+TEST_F(SlotsFixture, EventsAreForwardedInOrderWithTheirSlot) {
+    Select({1, 2});
+    service.Play(1, {NoteOn(60, 100), 0xF8, 0x0005C1, 0xFE, NoteOn(61, 0)});
+    service.Play(2, {0x0007B1});
+    Pump();
+    EXPECT_EQ(host.SentCommands(),
+              (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/193/5/0",
+                                        "AUXMIDI/1/144/61/0", "AUXMIDI/2/177/7/0"}));
+    EXPECT_EQ(host.LastCommand, "AUXMIDI/2/177/7/0");
+}
+
+TEST_F(SlotsFixture, SeventyMessagesBeforeADrainForwardTheFirstSixtyThree) {
+    Select({0});
+    std::vector<std::uint32_t> burst;
+    for (int key = 0; key < 70; ++key) {
+        burst.push_back(NoteOn(key, 1));
+    }
+    service.Play(0, burst);
+    service.WaitUntilIdle(); // all 70 arrive before the main window runs
+    Pump();
+    const auto commands = host.SentCommands();
+    ASSERT_EQ(commands.size(), 63u);
+    EXPECT_EQ(commands.front(), "AUXMIDI/0/144/0/1");
+    EXPECT_EQ(commands.back(), "AUXMIDI/0/144/62/1");
+}
+
+TEST_F(SlotsFixture, DataNoticesForAClosedSlotDoNothing) {
+    Select({0});
+    service.Play(0, {NoteOn(60, 1), NoteOn(61, 1)});
+    service.WaitUntilIdle();
+    slots->CloseMidiInput(0);
+    Pump();
+    EXPECT_TRUE(host.Sent.empty());
+    EXPECT_EQ(slots->DrainMidiQueue(7), 0);
+}
+
+struct OpenFailureCase {
+    const char* name;
+    std::function<void(FakeMidiInputService&)> arrange;
+    int slot;
+    const char* text;
+};
+
+TEST_F(SlotsFixture, OpenFailuresShowTheirTextOnlyWhenAsked) {
+    const OpenFailureCase cases[] = {
+        {"device number gone", [](auto&) {}, 3, "Invalid MIDI selection"},
+        {"open refused", [](auto& s) { s.SetOpenResult("Pads", MidiResult::Failed); }, 1,
+         "Cannot open MIDI device"},
+        {"start refused", [](auto& s) { s.SetStartResult("Pads", MidiResult::Failed); }, 1,
+         "Cannot start MIDI device"},
+    };
+    for (const auto& c : cases) {
+        for (bool showErrors : {true, false}) {
+            FakeMidiInputService failing{{"Keys", "Pads", "Faders"}};
+            c.arrange(failing);
+            TestHost failingHost;
+            MidiInputSlots failingSlots(failing, window, failingHost);
+            failingSlots.EnumerateMidiInputs();
+            EXPECT_FALSE(failingSlots.OpenMidiInput(c.slot, showErrors)) << c.name;
+            EXPECT_FALSE(failingSlots.IsOpen(c.slot)) << c.name;
+            EXPECT_EQ(failing.OpenInputCount(), 0) << c.name; // closed again after a failed start
+            EXPECT_EQ(failingHost.Errors,
+                      showErrors ? std::vector<std::string>{c.text} : std::vector<std::string>{})
+                << c.name;
+            failing.WaitUntilIdle();
+            EXPECT_EQ(CloseNotices(window.Take()), 0) << c.name;
+        }
+    }
+}
+
+TEST_F(SlotsFixture, ApplyOpensSelectedSlotsWithErrorsAndKeepsOpenOnesOpen) {
+    service.SetOpenResult("Faders", MidiResult::Failed);
+    Select({0, 2});
+    EXPECT_TRUE(slots->IsOpen(0));
+    EXPECT_FALSE(slots->IsOpen(2));
+    EXPECT_EQ(host.Errors, std::vector<std::string>{"Cannot open MIDI device"});
+    EXPECT_FALSE(slots->IsDeviceLost(2)); // a failed open is no loss: the next apply retries
+
+    service.SetOpenResult("Faders", MidiResult::Ok);
+    Select({0, 2});
+    EXPECT_TRUE(slots->IsOpen(2));
+    EXPECT_EQ(service.OpenInputCount(), 2);
+}
+
+TEST_F(SlotsFixture, UnpluggingAnOpenDeviceMarksItLostOnce) {
+    Select({0, 1});
+    service.Unplug(1);
+    const auto posted = Pump();
+    EXPECT_EQ(CloseNotices(posted), 1);
+    EXPECT_TRUE(slots->IsDeviceLost(1));
+    EXPECT_FALSE(slots->IsOpen(1));
+    EXPECT_EQ(host.Balloons,
+              (std::vector<Balloon>{{IdsMidiDeviceLost, "Pads", BalloonKind::Warning}}));
+    // The rescan that the notice schedules finds nothing more to report.
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_EQ(host.Balloons.size(), 1u);
+    EXPECT_TRUE(slots->IsOpen(0));
+}
+
+TEST_F(SlotsFixture, TheProgramsOwnClosesAreNeverALoss) {
+    Select({0, 1, 2});
+    Select({0});              // deselect and apply
+    slots->CloseMidiInput(0); // as the end of the main window does
+    slots.reset();            // and the rest with the slots
+    service.WaitUntilIdle();
+    EXPECT_EQ(CloseNotices(window.Take()), 0);
+    EXPECT_EQ(service.OpenInputCount(), 0);
+    EXPECT_TRUE(host.Balloons.empty());
+}
+
+TEST_F(SlotsFixture, DeselectingALostSlotClearsItAndReselectingOpensWithErrors) {
+    Select({1});
+    service.Unplug(1);
+    Pump();
+    ASSERT_TRUE(slots->IsDeviceLost(1));
+    Select({}); // deselect: closed without balloon, no longer lost
+    EXPECT_FALSE(slots->IsDeviceLost(1));
+    EXPECT_EQ(host.Balloons.size(), 1u);
+
+    slots->EnumerateMidiInputs(); // "Faders" is device 1 now
+    service.SetOpenResult("Faders", MidiResult::Failed);
+    Select({1});
+    EXPECT_EQ(host.Errors, std::vector<std::string>{"Cannot open MIDI device"});
+    service.SetOpenResult("Faders", MidiResult::Ok);
+    Select({1});
+    EXPECT_TRUE(slots->IsOpen(1));
+    EXPECT_EQ(slots->OpenedDeviceName(1), "Faders");
+}
+
+TEST_F(SlotsFixture, RescanFindsVanishedNamesAndReopensReturningDevices) {
+    Select({0, 1});
+    // The device goes away and its close notice has not been handled: the rescan sees it.
+    service.Unplug(1);
+    service.WaitUntilIdle();
+    window.Take();
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_TRUE(slots->IsDeviceLost(1));
+
+    // Back at the same number, but it cannot be opened yet: retry.
+    service.SetOpenResult("Pads", MidiResult::Failed);
+    service.Plug(1, "Pads");
+    EXPECT_TRUE(slots->RescanMidiInputs());
+    EXPECT_TRUE(host.Errors.empty()); // rescans open silently
+
+    service.SetOpenResult("Pads", MidiResult::Ok);
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_TRUE(slots->IsOpen(1));
+    EXPECT_FALSE(slots->IsDeviceLost(1));
+    EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
+    service.Play(1, {NoteOn(1, 2)});
+    Pump();
+    EXPECT_EQ(host.SentCommands().back(), "AUXMIDI/1/144/1/2");
+}
+
+TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsNotReopened) {
+    Select({1});
+    service.Unplug(1);
+    Pump();
+    service.Plug(0, "Pads"); // now device 0; device 1 is "Keys"
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->IsOpen(1));
+    EXPECT_TRUE(slots->IsDeviceLost(1));
+    // Nor does a rescan reopen a lost slot that is no longer selected.
+    host.Live.Devices = {};
+    service.Unplug(0);
+    service.Plug(1, "Pads");
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->IsOpen(1));
+}
+
+TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
+    service.Plug(3, "Pads"); // devices: Keys, Pads, Faders, Pads
+    service.WaitUntilIdle();
+    slots->EnumerateMidiInputs();
+    Select({1, 3});
+    service.Unplug(3);
+    window.Take(); // not yet handled when the rescan runs
+    service.WaitUntilIdle();
+    window.Take();
+    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_TRUE(slots->IsOpen(3)); // the other "Pads" is present, so no loss by name
+    // The loss rests on the close notice.
+    slots->OnMidiInputClosedByDriver(3);
+    EXPECT_TRUE(slots->IsDeviceLost(3));
+}
+
+// Forwarding may run a nested message loop; entries are forwarded once each, in order, and a
+// slot closed inside it stops the outer drain.
+TEST_F(SlotsFixture, NestedDrainsAndClosesDuringForwarding) {
+    Select({0, 1});
+    service.Play(0, {NoteOn(1, 1), NoteOn(2, 1), NoteOn(3, 1)});
+    service.Play(1, {NoteOn(4, 1), NoteOn(5, 1)});
+    service.WaitUntilIdle();
+    host.DuringSend = [this] {
+        slots->DrainMidiQueue(0);
+        host.DuringSend = [this] { slots->CloseMidiInput(1); };
+        slots->DrainMidiQueue(1);
+    };
+    Pump();
+    EXPECT_EQ(host.SentCommands(),
+              (std::vector<std::string>{"AUXMIDI/0/144/1/1", "AUXMIDI/0/144/2/1",
+                                        "AUXMIDI/0/144/3/1", "AUXMIDI/1/144/4/1"}));
+    EXPECT_FALSE(slots->IsOpen(1));
+}
+
+} // namespace
+} // namespace nkmidi
