@@ -1,8 +1,10 @@
 // What forwarding an event needs of the main window: the live settings, LastCommandText, the
 // settings dialog, the tray icon's activity indication and the link library. All of it is
-// called on the main window's thread.
+// called on the main window's thread. The signatures match those of ComSwitchHost, so that
+// CnkMidiDlg implements each once for both.
 #pragma once
 
+#include "app/NotificationArea.h"
 #include "config/Settings.h"
 
 #include <cstdint>
@@ -15,12 +17,12 @@ class CommandHost {
 public:
     virtual ~CommandHost() = default;
 
-    // The live settings: FilterNoteOff, TextCmd, ApplicationId, Destination and Devices are
-    // read from them.
-    virtual const Settings& CurrentSettings() const = 0;
+    // The live settings; FilterNoteOff, TextCmd, ApplicationId and Destination are read at
+    // each event.
+    virtual Settings& LiveSettings() = 0;
 
     virtual const std::string& LastCommandText() const = 0;
-    virtual void SetLastCommandText(std::string text) = 0;
+    virtual void SetLastCommandText(const std::string& text) = 0;
 
     // Posts the message to SettingsDialogWindow if it names a live window; else nothing.
     virtual void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
@@ -32,8 +34,6 @@ public:
     // Hands a finished message to the link library (NKCOM_send).
     virtual void SendToNetwork(const std::string& message) = 0;
 };
-
-enum class BalloonKind { Information, Warning, Error };
 
 // The MIDI input devices' needs beyond forwarding: error message boxes and balloons.
 class MidiHost : public CommandHost {

@@ -1,5 +1,6 @@
 #include "midi/MidiCommands.h"
 
+#include "app/WindowMessages.h"
 #include "midi/CommandComposer.h"
 
 namespace nkmidi {
@@ -9,18 +10,18 @@ bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2) {
 }
 
 void SendMidiEvent(CommandHost& host, int device, int status, int data1, int data2) {
-    const Settings& settings = host.CurrentSettings();
+    const Settings& settings = host.LiveSettings();
     if (IsFilteredNoteOff(settings.FilterNoteOff, status, data2)) {
         return;
     }
     host.SetLastCommandText(ComposeCommandText(settings.TextCmd, device, status, data1, data2));
-    host.PostToSettingsDialog(kMsgCommandTextChanged, 0, device);
+    host.PostToSettingsDialog(MsgCommandTextChanged, 0, device);
     host.SignalActivity();
     SendRemoteMessage(host);
 }
 
 void SendRemoteMessage(CommandHost& host) {
-    const Settings& settings = host.CurrentSettings();
+    const Settings& settings = host.LiveSettings();
     host.SendToNetwork(
         ComposeRemoteMessage(settings.ApplicationId, settings.Destination, host.LastCommandText()));
 }

@@ -5,14 +5,12 @@
 
 namespace nkmidi {
 
-// Posted to the settings dialog (wParam 0, lParam the device) when LastCommandText changed.
-inline constexpr unsigned kMsgCommandTextChanged = 1028;
-
 // The NOTE OFF filter: with it on, a NOTE ON of any channel with velocity 0 is not forwarded.
 // A real NOTE OFF (0x80 to 0x8F) always passes.
 bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2);
 
-// One MIDI event: the filter, then LastCommandText, 1028 to the settings dialog,
+// One MIDI event: the filter, then LastCommandText, MsgCommandTextChanged (wParam 0, lParam the
+// device) to the settings dialog,
 // SignalActivity and SendRemoteMessage.
 void SendMidiEvent(CommandHost& host, int device, int status, int data1, int data2);
 

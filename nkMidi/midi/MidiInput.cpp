@@ -1,5 +1,7 @@
 #include "midi/MidiInput.h"
 
+#include "app/WindowMessages.h"
+
 namespace nkmidi {
 
 void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
@@ -10,7 +12,7 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
     }
     if (message == MimClose) {
         if (input.Closing.load() == 0) {
-            input.Window.Post(kMsgMidiInputClosed, static_cast<std::uintptr_t>(input.Slot), 0);
+            input.Window.Post(MsgMidiInputClosed, static_cast<std::uintptr_t>(input.Slot), 0);
         }
         return;
     }
@@ -25,7 +27,7 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
     if (!input.Queue.TryPush({param2, param1 & 0x00FFFFFF})) {
         return;
     }
-    input.Window.Post(kMsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);
+    input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);
 }
 
 } // namespace nkmidi

@@ -11,10 +11,6 @@
 
 namespace nkmidi {
 
-// Posted to the main window by the callback (wParam the slot, lParam 0).
-inline constexpr unsigned kMsgMidiData = 963;         // one more entry is in the slot's queue
-inline constexpr unsigned kMsgMidiInputClosed = 1046; // the service closed an input on its own
-
 struct MidiInput {
     MidiInput(MessagePoster& window, int slot) : Window(window), Slot(slot) {}
     MidiInput(const MidiInput&) = delete;
@@ -33,7 +29,8 @@ struct MidiInput {
 
 // The callback registered with the service, with the MidiInput as instance. Runs on the
 // service's thread: stores each short message (not system messages, nor any while 63 wait) and
-// posts kMsgMidiData; reports a close the program did not ask for with kMsgMidiInputClosed.
+// posts MsgMidiData (963); reports a close the program did not ask for with MsgMidiInputClosed
+// (1046). Both carry the slot in wParam and 0 in lParam.
 void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
                     std::uint32_t param2);
 

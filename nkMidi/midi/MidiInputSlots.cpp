@@ -31,9 +31,21 @@ MidiInputSlots::MidiInputSlots(MidiInputService& service, MessagePoster& window,
     : service_(service), window_(window), host_(host) {}
 
 MidiInputSlots::~MidiInputSlots() {
+    CloseAllMidiInputs();
+}
+
+void MidiInputSlots::CloseAllMidiInputs() {
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         CloseMidiInput(slot);
     }
+}
+
+DeviceSlotFlags MidiInputSlots::PresentSlots() const {
+    DeviceSlotFlags present{};
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        present[slot] = MidiDeviceNames[slot].has_value();
+    }
+    return present;
 }
 
 void MidiInputSlots::EnumerateMidiInputs() {
@@ -103,10 +115,11 @@ void MidiInputSlots::CloseMidiInput(int slot) {
     MidiInputs[slot].reset();
 }
 
-void MidiInputSlots::ApplyMidiSelection() {
+void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices) {
+    // The selection is copied: an error box of an earlier slot keeps dispatching messages.
+    const DeviceSlotFlags selected = devices;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        // Read again for each slot: an error box of an earlier slot keeps dispatching messages.
-        if (!host_.CurrentSettings().Devices[slot]) {
+        if (!selected[slot]) {
             DeviceLost[slot] = false;
             CloseMidiInput(slot);
         } else if (!MidiInputs[slot] && !DeviceLost[slot]) {
@@ -124,9 +137,9 @@ void MidiInputSlots::MarkMidiInputLost(int slot) {
     host_.ShowBalloon(IdsMidiDeviceLost, OpenedDeviceNames[slot], BalloonKind::Warning);
 }
 
-long MidiInputSlots::DrainMidiQueue(int slot) {
+void MidiInputSlots::DrainMidiQueue(int slot) {
     if (!IsSlot(slot)) {
-        return 0;
+        return;
     }
     // Each entry is taken from the queue before it is forwarded, and the slot's input is looked
     // up again after every forward: forwarding may run a nested message loop (a message box of
@@ -138,10 +151,9 @@ long MidiInputSlots::DrainMidiQueue(int slot) {
                       static_cast<int>((entry.Message >> 8) & 0xFF),
                       static_cast<int>((entry.Message >> 16) & 0xFF));
     }
-    return 0;
 }
 
-void MidiInputSlots::OnMidiInputClosedByDriver(int slot) {
+void MidiInputSlots::OnMidiInputClosed(int slot) {
     if (IsSlot(slot) && MidiInputs[slot]) {
         MarkMidiInputLost(slot);
     }
@@ -152,7 +164,7 @@ bool MidiInputSlots::IsNamePresent(const std::string& name) const {
                        [&](const auto& present) { return present && *present == name; });
 }
 
-bool MidiInputSlots::RescanMidiInputs() {
+bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices) {
     EnumerateMidiInputs();
     bool retry = false;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
@@ -160,8 +172,8 @@ bool MidiInputSlots::RescanMidiInputs() {
             if (!IsNamePresent(OpenedDeviceNames[slot])) {
                 MarkMidiInputLost(slot);
             }
-        } else if (DeviceLost[slot] && host_.CurrentSettings().Devices[slot] &&
-                   MidiDeviceNames[slot] && *MidiDeviceNames[slot] == OpenedDeviceNames[slot]) {
+        } else if (DeviceLost[slot] && devices[slot] && MidiDeviceNames[slot] &&
+                   *MidiDeviceNames[slot] == OpenedDeviceNames[slot]) {
             if (OpenMidiInput(slot, false)) {
                 DeviceLost[slot] = false;
                 host_.ShowBalloon(IdsMidiDeviceBack, OpenedDeviceNames[slot],

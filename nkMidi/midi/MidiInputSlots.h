@@ -1,8 +1,9 @@
 // The MIDI input device slots 0 to 4 of the main window: which devices exist, which are open,
 // which were lost, and the operations that open, close, drain and follow them. The main window
-// owns one and runs every operation on its own thread.
+// owns one, drives it as its MidiDevices and runs every operation on its own thread.
 #pragma once
 
+#include "app/MainWindowServices.h"
 #include "config/Settings.h"
 #include "midi/CommandHost.h"
 #include "midi/MessagePoster.h"
@@ -24,34 +25,37 @@ inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device"
 // Product names are kept to this many bytes, as the platform's device capabilities give them.
 inline constexpr std::size_t kMaxProductNameLength = 31;
 
-class MidiInputSlots {
+class MidiInputSlots final : public MidiDevices {
 public:
     // window receives messages 963 and 1046 from the service's threads.
     MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host);
     // Closes every open input, without any close notice reaching the window.
-    ~MidiInputSlots();
+    ~MidiInputSlots() override;
     MidiInputSlots(const MidiInputSlots&) = delete;
     MidiInputSlots& operator=(const MidiInputSlots&) = delete;
 
     // Refreshes MidiDeviceNames for slots 0 to 4.
-    void EnumerateMidiInputs();
+    void EnumerateMidiInputs() override;
+    // The slots at which the last enumeration found a named device.
+    DeviceSlotFlags PresentSlots() const override;
     // Opens and starts the slot's device; a failure is shown when showErrors is set.
     bool OpenMidiInput(int slot, bool showErrors);
     void CloseMidiInput(int slot);
-    // Makes the open inputs follow Devices of the current settings.
-    void ApplyMidiSelection();
+    // Makes the open inputs follow the selected slots (Devices).
+    void ApplyMidiSelection(const DeviceSlotFlags& devices) override;
     // Closes the slot's input, marks it lost and shows balloon 126.
     void MarkMidiInputLost(int slot);
-    // Message 963: forwards every waiting event of the slot; gives 0.
-    long DrainMidiQueue(int slot);
-
+    // Message 963: forwards every waiting event of the slot (the handler gives 0).
+    void DrainMidiQueue(int slot) override;
     // Message 1046 without the rescan schedule, which the caller sets in any case: marks an
     // open slot lost.
-    void OnMidiInputClosedByDriver(int slot);
+    void OnMidiInputClosed(int slot) override;
+    // The end of the main window: every slot is closed, with no close notice taken for a loss.
+    void CloseAllMidiInputs() override;
     // The MIDI part of a hot-plug rescan: enumerates, marks inputs whose device name vanished
     // lost, and reopens silently each selected lost slot whose name is back at the same number
     // (balloon 127). Gives true when such a reopen failed and the rescan should be retried.
-    bool RescanMidiInputs();
+    bool RescanMidiInputs(const DeviceSlotFlags& devices);
 
     // For the settings dialog and the main window.
     const std::optional<std::string>& MidiDeviceName(int slot) const;

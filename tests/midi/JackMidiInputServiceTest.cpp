@@ -3,6 +3,7 @@
 #include "midi/linux/JackMidiInputService.h"
 #include "JackTestServer.h"
 #include "MidiTestHost.h"
+#include "app/WindowMessages.h"
 #include "midi/MidiInputSlots.h"
 #include "res/Strings.h"
 
@@ -206,12 +207,12 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     JackMidiInputService service;
     test::TestWindow window;
     test::TestHost host;
-    host.Live.Devices = {false, true, false, false, false};
     host.Live.FilterNoteOff = true;
+    const DeviceSlotFlags selected = {false, true, false, false, false};
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
     EXPECT_EQ(slots.MidiDeviceName(0), "controller:a_keys");
-    slots.ApplyMidiSelection();
+    slots.ApplyMidiSelection(selected);
     ASSERT_TRUE(slots.IsOpen(1));
 
     for (const auto& bytes : std::vector<std::vector<unsigned char>>{
@@ -236,9 +237,9 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     int lossNotices = 0;
     for (int i = 0; i < 400 && lossNotices == 0; ++i) {
         for (const auto& message : window.Take()) {
-            if (message.Message == kMsgMidiInputClosed) {
+            if (message.Message == MsgMidiInputClosed) {
                 ++lossNotices;
-                slots.OnMidiInputClosedByDriver(static_cast<int>(message.WParam));
+                slots.OnMidiInputClosed(static_cast<int>(message.WParam));
             }
         }
         std::this_thread::sleep_for(5ms);
@@ -246,14 +247,14 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     EXPECT_EQ(lossNotices, 1);
     EXPECT_EQ(host.Balloons, (std::vector<test::Balloon>{
                                  {IdsMidiDeviceLost, "controller:b_pads", BalloonKind::Warning}}));
-    EXPECT_FALSE(slots.RescanMidiInputs());
+    EXPECT_FALSE(slots.RescanMidiInputs(selected));
     for (const auto& message : window.Take()) {
-        EXPECT_NE(message.Message, kMsgMidiInputClosed);
+        EXPECT_NE(message.Message, MsgMidiInputClosed);
     }
 
     // Plugged back in at the same number: reopened by the rescan, balloon 127.
     ASSERT_TRUE(controller.AddPort("b_pads"));
-    EXPECT_FALSE(slots.RescanMidiInputs());
+    EXPECT_FALSE(slots.RescanMidiInputs(selected));
     EXPECT_TRUE(slots.IsOpen(1));
     EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
 }

@@ -1,6 +1,7 @@
 #include "midi/MidiInputSlots.h"
 #include "FakeMidiInputService.h"
 #include "MidiTestHost.h"
+#include "app/WindowMessages.h"
 #include "res/Strings.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ struct SlotsFixture : ::testing::Test {
         for (int slot : selected) {
             host.Live.Devices[slot] = true;
         }
-        slots->ApplyMidiSelection();
+        slots->ApplyMidiSelection(host.Live.Devices);
     }
 
     // The main window's handling of what the service's thread posted so far.
@@ -47,10 +48,10 @@ struct SlotsFixture : ::testing::Test {
         service.WaitUntilIdle();
         auto posted = window.Take();
         for (const auto& message : posted) {
-            if (message.Message == kMsgMidiData) {
+            if (message.Message == MsgMidiData) {
                 slots->DrainMidiQueue(static_cast<int>(message.WParam));
-            } else if (message.Message == kMsgMidiInputClosed) {
-                slots->OnMidiInputClosedByDriver(static_cast<int>(message.WParam));
+            } else if (message.Message == MsgMidiInputClosed) {
+                slots->OnMidiInputClosed(static_cast<int>(message.WParam));
             }
         }
         return posted;
@@ -58,7 +59,7 @@ struct SlotsFixture : ::testing::Test {
 
     int CloseNotices(const std::vector<PostedMessage>& posted) {
         return static_cast<int>(std::count_if(posted.begin(), posted.end(), [](const auto& m) {
-            return m.Message == kMsgMidiInputClosed;
+            return m.Message == MsgMidiInputClosed;
         }));
     }
 };
@@ -75,8 +76,9 @@ TEST(MidiInputSlotsEnumeration, ListsOnlyDevicesZeroToFourWithNames) {
     EXPECT_EQ(slots.MidiDeviceName(3), "An input name much longer than ");
     EXPECT_EQ(slots.MidiDeviceName(4), "E");
     EXPECT_EQ(slots.MidiDeviceName(5), std::nullopt);
+    EXPECT_EQ(slots.PresentSlots(), (DeviceSlotFlags{true, false, true, true, true}));
     host.Live.Devices = {true, true, true, true, true};
-    slots.ApplyMidiSelection();
+    slots.ApplyMidiSelection(host.Live.Devices);
     EXPECT_EQ(service.OpenInputCount(), 5);
 
     // Names are cut between characters, never inside one.
@@ -120,7 +122,7 @@ TEST_F(SlotsFixture, DataNoticesForAClosedSlotDoNothing) {
     slots->CloseMidiInput(0);
     Pump();
     EXPECT_TRUE(host.Sent.empty());
-    EXPECT_EQ(slots->DrainMidiQueue(7), 0);
+    slots->DrainMidiQueue(7); // no such slot
 }
 
 struct OpenFailureCase {
@@ -181,16 +183,18 @@ TEST_F(SlotsFixture, UnpluggingAnOpenDeviceMarksItLostOnce) {
     EXPECT_EQ(host.Balloons,
               (std::vector<Balloon>{{IdsMidiDeviceLost, "Pads", BalloonKind::Warning}}));
     // The rescan that the notice schedules finds nothing more to report.
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_EQ(host.Balloons.size(), 1u);
     EXPECT_TRUE(slots->IsOpen(0));
 }
 
 TEST_F(SlotsFixture, TheProgramsOwnClosesAreNeverALoss) {
     Select({0, 1, 2});
-    Select({0});              // deselect and apply
-    slots->CloseMidiInput(0); // as the end of the main window does
-    slots.reset();            // and the rest with the slots
+    Select({0}); // deselect and apply
+    Select({0, 1});
+    slots->CloseAllMidiInputs(); // as the end of the main window does
+    Select({2});
+    slots.reset(); // and whatever is open when the slots go
     service.WaitUntilIdle();
     EXPECT_EQ(CloseNotices(window.Take()), 0);
     EXPECT_EQ(service.OpenInputCount(), 0);
@@ -222,17 +226,17 @@ TEST_F(SlotsFixture, RescanFindsVanishedNamesAndReopensReturningDevices) {
     service.Unplug(1);
     service.WaitUntilIdle();
     window.Take();
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_TRUE(slots->IsDeviceLost(1));
 
     // Back at the same number, but it cannot be opened yet: retry.
     service.SetOpenResult("Pads", MidiResult::Failed);
     service.Plug(1, "Pads");
-    EXPECT_TRUE(slots->RescanMidiInputs());
+    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_TRUE(host.Errors.empty()); // rescans open silently
 
     service.SetOpenResult("Pads", MidiResult::Ok);
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_TRUE(slots->IsOpen(1));
     EXPECT_FALSE(slots->IsDeviceLost(1));
     EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
@@ -246,14 +250,14 @@ TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsNotReopened) {
     service.Unplug(1);
     Pump();
     service.Plug(0, "Pads"); // now device 0; device 1 is "Keys"
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_FALSE(slots->IsOpen(1));
     EXPECT_TRUE(slots->IsDeviceLost(1));
     // Nor does a rescan reopen a lost slot that is no longer selected.
     host.Live.Devices = {};
     service.Unplug(0);
     service.Plug(1, "Pads");
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_FALSE(slots->IsOpen(1));
 }
 
@@ -266,10 +270,10 @@ TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
     window.Take(); // not yet handled when the rescan runs
     service.WaitUntilIdle();
     window.Take();
-    EXPECT_FALSE(slots->RescanMidiInputs());
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
     EXPECT_TRUE(slots->IsOpen(3)); // the other "Pads" is present, so no loss by name
     // The loss rests on the close notice.
-    slots->OnMidiInputClosedByDriver(3);
+    slots->OnMidiInputClosed(3);
     EXPECT_TRUE(slots->IsDeviceLost(3));
 }
 

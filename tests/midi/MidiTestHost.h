@@ -57,11 +57,11 @@ public:
     // Runs inside SendToNetwork, as a nested message loop of the link library would.
     std::function<void()> DuringSend;
 
-    const Settings& CurrentSettings() const override { return Live; }
+    Settings& LiveSettings() override { return Live; }
     const std::string& LastCommandText() const override { return LastCommand; }
-    void SetLastCommandText(std::string text) override {
+    void SetLastCommandText(const std::string& text) override {
         Log.push_back("text " + text);
-        LastCommand = std::move(text);
+        LastCommand = text;
     }
     void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override {
