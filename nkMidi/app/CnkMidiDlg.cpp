@@ -53,7 +53,7 @@ bool CnkMidiDlg::OnInitDialog() {
     if (settingsReady_) {
         parts_.Midi.ApplyMidiSelection(settings_.Devices);
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
-        StartComSwitchesAtStart();
+        parts_.Com.StartComSwitchesAtStartup();
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
         return true;
     }
@@ -68,25 +68,6 @@ bool CnkMidiDlg::OnInitDialog() {
     target_.KillTimer(TimerHideWindow);
     ended_ = true;
     return false;
-}
-
-void CnkMidiDlg::StartComSwitchesAtStart() {
-    if (!settings_.ComEnable) {
-        parts_.Com.StopComSwitches();
-    } else if (parts_.Com.IsComPortPresent(settings_.Com.ComPort)) {
-        TakeComStartResult(parts_.Com.StartComSwitches(true));
-    } else {
-        ShowBalloon(IdsComPortMissingAtStart, settings_.Com.ComPort, BalloonKind::Warning);
-    }
-}
-
-void CnkMidiDlg::TakeComStartResult(ComStartResult result) {
-    if (result == ComStartResult::DisabledForSession) {
-        settings_.ComEnable = false;
-    } else if (result == ComStartResult::DisabledPermanently) {
-        settings_.ComEnable = false;
-        SaveSettings();
-    }
 }
 
 std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
@@ -183,11 +164,7 @@ void CnkMidiDlg::SettingsCommand() {
         settings_ = dialog.Values;
         SaveSettings();
         parts_.Midi.ApplyMidiSelection(settings_.Devices);
-        if (settings_.ComEnable) {
-            TakeComStartResult(parts_.Com.StartComSwitches(true));
-        } else {
-            parts_.Com.StopComSwitches();
-        }
+        parts_.Com.RestartComSwitchesForSettings();
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
     }
     SettingsDialogWindow = nullptr;
@@ -249,7 +226,7 @@ void CnkMidiDlg::SignalActivity() {
     target_.SetTimer(TimerActivity, ActivityMilliseconds);
 }
 
-void CnkMidiDlg::ShowBalloon(int stringId, const std::string& text, BalloonKind kind) {
+void CnkMidiDlg::ShowBalloon(int stringId, std::string_view text, BalloonKind kind) {
     tray_.ShowBalloon(FormatString(LoadString(stringId), {text}), kind);
 }
 

@@ -64,7 +64,7 @@ public:
 
     // Routines the MIDI and COM sides use.
     void SignalActivity();
-    void ShowBalloon(int stringId, const std::string& text, BalloonKind kind);
+    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind);
     // Stores the command text, tells an open settings dialog (1028 with lParam) and turns the
     // tray knob; the caller then sends.
     void NoteCommandText(const std::string& commandText, std::intptr_t device);
@@ -73,9 +73,16 @@ public:
     void SaveSettings();
 
     Settings& LiveSettings() { return settings_; }
+    IniAccess& Ini() { return parts_.Ini; }
+    NkWindowHandle Handle() const { return target_.Handle(); }
+    void SetLastCommandText(const std::string& text) { lastCommandText_ = text; }
+    // Hands a REMOTE message to the link library.
+    void SendToNetwork(const std::string& message) { parts_.Network.Send(message); }
     const std::string& LastCommandText() const { return lastCommandText_; }
     NkWindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;
+    // Last reported state of each switch line (CTS, DCD, DSR, RI).
+    std::array<bool, 4> SwitchPressed{};
     bool SettingsReady() const { return settingsReady_; }
     bool SettingsDialogOpen() const { return settingsDialogOpen_; }
     int CurrentProfile() const { return currentProfile_; }
@@ -101,8 +108,6 @@ private:
     void ExitCommand();
     void EndDialog();
     void OnDestroy();
-    void StartComSwitchesAtStart();
-    void TakeComStartResult(ComStartResult result);
     void UpdateMenuStates();
 
     // ProfileSelectionHost

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "switches/ComLines.h"
 
 #include <nkCom.h>
 
@@ -48,9 +49,6 @@ public:
     virtual void BringToForeground() = 0;
 };
 
-// How starting the COM switches ended.
-enum class ComStartResult { Started, DisabledForSession, DisabledPermanently, Failed };
-
 // The MIDI input devices as the main window drives them.
 class MidiDevices {
 public:
@@ -65,12 +63,15 @@ public:
     virtual void CloseAllMidiInputs() = 0;
 };
 
-// The COM port switches as the main window drives them.
+// The COM port switches as the main window drives them; they take their settings from the
+// main window's live settings and report through it.
 class ComSwitches {
 public:
     virtual ~ComSwitches() = default;
-    virtual bool IsComPortPresent(const std::string& port) = 0;
-    virtual ComStartResult StartComSwitches(bool mayAsk) = 0;
+    // Start with valid settings: start when the port is present, else warn with balloon 123.
+    virtual void StartComSwitchesAtStartup() = 0;
+    // After the settings dialog's OK: start (asking on failure) when enabled, else stop.
+    virtual void RestartComSwitchesForSettings() = 0;
     virtual void StopComSwitches() = 0;
     virtual void OnComSwitchChange(int line, bool pressed) = 0; // message 1044
     virtual void OnComPortLost() = 0;                           // message 1045

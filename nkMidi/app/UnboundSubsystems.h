@@ -18,15 +18,6 @@ public:
     void CloseAllMidiInputs() override {}
 };
 
-class NoComSwitches : public ComSwitches {
-public:
-    bool IsComPortPresent(const std::string&) override { return false; }
-    ComStartResult StartComSwitches(bool) override { return ComStartResult::Failed; }
-    void StopComSwitches() override {}
-    void OnComSwitchChange(int, bool) override {}
-    void OnComPortLost() override {}
-};
-
 // Where no person can answer, the settings dialog ends as cancelled and changes nothing.
 class CancelledSettingsDialog : public SettingsDialogRunner {
 public:

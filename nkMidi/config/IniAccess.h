@@ -32,6 +32,10 @@ public:
                               std::string_view defaultValue) const;
     void WriteIniString(std::string_view section, IniId key, std::string_view value);
     void DeleteSection(std::string_view section);
+    // Every key of a section the program does not name by number, with its value.
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const {
+        return file_.ReadSection(section);
+    }
 
 private:
     const IniNameTable& names_;

@@ -132,6 +132,22 @@ std::optional<std::string> IniDocument::Read(std::string_view section, std::stri
     return std::string(KeyLineOf(lines_[*index])->value);
 }
 
+std::vector<std::pair<std::string, std::string>>
+IniDocument::ReadSection(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto range = FindSection(section, 0);
+    if (!range) {
+        return entries;
+    }
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        const auto keyLine = KeyLineOf(lines_[i]);
+        if (keyLine && FindKey(*range, keyLine->key) == i) {
+            entries.emplace_back(keyLine->key, keyLine->value);
+        }
+    }
+    return entries;
+}
+
 void IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
     const auto range = FindSection(section, 0);
     if (!range) {

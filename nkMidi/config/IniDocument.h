@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nkmidi {
@@ -28,6 +29,10 @@ public:
     // blanks around it removed; nothing when the section or key is absent. Section and key
     // names are compared without regard to case.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+
+    // The keys of the first section of that name with their values, in file order; a key
+    // written twice is given once, with its first value.
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
     // Replaces the key's value in place, or adds the key after the last line of its section,
     // or adds the section with the key at the end. A value is cut at its first line break,

@@ -31,6 +31,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return result;
 }
 
+std::vector<std::pair<std::string, std::string>>
+IniFile::ReadSection(std::string_view section) const {
+    return IniDocument::Parse(ReadTextFile(path_).content).ReadSection(section);
+}
+
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     return ChangeFile(path_, [&](IniDocument& document) { document.Write(section, key, value); });
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace nkmidi {
 
@@ -25,6 +27,9 @@ public:
     // replaced.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteSection(std::string_view section);
+
+    // Every key of the section with its value, in file order; empty when it is missing.
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
 private:
     std::string path_;

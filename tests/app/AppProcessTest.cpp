@@ -77,32 +77,38 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
                           "created in the settings dialog (Save as).\n");
 }
 
-TEST_F(AppProcessTest, RunsTheMainWindowWithTheDefaultIniFile) {
+// Without a desktop nobody can answer the settings dialog that a first start opens: it ends
+// as cancelled, and so does the program.
+TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
     const ProcessResult result = Run({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_NE(result.out.find("Ini file: " + DefaultIni() + "\n"), std::string::npos);
-    EXPECT_NE(result.out.find("invalid (control 1007)"), std::string::npos);
+    EXPECT_EQ(result.err, "nkMidi: the settings dialog needs a person; it ends as cancelled.\n");
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
+    EXPECT_FALSE(std::filesystem::exists(DefaultIni()));
 }
 
 TEST_F(AppProcessTest, WithoutXdgConfigHomeTheConfigurationIsUnderHome) {
     environment["XDG_CONFIG_HOME"] = "";
     const ProcessResult result = Run({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.out.find("Ini file: " + home.Path() + "/.config/Nukalog/cfg/nkMidi.ini\n"),
-              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/.config/Nukalog/cfg"));
 }
 
-TEST_F(AppProcessTest, StartProfileIsApplied) {
+// A valid start profile becomes the settings and is saved; the program then runs until a
+// signal ends it like the Exit command.
+TEST_F(AppProcessTest, StartProfileIsAppliedSavedAndTheProgramRunsUntilTerminated) {
     std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
     test::WriteFile(DefaultIni(), "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
                                   "ApplicationId=MIDI\nTextCmd=AUXMIDI\n");
-    const ProcessResult result = Run({"-p", "Studio"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.out.find("Start profile: \"Studio\" (profile 2)\n"), std::string::npos);
-    EXPECT_NE(result.out.find("valid: the main window would start the link library on "
-                              "127.255.255.255 port 9871\n"),
-              std::string::npos);
+    const ProcessResult result =
+        test::RunProcessUntil(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch, [this] {
+            return test::ReadFile(DefaultIni()).find("[Network]") != std::string::npos;
+        });
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string ini = test::ReadFile(DefaultIni());
+    EXPECT_NE(ini.find("[Network]\nBroadcastAddress=127.255.255.255\nPort=9871\n"),
+              std::string::npos)
+        << ini;
 }
 
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {

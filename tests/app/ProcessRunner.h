@@ -2,7 +2,9 @@
 // exit code.
 #pragma once
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <signal.h>
 #include <string>
@@ -21,10 +23,9 @@ struct ProcessResult {
 };
 
 // environment: variables set (or, with an empty value, removed) in the child only.
-inline ProcessResult RunProcess(const std::string& program,
-                                const std::vector<std::string>& arguments,
-                                const std::map<std::string, std::string>& environment,
-                                const TempFolder& scratch) {
+inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          const TempFolder& scratch) {
     const std::string outPath = scratch.File("stdout.txt");
     const std::string errPath = scratch.File("stderr.txt");
     const pid_t child = ::fork();
@@ -48,6 +49,12 @@ inline ProcessResult RunProcess(const std::string& program,
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+inline ProcessResult FinishProcess(pid_t child, const TempFolder& scratch) {
+    const std::string outPath = scratch.File("stdout.txt");
+    const std::string errPath = scratch.File("stderr.txt");
     int status = 0;
     ::waitpid(child, &status, 0);
     ProcessResult result;
@@ -55,6 +62,28 @@ inline ProcessResult RunProcess(const std::string& program,
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+inline ProcessResult RunProcess(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& environment,
+                                const TempFolder& scratch) {
+    return FinishProcess(StartProcess(program, arguments, environment, scratch), scratch);
+}
+
+// Runs a program that keeps running until told to stop: once ready() holds (checked every
+// 20 ms, for at most 30 s) it gets the signal, and its end is awaited.
+inline ProcessResult RunProcessUntil(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::map<std::string, std::string>& environment,
+                                     const TempFolder& scratch, const std::function<bool()>& ready,
+                                     int signal = SIGTERM) {
+    const pid_t child = StartProcess(program, arguments, environment, scratch);
+    for (int i = 0; i < 1500 && !ready(); ++i) {
+        ::usleep(20000);
+    }
+    ::kill(child, signal);
+    return FinishProcess(child, scratch);
 }
 
 } // namespace nkmidi::test

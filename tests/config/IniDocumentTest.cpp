@@ -97,3 +97,19 @@ TEST(IniDeleteSection, MissingSectionChangesNothing) {
 
 } // namespace
 } // namespace nkmidi
+
+namespace nkmidi {
+namespace {
+
+TEST(IniDocumentSection, ListsTheKeysOfTheFirstSectionOnceEach) {
+    const auto document = IniDocument::Parse("[Com]\nPort=COM1\n[ComPaths]\n; note\n"
+                                             "COM3 = /dev/serial/by-id/a\ncom3=/dev/other\n"
+                                             "COM7=/dev/pts/4\n[comPATHS]\nCOM9=/dev/x\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(document.ReadSection("ComPaths"),
+              (Entries{{"COM3", "/dev/serial/by-id/a"}, {"COM7", "/dev/pts/4"}}));
+    EXPECT_TRUE(document.ReadSection("Missing").empty());
+}
+
+} // namespace
+} // namespace nkmidi

@@ -116,16 +116,8 @@ public:
 class FakeCom : public ComSwitches {
 public:
     Log calls;
-    bool present = true;
-    ComStartResult result = ComStartResult::Started;
-    bool IsComPortPresent(const std::string& port) override {
-        calls.push_back("present? " + port);
-        return present;
-    }
-    ComStartResult StartComSwitches(bool) override {
-        calls.push_back("start");
-        return result;
-    }
+    void StartComSwitchesAtStartup() override { calls.push_back("start at startup"); }
+    void RestartComSwitchesForSettings() override { calls.push_back("restart for settings"); }
     void StopComSwitches() override { calls.push_back("stop"); }
     void OnComSwitchChange(int line, bool pressed) override {
         calls.push_back("switch " + std::to_string(line) + (pressed ? " on" : " off"));

@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_TRUE(dialog.opened.empty());
     EXPECT_EQ(midi.calls, (Log{"enumerate", "apply 0-", "close all"}));
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
-    EXPECT_EQ(com.calls, (Log{"stop", "stop"}));
+    EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
     EXPECT_EQ(area.calls.back(), "delete");
 }
 
@@ -198,24 +198,21 @@ TEST_F(MainWindowTest, TheMenuIsGreyedWhileTheSettingsDialogIsOpen) {
     EXPECT_NE(std::find(grey, calls.end(), "enable 32774"), calls.end());
 }
 
-TEST_F(MainWindowTest, ComPortMissingAtStartIsToldByABalloon) {
+TEST_F(MainWindowTest, ComSwitchesStartWithValidSettingsAndAfterOk) {
     WriteValidSettings(true);
-    com.present = false;
-    Run();
-    EXPECT_EQ(com.calls, (Log{"present? COM3", "stop"}));
-    auto balloon = std::find_if(area.calls.begin(), area.calls.end(),
-                                [](const std::string& c) { return c.rfind("balloon", 0) == 0; });
-    ASSERT_NE(balloon, area.calls.end());
-    EXPECT_NE(balloon->find("COM3 is missing: the COM port switches are not started."),
-              std::string::npos);
-    EXPECT_NE(balloon->find("|2|10000"), std::string::npos);
+    Run([this] {
+        dialog.answer = [](SettingsDialogValues&) { return true; };
+        Command(CmdSettings);
+    });
+    EXPECT_EQ(com.calls, (Log{"start at startup", "restart for settings", "stop"}));
 }
 
-TEST_F(MainWindowTest, ComPortDisabledPermanentlyIsSaved) {
-    WriteValidSettings(true);
-    com.result = ComStartResult::DisabledPermanently;
-    Run([this] { EXPECT_FALSE(hub->LiveSettings().ComEnable); });
-    EXPECT_NE(ini.Text().find("Enable=0"), std::string::npos);
+TEST_F(MainWindowTest, BalloonsAreFormattedFromTheStringTable) {
+    hub->ShowBalloon(124, "COM3", BalloonKind::Warning);
+    ASSERT_EQ(area.calls.size(), 1u);
+    EXPECT_EQ(area.calls[0], "balloon nkMidi|COM3 was lost (unplugged?): the COM port switches "
+                             "are stopped, and the pressed inputs are released.\nThey start "
+                             "again when it is plugged back in.|2|10000");
 }
 
 TEST_F(MainWindowTest, PrivateMessagesReachTheirHandlers) {

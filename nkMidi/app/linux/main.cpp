@@ -3,6 +3,7 @@
 // and balloons on standard error, and no tray icon.
 #include "app/CnkMidiApp.h"
 #include "app/UnboundSubsystems.h"
+#include "app/linux/ComSwitchesBinding.h"
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "app/linux/LinuxFolderSystem.h"
@@ -49,10 +50,12 @@ int main(int argc, char** argv) {
     FlockInstanceLockService locks;
     ExecRelauncher relauncher;
     QtMainWindowFactory mainWindows(
-        headless, SubsystemFactory{
-                      [](CnkMidiDlg&) { return std::make_unique<NoMidiDevices>(); },
-                      [](CnkMidiDlg&) { return std::make_unique<NoComSwitches>(); },
-                      [](CnkMidiDlg&) { return std::make_unique<CancelledSettingsDialog>(); }});
+        headless,
+        SubsystemFactory{[](CnkMidiDlg&) { return std::make_unique<NoMidiDevices>(); },
+                         [headless](CnkMidiDlg& hub) -> std::unique_ptr<ComSwitches> {
+                             return std::make_unique<ComSwitchesBinding>(hub, headless);
+                         },
+                         [](CnkMidiDlg&) { return std::make_unique<CancelledSettingsDialog>(); }});
 
     CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
     app.InitInstance(std::vector<std::string>(argv, argv + argc));

@@ -114,12 +114,8 @@ private:
     class ComForwarder : public ComSwitches {
     public:
         explicit ComForwarder(std::unique_ptr<ComSwitches>& real) : real_(real) {}
-        bool IsComPortPresent(const std::string& port) override {
-            return real_->IsComPortPresent(port);
-        }
-        ComStartResult StartComSwitches(bool mayAsk) override {
-            return real_->StartComSwitches(mayAsk);
-        }
+        void StartComSwitchesAtStartup() override { real_->StartComSwitchesAtStartup(); }
+        void RestartComSwitchesForSettings() override { real_->RestartComSwitchesForSettings(); }
         void StopComSwitches() override { real_->StopComSwitches(); }
         void OnComSwitchChange(int line, bool pressed) override {
             real_->OnComSwitchChange(line, pressed);

@@ -1,0 +1,62 @@
+// The COM port switches of the running program on Linux: the serial ports with the pins of
+// the ini file's [ComPaths] section, the opening error dialog (or, headless, the choice that
+// changes no stored setting), the PulseAudio mute, and the main window as their host.
+#pragma once
+
+#include "app/CnkMidiDlg.h"
+#include "app/MainWindowServices.h"
+#include "switches/ComPathPins.h"
+#include "switches/ComSwitchHost.h"
+#include "switches/ComSwitchOperations.h"
+#include "switches/linux/LinuxSerialPorts.h"
+#include "switches/linux/PulseAudioMute.h"
+
+#include <memory>
+
+namespace nkmidi {
+
+class ComSwitchesBinding : public ComSwitches, private ComSwitchHost, private ComPathPins {
+public:
+    ComSwitchesBinding(CnkMidiDlg& hub, bool headless);
+    ~ComSwitchesBinding() override;
+
+    void StartComSwitchesAtStartup() override;
+    void RestartComSwitchesForSettings() override;
+    void StopComSwitches() override { operations_.StopComSwitches(); }
+    void OnComSwitchChange(int line, bool pressed) override;
+    void OnComPortLost() override { operations_.OnComPortLost(); }
+
+    ComSwitchOperations& Operations() { return operations_; }
+
+private:
+    // ComSwitchHost
+    Settings& LiveSettings() override { return hub_.LiveSettings(); }
+    bool SettingsReady() const override { return hub_.SettingsReady(); }
+    void SaveSettings() override { hub_.SaveSettings(); }
+    bool SwitchPressed(int line) const override { return hub_.SwitchPressed.at(line); }
+    void SetSwitchPressed(int line, bool pressed) override {
+        hub_.SwitchPressed.at(line) = pressed;
+    }
+    void SetLastCommandText(const std::string& text) override;
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override {
+        hub_.PostToSettingsDialog(message, wParam, lParam);
+    }
+    void SignalActivity() override { hub_.SignalActivity(); }
+    void SendToNetwork(const std::string& message) override;
+    void SendAudioCommand(AudioCommand command) override { mute_.Execute(command); }
+    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
+        hub_.ShowBalloon(stringId, text, kind);
+    }
+
+    // ComPathPins
+    std::vector<ComPathPin> ReadComPathPins() const override;
+
+    CnkMidiDlg& hub_;
+    std::unique_ptr<ComPortErrorPrompt> prompt_;
+    LinuxSerialPorts ports_;
+    PulseAudioMute mute_;
+    ComSwitchOperations operations_;
+};
+
+} // namespace nkmidi
