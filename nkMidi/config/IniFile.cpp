@@ -5,25 +5,57 @@
 
 namespace nkmidi {
 
-namespace {
-
-// Applies a change to the file's current text and writes the result. A file that exists but
-// cannot be read is left alone rather than replaced by the change alone.
-template <typename Change> bool ChangeFile(const std::string& path, Change change) {
-    const FileReadResult current = ReadTextFile(path);
-    if (current.status == FileReadStatus::Failed) {
-        return false;
+// The file's document: the pending changes, or the text on disk. Nothing when the file exists
+// but cannot be read, so that it is left alone rather than replaced by a change alone.
+std::optional<IniDocument> IniFile::CurrentDocument() const {
+    if (pending_) {
+        return pending_;
     }
-    IniDocument document = IniDocument::Parse(current.content);
-    change(document);
-    return ReplaceTextFile(path, document.ToText());
+    const FileReadResult current = ReadTextFile(path_);
+    if (current.status == FileReadStatus::Failed) {
+        return std::nullopt;
+    }
+    return IniDocument::Parse(current.content);
 }
 
-} // namespace
+template <typename Change> bool IniFile::ChangeFile(Change change) {
+    if (pending_) {
+        change(*pending_);
+        return true;
+    }
+    std::optional<IniDocument> document = CurrentDocument();
+    if (!document) {
+        return false;
+    }
+    change(*document);
+    return ReplaceTextFile(path_, document->ToText());
+}
+
+void IniFile::BeginChanges() {
+    if (pending_ || pendingUnreadable_) {
+        return;
+    }
+    pending_ = CurrentDocument();
+    pendingUnreadable_ = !pending_;
+}
+
+bool IniFile::CommitChanges() {
+    if (pendingUnreadable_) {
+        pendingUnreadable_ = false;
+        return false;
+    }
+    if (!pending_) {
+        return false;
+    }
+    const std::string text = pending_->ToText();
+    pending_.reset();
+    return ReplaceTextFile(path_, text);
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    const auto value = IniDocument::Parse(ReadTextFile(path_).content).Read(section, key);
+    const std::optional<IniDocument> document = CurrentDocument();
+    const auto value = document ? document->Read(section, key) : std::nullopt;
     std::string result = value ? *value : std::string(defaultValue);
     if (result.size() > kIniValueCapacity) {
         result.resize(kIniValueCapacity);
@@ -33,15 +65,17 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 std::vector<std::pair<std::string, std::string>>
 IniFile::ReadSection(std::string_view section) const {
-    return IniDocument::Parse(ReadTextFile(path_).content).ReadSection(section);
+    const std::optional<IniDocument> document = CurrentDocument();
+    return document ? document->ReadSection(section)
+                    : std::vector<std::pair<std::string, std::string>>{};
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    return ChangeFile(path_, [&](IniDocument& document) { document.Write(section, key, value); });
+    return ChangeFile([&](IniDocument& document) { document.Write(section, key, value); });
 }
 
 bool IniFile::DeleteSection(std::string_view section) {
-    return ChangeFile(path_, [&](IniDocument& document) { document.DeleteSection(section); });
+    return ChangeFile([&](IniDocument& document) { document.DeleteSection(section); });
 }
 
 } // namespace nkmidi

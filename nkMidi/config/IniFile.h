@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "config/IniDocument.h"
 
 namespace nkmidi {
 
@@ -31,8 +34,31 @@ public:
     // Every key of the section with its value, in file order; empty when it is missing.
     std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
+    // Between these two, writes collect in memory and reads see them; the file is then
+    // replaced once, with the same text as writing each value on its own would give. A
+    // setting of many values thus costs one safe replacement of the file, not one per value.
+    void BeginChanges();
+    bool CommitChanges();
+
 private:
+    template <typename Change> bool ChangeFile(Change change);
+    std::optional<IniDocument> CurrentDocument() const;
+
     std::string path_;
+    std::optional<IniDocument> pending_;
+    bool pendingUnreadable_ = false;
+};
+
+// Collects the writes made during its life into one replacement of the file.
+class IniChanges {
+public:
+    explicit IniChanges(IniFile& file) : file_(file) { file_.BeginChanges(); }
+    ~IniChanges() { file_.CommitChanges(); }
+    IniChanges(const IniChanges&) = delete;
+    IniChanges& operator=(const IniChanges&) = delete;
+
+private:
+    IniFile& file_;
 };
 
 } // namespace nkmidi

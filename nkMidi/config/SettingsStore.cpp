@@ -88,6 +88,7 @@ Settings LoadSettings(const IniAccess& ini, const DeviceSlotFlags& presentSlots)
 }
 
 void SaveSettings(IniAccess& ini, const Settings& settings) {
+    const IniChanges oneReplacement = ini.CollectChanges();
     ini.WriteIniString(IniNetwork, IniNetworkBroadcastAddress, settings.BroadcastAddress);
     ini.WriteIniInt(IniNetwork, IniNetworkPort, settings.Port);
     ini.WriteIniString(IniNetwork, IniNetworkApplicationId, settings.ApplicationId);

@@ -33,6 +33,30 @@ TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
     EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
 }
 
+TEST(IniFile, CollectedChangesReplaceTheFileOnceWithTheSameText) {
+    TempFolder folder;
+    IniFile one(folder.File("one.ini"));
+    IniFile batch(folder.File("batch.ini"));
+    for (IniFile* ini : {&one, &batch}) {
+        WriteFile(ini->Path(), "; kept\n[B]\nx=1\n");
+    }
+    auto writeAll = [](IniFile& ini) {
+        ini.WriteString("A", "k", "1");
+        ini.WriteString("B", "x", "2");
+        ini.WriteString("A", "k2", "3");
+        ini.DeleteSection("C");
+    };
+    writeAll(one);
+    {
+        IniChanges changes(batch);
+        writeAll(batch);
+        EXPECT_EQ(batch.ReadString("B", "x", ""), "2"); // reads see what is collected
+        EXPECT_EQ(ReadFile(batch.Path()), "; kept\n[B]\nx=1\n");
+    }
+    EXPECT_EQ(ReadFile(batch.Path()), ReadFile(one.Path()));
+    EXPECT_EQ(ReadFile(batch.Path()), "; kept\n[B]\nx=2\n[A]\nk=1\nk2=3\n");
+}
+
 TEST(IniFile, ValueIsCutTo1022Bytes) {
     TempFolder folder;
     IniFile ini(folder.File("a.ini"));
