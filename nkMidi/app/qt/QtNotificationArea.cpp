@@ -6,6 +6,12 @@
 #include <QCursor>
 #include <QString>
 
+// The icons are compiled into a static library, whose resource registration the linker would
+// leave out unless something calls it.
+static void RegisterProgramIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace nkmidi {
 
 namespace {
@@ -17,6 +23,8 @@ QString ToQString(std::string_view text) {
 } // namespace
 
 QIcon LoadProgramIcon(int icon) {
+    static const bool registered = (RegisterProgramIcons(), true);
+    (void)registered;
     QIcon result;
     for (int size : {16, 22, 24, 32, 48, 64, 128}) {
         result.addFile(QString(":/icons/%1-%2.png").arg(icon).arg(size), QSize(size, size));

@@ -1,0 +1,122 @@
+// The Qt side of the running program, on the offscreen platform: the messaging layer inside
+// Qt's event loop (also inside a modal dialog), the tray menu, and the About window.
+#include "TrayFakes.h"
+
+#include "app/WindowMessages.h"
+#include "app/linux/MessageWindow.h"
+#include "app/qt/MessageLoopBridge.h"
+#include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtNotificationArea.h"
+
+#include <Messaging.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace nkmidi {
+namespace {
+
+TEST(MessageLoopBridge, PostsAndTimersAreDispatchedInsideQtAndInsideAModalDialog) {
+    MessageLoopBridge bridge;
+    std::vector<unsigned> seen;
+    QDialog dialog;
+    MessageWindow window([&](unsigned message, nkmsg::WParam wParam, nkmsg::LParam) {
+        if (message == WmTimer) {
+            seen.push_back(1000 + static_cast<unsigned>(wParam));
+            window.KillTimer(static_cast<unsigned>(wParam));
+            dialog.reject();
+        } else {
+            seen.push_back(message);
+        }
+        return nkmsg::LResult{0};
+    });
+    std::thread poster([&] { window.Post(MsgMidiData, 2, 0); });
+    poster.join();
+    window.SetTimer(TimerActivity, 20);
+    QTimer::singleShot(5000, &dialog, &QDialog::reject); // a safety net, never reached
+    dialog.exec();                                       // the timer ends it
+    EXPECT_EQ(seen, (std::vector<unsigned>{MsgMidiData, 1000 + TimerActivity}));
+}
+
+TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
+    testing::RecordingOwner owner;
+    QtNotificationArea area(owner);
+    QStringList texts;
+    for (QAction* action : area.Menu().actions()) {
+        texts << action->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"About nkMidi...", "", "Profiles", "Settings...",
+                                  "Command-line arguments...", "Restart", "Exit"}));
+    QMenu* profiles = area.Menu().actions()[2]->menu();
+    ASSERT_NE(profiles, nullptr);
+    EXPECT_EQ(profiles->actions().size(), 8);
+    EXPECT_EQ(profiles->actions()[2]->text(), "Profile 3");
+
+    area.SetDefaultMenuItem(CmdSettings);
+    EXPECT_EQ(area.Menu().defaultAction()->text(), "Settings...");
+    EXPECT_TRUE(area.Menu().defaultAction()->font().bold());
+    area.SetMenuItemText(CmdFirstProfile + 1, "Studio");
+    area.SetMenuItemEnabled(CmdFirstProfile + 1, false);
+    area.SetMenuItemChecked(CmdFirstProfile + 1, true);
+    EXPECT_EQ(profiles->actions()[1]->text(), "Studio");
+    EXPECT_FALSE(profiles->actions()[1]->isEnabled());
+    EXPECT_TRUE(profiles->actions()[1]->isChecked());
+
+    area.Menu().actions()[6]->trigger();
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 32779"}));
+}
+
+TEST(QtNotificationArea, WithoutATrayTheIconIsNotAddedAndBalloonsGoToStandardError) {
+    testing::RecordingOwner owner;
+    QtNotificationArea area(owner);
+    EXPECT_FALSE(area.AddIcon(IconProgram, "nkMidi"));
+    ::testing::internal::CaptureStderr();
+    area.ShowBalloon("nkMidi", "COM3 is back:\nstarted.", BalloonKind::Information, 10000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "nkMidi information: COM3 is back: started.\n");
+}
+
+class RecordingEvents : public MainWindowEvents {
+public:
+    std::vector<std::string> calls;
+    void OnLeftButtonDown() override { calls.push_back("click"); }
+    void OnOK() override { calls.push_back("ok"); }
+    void OnCancel() override { calls.push_back("cancel"); }
+};
+
+TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {
+    RecordingEvents events;
+    QtMainWindowView view(events);
+    view.ShowVersions("nkMidi version 1.3.0", "nkCom version 2.0.8.0");
+    view.PlaceAboutIcon();
+    EXPECT_EQ(view.TitleLabel().text(), "nkMidi version 1.3.0");
+    EXPECT_TRUE(view.TitleLabel().font().bold());
+    EXPECT_EQ(view.TitleLabel().font().pixelSize(), 18);
+    const int size = view.AboutIcon().width();
+    EXPECT_EQ(view.AboutIcon().height(), size);
+    EXPECT_EQ(view.AboutIcon().y(), (view.height() - size) / 2);
+
+    view.Show();
+    QTest::mouseClick(&view, Qt::LeftButton);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    view.close();
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"click", "ok", "cancel", "cancel"}));
+    EXPECT_TRUE(view.IsVisible()); // the window itself never closes; the hub hides it
+}
+
+} // namespace
+} // namespace nkmidi
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
