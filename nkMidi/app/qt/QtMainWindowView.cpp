@@ -31,9 +31,9 @@ QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
     title_.setText(QStringLiteral("nkMidi"));
     libraryLine_.setGeometry(units.Rect(46, 20, 180, 8));
     notice_.setGeometry(units.Rect(46, 29, 180, 19));
-    notice_.setWordWrap(true);
-    notice_.setText(QStringLiteral("Turns MIDI controllers and switches into Nukalog remote "
-                                   "commands.\nNukalog network tools."));
+    notice_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice_.setText(QStringLiteral("Physical controls as Nukalog remote commands.\n"
+                                   "Nukalog network tools."));
 }
 
 void QtMainWindowView::SetTitle(std::string_view title) {

@@ -1,0 +1,70 @@
+// Renders the About window and the tray menu as the program shows them, into PNG files of the
+// given folder, for the documentation.
+#include "app/AboutBox.h"
+#include "app/SystemTray.h"
+#include "app/WindowMessages.h"
+#include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtNotificationArea.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class NoEvents : public nkmidi::MainWindowEvents, public nkmidi::TrayOwner {
+public:
+    void OnLeftButtonDown() override {}
+    void OnOK() override {}
+    void OnCancel() override {}
+    bool HasMainWindow() const override { return true; }
+    void BringToForeground() override {}
+    void PostCommand(int) override {}
+    void PostNull() override {}
+};
+
+bool Save(QWidget& widget, const QString& path) {
+    const bool saved = widget.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(folder);
+    NoEvents events;
+
+    nkmidi::QtMainWindowView about(events);
+    about.SetTitle("nkMidi");
+    about.ShowVersions(nkmidi::ProgramVersionLine(), nkmidi::LibraryVersionLine("2.0.8.0"));
+    about.PlaceAboutIcon();
+    about.Show();
+
+    nkmidi::QtNotificationArea area(events);
+    area.SetDefaultMenuItem(nkmidi::CmdSettings);
+    area.SetMenuItemText(nkmidi::CmdFirstProfile, "Studio A");
+    area.SetMenuItemChecked(nkmidi::CmdFirstProfile, true);
+    area.SetMenuItemText(nkmidi::CmdFirstProfile + 1, "Outside broadcast");
+    for (int n = 3; n <= 8; ++n) {
+        area.SetMenuItemEnabled(nkmidi::CmdFirstProfile + n - 1, false);
+    }
+    area.Menu().popup(QPoint(20, 20));
+    QMenu* profiles = area.Menu().actions()[2]->menu();
+
+    int failures = 0;
+    QTimer::singleShot(300, [&] {
+        failures += !Save(about, folder + "/about.png");
+        failures += !Save(area.Menu(), folder + "/tray-menu.png");
+        profiles->popup(QPoint(240, 60));
+        QTimer::singleShot(300, [&] {
+            failures += !Save(*profiles, folder + "/tray-menu-profiles.png");
+            application.exit(failures);
+        });
+    });
+    return application.exec();
+}
