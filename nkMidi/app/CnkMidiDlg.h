@@ -74,6 +74,7 @@ public:
 
     Settings& LiveSettings() { return settings_; }
     IniAccess& Ini() { return parts_.Ini; }
+    MessageBoxService& MessageBoxes() { return parts_.MessageBoxes; }
     NkWindowHandle Handle() const { return target_.Handle(); }
     void SetLastCommandText(const std::string& text) { lastCommandText_ = text; }
     // Hands a REMOTE message to the link library.

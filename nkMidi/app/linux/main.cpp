@@ -7,6 +7,7 @@
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "app/linux/LinuxFolderSystem.h"
+#include "app/linux/MidiDevicesBinding.h"
 #include "app/linux/StderrMessageBox.h"
 #include "app/qt/QtMainWindow.h"
 #include "app/qt/QtMessageBox.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     ExecRelauncher relauncher;
     QtMainWindowFactory mainWindows(
         headless,
-        SubsystemFactory{[](CnkMidiDlg&) { return std::make_unique<NoMidiDevices>(); },
+        SubsystemFactory{[](CnkMidiDlg& hub) -> std::unique_ptr<MidiDevices> {
+                             return std::make_unique<MidiDevicesBinding>(hub);
+                         },
                          [headless](CnkMidiDlg& hub) -> std::unique_ptr<ComSwitches> {
                              return std::make_unique<ComSwitchesBinding>(hub, headless);
                          },

@@ -1,0 +1,55 @@
+// The MIDI input devices of the running program on Linux: the service chosen by
+// NKMIDI_MIDI_API (ALSA sequencer or JACK), the callbacks' posts to the main window, and the
+// main window as the host of every forwarded event.
+#pragma once
+
+#include "app/CnkMidiDlg.h"
+#include "app/MainWindowServices.h"
+#include "midi/CommandHost.h"
+#include "midi/MidiInputService.h"
+#include "midi/MidiInputSlots.h"
+#include "midi/linux/NkWindowPoster.h"
+
+#include <memory>
+
+namespace nkmidi {
+
+class MidiDevicesBinding : public MidiDevices, private MidiHost {
+public:
+    explicit MidiDevicesBinding(CnkMidiDlg& hub);
+    ~MidiDevicesBinding() override;
+
+    void EnumerateMidiInputs() override { slots_.EnumerateMidiInputs(); }
+    DeviceSlotFlags PresentSlots() const override { return slots_.PresentSlots(); }
+    void ApplyMidiSelection(const DeviceSlotFlags& devices) override {
+        slots_.ApplyMidiSelection(devices);
+    }
+    void DrainMidiQueue(int slot) override { slots_.DrainMidiQueue(slot); }
+    void OnMidiInputClosed(int slot) override { slots_.OnMidiInputClosed(slot); }
+    void CloseAllMidiInputs() override { slots_.CloseAllMidiInputs(); }
+
+    MidiInputSlots& Slots() { return slots_; }
+
+private:
+    // MidiHost
+    Settings& LiveSettings() override { return hub_.LiveSettings(); }
+    const std::string& LastCommandText() const override { return hub_.LastCommandText(); }
+    void SetLastCommandText(const std::string& text) override { hub_.SetLastCommandText(text); }
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override {
+        hub_.PostToSettingsDialog(message, wParam, lParam);
+    }
+    void SignalActivity() override { hub_.SignalActivity(); }
+    void SendToNetwork(const std::string& message) override { hub_.SendToNetwork(message); }
+    void ShowErrorMessage(std::string_view text) override;
+    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
+        hub_.ShowBalloon(stringId, text, kind);
+    }
+
+    CnkMidiDlg& hub_;
+    std::unique_ptr<MidiInputService> service_;
+    NkWindowPoster poster_;
+    MidiInputSlots slots_;
+};
+
+} // namespace nkmidi
