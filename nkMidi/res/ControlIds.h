@@ -1,14 +1,54 @@
-// Control numbers of the settings dialog that the configuration checks point at.
+// Control numbers of the settings dialog (103) and of the name prompt (139).
 #pragma once
 
 namespace nkmidi {
 
 enum ControlId : int {
+    // Buttons every dialog shares.
+    IdcOk = 1,
+    IdcCancel = 2,
+
+    // Settings dialog 103.
+    IdcApply = 1000,
+    IdcFirstDevice = 1001, // check boxes 1001 to 1005 for device slots 0 to 4
+    IdcFilterNoteOff = 1006,
     IdcBroadcastAddress = 1007,
     IdcPort = 1008,
     IdcApplicationId = 1009,
+    IdcDefaultBroadcastAddress = 1010,
+    IdcDefaultPort = 1011,
+    IdcDefaultApplicationId = 1012,
     IdcDestination = 1013,
+    IdcLastCommand = 1014,
     IdcTextCmd = 1016,
+    IdcDefaultTextCmd = 1017,
+    IdcComEnable = 1023,
+    IdcComPort = 1024,
+    IdcComRefresh = 1025,
+    IdcComDevice = 1026,
+    IdcCts = 1027,
+    IdcCtsMute = 1028,
+    IdcDcd = 1029,
+    IdcDcdMute = 1030,
+    IdcDsr = 1031,
+    IdcDsrMute = 1032,
+    IdcRi = 1033,
+    IdcRiMute = 1034,
+    IdcRtsOn = 1035,
+    IdcDtrOn = 1036,
+    IdcCtsLamp = 1037,
+    IdcDcdLamp = 1038,
+    IdcDsrLamp = 1039,
+    IdcRiLamp = 1040,
+    IdcFirstLoadProfile = 1501, // load buttons 1501 to 1508 for slots 1 to 8
+    IdcLastLoadProfile = 1508,
+    IdcFirstSaveProfile = 1601, // save-as buttons 1601 to 1608 for slots 1 to 8
+    IdcLastSaveProfile = 1608,
+    IdcStatusLine = 2000,
+
+    // Name prompt 139.
+    IdcNameValue = 1053,
+    IdcNamePrompt = 1054,
 };
 
 } // namespace nkmidi

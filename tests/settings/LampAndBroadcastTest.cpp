@@ -1,0 +1,111 @@
+// The lamp image's cell and the lamp's place in its control, and the broadcast address chosen
+// from given interface lists.
+#include "config/BroadcastAddress.h"
+#include "config/Led.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace nkmidi {
+namespace {
+
+TEST(LampGeometryTest, CellOfEachColourStateAndShape) {
+    struct Case {
+        LampColour colour;
+        LampState state;
+        LampShape shape;
+        LampPoint cell;
+    };
+    const Case cases[] = {
+        {LampColour::Red, LampState::On, LampShape::Round, {0, 0}},
+        {LampColour::Blue, LampState::Off, LampShape::Round, {16, 48}},
+        {LampColour::Yellow, LampState::Disabled, LampShape::Round, {32, 32}},
+        {LampColour::Green, LampState::On, LampShape::Square, {0, 80}},
+        {LampColour::Green, LampState::Off, LampShape::Square, {16, 80}},
+        {LampColour::Green, LampState::Disabled, LampShape::Square, {32, 80}},
+        {LampColour::Blue, LampState::Disabled, LampShape::Square, {32, 112}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LampCell(c.colour, c.state, c.shape), c.cell);
+    }
+}
+
+TEST(LampGeometryTest, CentredInLargeControlsAndCutInSmallOnes) {
+    const std::vector<std::pair<std::pair<int, int>, LampPoint>> cases = {
+        {{16, 16}, {0, 0}}, {{20, 20}, {2, 2}}, {{21, 30}, {2, 7}},
+        {{12, 13}, {0, 0}}, {{40, 15}, {0, 0}}, {{15, 40}, {0, 0}},
+    };
+    for (const auto& [size, origin] : cases) {
+        EXPECT_EQ(LampOrigin(size.first, size.second), origin)
+            << size.first << " x " << size.second;
+    }
+}
+
+constexpr std::uint32_t Ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return a << 24 | b << 16 | c << 8 | d;
+}
+
+constexpr std::uint32_t Mask(int prefix) {
+    return prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - prefix);
+}
+
+NetworkInterfaceEntry Up(std::uint32_t address, int prefix) {
+    return {kInterfaceUp, address, Mask(prefix)};
+}
+
+TEST(BroadcastAddressTest, ChoosesByClassThenByListOrder) {
+    const NetworkInterfaceEntry loopback{kInterfaceUp | kInterfaceLoopback, Ip(127, 0, 0, 1),
+                                         Mask(8)};
+    const NetworkInterfaceEntry down{0, Ip(192, 168, 5, 5), Mask(24)};
+    struct Case {
+        const char* what;
+        std::vector<NetworkInterfaceEntry> list;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"private class 0 beats class 2",
+         {Up(Ip(10, 1, 2, 3), 8), Up(Ip(192, 168, 1, 20), 24)},
+         "192.168.1.255"},
+        {"172.16/12 alone", {Up(Ip(172, 20, 5, 9), 16)}, "172.20.255.255"},
+        {"only loopback", {loopback}, "127.255.255.255"},
+        {"first listed of equal class",
+         {Up(Ip(192, 168, 2, 1), 24), Up(Ip(192, 168, 9, 1), 16)},
+         "192.168.2.255"},
+        {"a /32 is never chosen",
+         {Up(Ip(192, 168, 1, 1), 32), Up(Ip(10, 0, 0, 1), 8)},
+         "10.255.255.255"},
+        {"a /31 is never chosen", {Up(Ip(192, 168, 1, 1), 31)}, "127.255.255.255"},
+        {"down and 0.0.0.0 are never chosen",
+         {down, Up(0, 24), Up(Ip(169, 254, 3, 4), 16)},
+         "169.254.255.255"},
+        {"public only when nothing private",
+         {Up(Ip(8, 8, 8, 8), 24), Up(Ip(169, 254, 1, 1), 16)},
+         "169.254.255.255"},
+        {"public alone", {Up(Ip(203, 0, 113, 7), 24)}, "203.0.113.255"},
+        {"172.32 is public",
+         {Up(Ip(172, 32, 0, 1), 16), Up(Ip(172, 31, 0, 1), 16)},
+         "172.31.255.255"},
+        {"empty list", {}, "127.255.255.255"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DetectBroadcastAddress(c.list), c.expected) << c.what;
+    }
+    EXPECT_EQ(DetectBroadcastAddress(std::nullopt), "127.255.255.255");
+}
+
+TEST(BroadcastAddressTest, ThisComputersListGivesADottedAddress) {
+    const auto list = ListIPv4Interfaces();
+    ASSERT_TRUE(list.has_value());
+    // The loopback interface is always there and always skipped.
+    bool sawLoopback = false;
+    for (const auto& entry : *list) {
+        sawLoopback |= entry.address == Ip(127, 0, 0, 1) && (entry.flags & kInterfaceLoopback);
+    }
+    EXPECT_TRUE(sawLoopback);
+    const std::string detected = DetectBroadcastAddress();
+    EXPECT_EQ(std::count(detected.begin(), detected.end(), '.'), 3) << detected;
+}
+
+} // namespace
+} // namespace nkmidi

@@ -1,0 +1,362 @@
+// The real settings dialog and name prompt on the offscreen platform: the controls of the
+// templates, typing into the styled edit boxes, Enter and Escape, the checks with their
+// messages and focus, messages posted by the main window, and the profile buttons with Shift.
+#include "ConfigFakes.h"
+#include "IniFixture.h"
+#include "SettingsDialogFakes.h"
+
+#include "app/WindowMessages.h"
+#include "app/qt/DialogUnits.h"
+#include "app/qt/QtMessageBox.h"
+#include "config/qt/CLed.h"
+#include "config/qt/QtSettingsDialog.h"
+#include "res/ControlIds.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace nkmidi::test {
+namespace {
+
+// The settings dialog on screen, wherever the modal stack stands.
+QtSettingsDialog* ShownSettingsDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<QtSettingsDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+class QtSettingsDialogTest : public ::testing::Test {
+protected:
+    QtSettingsDialogTest() {
+        values.Values.BroadcastAddress = "192.168.1.255";
+        values.VersionLine = "nkMidi 1.3.0 - nkCom 2.0.8.0";
+        ports.ports = {"COM1", "COM3"};
+        devices.slotStates[0].Name = "Keys";
+    }
+
+    // Runs the dialog through the runner and acts on it once its modal loop runs.
+    bool Run(const std::function<void(QtSettingsDialog&)>& act,
+             MessageBoxService* messageBoxes = nullptr) {
+        QtSettingsDialogRunner runner(host, devices, ports, ini.Ini(),
+                                      messageBoxes != nullptr ? *messageBoxes : boxes);
+        QTimer::singleShot(0, [&] {
+            QtSettingsDialog* dialog = ShownSettingsDialog();
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+        return runner.RunModal(values);
+    }
+
+    template <typename Widget> static Widget* W(QtSettingsDialog& dialog, int id) {
+        return qobject_cast<Widget*>(dialog.Control(id));
+    }
+    static void Key(QtSettingsDialog& dialog, Qt::Key key) {
+        QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+        QTest::keyClick(target, key);
+    }
+    static void Retype(QtSettingsDialog& dialog, int id, const QString& text) {
+        auto* edit = W<QLineEdit>(dialog, id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    IniFixture ini;
+    FakeDialogHost host;
+    FakeDeviceSlots devices;
+    FakeComPorts ports;
+    FakeMessageBoxes boxes;
+    SettingsDialogValues values;
+};
+
+TEST_F(QtSettingsDialogTest, TheTemplatesControlsWithTheirKindsTextsAndPlaces) {
+    Run([&](QtSettingsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "nkMidi");
+        const std::vector<std::pair<int, QString>> checkBoxes = {
+            {1001, "Dev. 0 - Keys"},
+            {1002, "Dev. 1 - Not Defined"},
+            {1006, "Filter NOTE OFF messages"},
+            {1023, "Enable COM port switches"},
+            {1027, "CTS - Pin 8 DE9 / Pin 5 DB25"},
+            {1029, "DCD - Pin 1 DE9 / Pin 8 DB25"},
+            {1031, "DSR - Pin 6 DE9 / Pin 6 DB25"},
+            {1033, "RI - Pin 9 DE9 / Pin 22 DB25"},
+            {1028, "Mute audio"},
+            {1034, "Mute audio"},
+            {1035, "Set RTS ON (Pin 7 DE9 / Pin 4 DB25)"},
+            {1036, "Set DTR ON (Pin 4 DE9 / Pin 20 DB25)"},
+        };
+        for (const auto& [id, text] : checkBoxes) {
+            ASSERT_NE(W<QCheckBox>(dialog, id), nullptr) << id;
+            EXPECT_EQ(W<QCheckBox>(dialog, id)->text(), text);
+        }
+        const std::vector<std::pair<int, QString>> buttons = {
+            {1025, "Refresh"}, {1010, "Default"},   {1011, "Default"},   {1012, "Default"},
+            {1017, "Default"}, {1501, "Profile 1"}, {1608, "Profile 8"}, {2, "Cancel"},
+            {1000, "Apply"},   {1, "OK"},
+        };
+        for (const auto& [id, text] : buttons) {
+            ASSERT_NE(W<QPushButton>(dialog, id), nullptr) << id;
+            EXPECT_EQ(W<QPushButton>(dialog, id)->text(), text);
+            EXPECT_EQ(W<QPushButton>(dialog, id)->isDefault(), id == IdcOk);
+        }
+        for (int id : {1007, 1008, 1009, 1013, 1014, 1016, 1026}) {
+            EXPECT_NE(W<QLineEdit>(dialog, id), nullptr) << id;
+        }
+        EXPECT_NE(W<QComboBox>(dialog, IdcComPort), nullptr);
+        for (int id = IdcCtsLamp; id <= IdcRiLamp; ++id) {
+            EXPECT_NE(dynamic_cast<CLed*>(dialog.Control(id)), nullptr) << id;
+        }
+        EXPECT_EQ(W<QLabel>(dialog, IdcStatusLine)->text(), "nkMidi 1.3.0 - nkCom 2.0.8.0");
+        EXPECT_FALSE(W<QLineEdit>(dialog, IdcLastCommand)->isEnabled());
+        EXPECT_TRUE(W<QLineEdit>(dialog, IdcLastCommand)->isReadOnly());
+
+        QStringList groups;
+        for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+            groups << box->title();
+        }
+        for (const char* title :
+             {"MIDI Input Devices", "COM switches", "Nukalog networking", "Remote command", "Load",
+              "Save as (shift+click to rename or delete)"}) {
+            EXPECT_TRUE(groups.contains(QString::fromLatin1(title))) << title;
+        }
+
+        // Places in dialog units of the dialog's font.
+        const DialogUnits units(dialog.font());
+        EXPECT_EQ(dialog.size(), QSize(units.X(477), units.Y(282)));
+        EXPECT_EQ(dialog.Control(1007)->geometry(), units.Rect(336, 29, 72, 13));
+        EXPECT_EQ(dialog.Control(1506)->geometry(), units.Rect(306, 175, 50, 14));
+        EXPECT_EQ(dialog.Control(IdcOk)->geometry(), units.Rect(420, 259, 50, 16));
+
+        // The first control that takes the focus has it.
+        EXPECT_EQ(dialog.focusWidget(), dialog.Control(1001));
+        Key(dialog, Qt::Key_Escape);
+    });
+}
+
+TEST_F(QtSettingsDialogTest, FirstStartOpensQuietlyEnterPointsAtTheAddressEscapeCancels) {
+    values.Values = Settings{};
+    const bool ok = Run([&](QtSettingsDialog& dialog) {
+        QTest::qWait(20);
+        EXPECT_TRUE(boxes.shown.empty());
+        Key(dialog, Qt::Key_Return);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Invalid IP address!");
+        EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdcBroadcastAddress));
+        Retype(dialog, IdcBroadcastAddress, "10.0.0.255");
+        Key(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(values.Values.BroadcastAddress, "");
+}
+
+TEST_F(QtSettingsDialogTest, OkGivesTheTypedValuesBack) {
+    const bool ok = Run([&](QtSettingsDialog& dialog) {
+        Retype(dialog, IdcPort, "9000");
+        W<QCheckBox>(dialog, 1001)->click();
+        QTest::mouseClick(W<QPushButton>(dialog, IdcOk), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(values.Values.Port, 9000);
+    EXPECT_TRUE(values.Values.Devices[0]);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(QtSettingsDialogTest, EditBoxesTypeInCapitalsDigitsAndUpToTheirLimits) {
+    values.Values.ComEnable = true;
+    values.Values.Com.ComPort = "COM1";
+    Run([&](QtSettingsDialog& dialog) {
+        Retype(dialog, IdcTextCmd, "aux-midi123456");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcTextCmd)->text(), "AUX-MIDI1234");
+        Retype(dialog, IdcApplicationId, "midi");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcApplicationId)->text(), "MIDI");
+        Retype(dialog, IdcComDevice, "1x2");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcComDevice)->text(), "12");
+        Retype(dialog, IdcPort, "9a");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcPort)->text(), "9a");
+        Retype(dialog, IdcDestination, "lower");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->text(), "lower");
+
+        // A text put in whole stays whole, can be shortened, and is refused by the check.
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcBroadcastAddress)->text(), "192.168.1.255");
+        W<QPushButton>(dialog, IdcDefaultTextCmd)->click();
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcTextCmd)->text(), "AUXMIDI");
+        dynamic_cast<EditBox*>(dialog.Control(IdcDestination))->SetText("FAR-TOO-LONG-DESTINATION");
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->text(), "FAR-TOO-LONG-DESTINATION");
+        W<QLineEdit>(dialog, IdcDestination)->setFocus();
+        QTest::keyClick(W<QLineEdit>(dialog, IdcDestination), Qt::Key_X);
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->text(), "FAR-TOO-LONG-DESTINATION");
+        QTest::keyClick(W<QLineEdit>(dialog, IdcDestination), Qt::Key_Backspace);
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->text(), "FAR-TOO-LONG-DESTINATIO");
+        W<QPushButton>(dialog, IdcApply)->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Enter no more than 13 characters.");
+        EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdcDestination));
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->selectedText(), "FAR-TOO-LONG-DESTINATIO");
+        Key(dialog, Qt::Key_Escape);
+    });
+}
+
+TEST_F(QtSettingsDialogTest, CheckOnOpenShowsARealMessageBoxAndPointsAtTheBadValue) {
+    values.Values.BroadcastAddress = "1.2.3";
+    values.ValidateOnOpen = true;
+    host.lastCommandText = "AUXMIDI/0/144/1/2";
+    QtMessageBox realBoxes("nkMidi");
+    QtSettingsDialogRunner runner(host, devices, ports, ini.Ini(), realBoxes);
+    QString shownText;
+    QString shownTitle;
+    QWidget* focusAfterBox = nullptr;
+    bool postedWhileBoxOpen = false;
+    // The box runs its own loop inside the dispatch of message 1031; a repeating timer steps
+    // through the dialog's states without blocking either loop.
+    QTimer step;
+    int state = 0;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        auto* dialog = dynamic_cast<QtSettingsDialog*>(modal);
+        if (state == 0 && box != nullptr) {
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            // The main window's messages still reach the dialog while the box is open.
+            nkmsg::PostMessage(host.dialogWindow, MsgCommandTextChanged, 0, 0);
+            state = 1;
+        } else if (state == 1 && box != nullptr) {
+            const QWidget* last = ShownSettingsDialog()->Control(IdcLastCommand);
+            postedWhileBoxOpen =
+                qobject_cast<const QLineEdit*>(last)->text() == "AUXMIDI/0/144/1/2";
+            if (postedWhileBoxOpen) {
+                box->accept();
+                state = 2;
+            }
+        } else if (state == 2 && dialog != nullptr) {
+            focusAfterBox = dialog->focusWidget() == dialog->Control(IdcBroadcastAddress)
+                                ? dialog->Control(IdcBroadcastAddress)
+                                : nullptr;
+            dialog->reject();
+            state = 3;
+        }
+    });
+    step.start(10);
+    EXPECT_FALSE(runner.RunModal(values));
+    EXPECT_EQ(shownText, "Invalid IP address!");
+    EXPECT_EQ(shownTitle, "nkMidi");
+    EXPECT_TRUE(postedWhileBoxOpen);
+    EXPECT_NE(focusAfterBox, nullptr);
+}
+
+TEST_F(QtSettingsDialogTest, MessagesPostedByTheMainWindow) {
+    values.Values.ComEnable = true;
+    values.Values.Com.ComPort = "COM3";
+    host.lastCommandText = "AUXMIDI/1/144/60/100";
+    NkWindowHandle window = nullptr;
+    const bool ok = Run([&](QtSettingsDialog& dialog) {
+        window = host.dialogWindow;
+        ASSERT_TRUE(nkmsg::IsTarget(window));
+        nkmsg::PostMessage(window, MsgCommandTextChanged, 0, 1);
+        ports.ports = {"COM1"};
+        nkmsg::PostMessage(window, MsgDeviceListsChanged, 0, 0);
+        nkmsg::PostMessage(window, MsgSwitchLamp, 1, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return dynamic_cast<CLed*>(dialog.Control(IdcDcdLamp))->State == LampState::On;
+        }));
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcLastCommand)->text(), "AUXMIDI/1/144/60/100");
+        EXPECT_EQ(dynamic_cast<CLed*>(dialog.Control(IdcDcdLamp))->State, LampState::On);
+        EXPECT_EQ(W<QComboBox>(dialog, IdcComPort)->currentText(), "COM3 (missing)");
+        W<QPushButton>(dialog, IdcApply)->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text.substr(0, 40), "COM3 is missing on this computer (unplug");
+        // Exit while the dialog is open: the main window posts IDCANCEL.
+        nkmsg::PostMessage(window, WmCommand, IdCancel, 0);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(nkmsg::IsTarget(window));
+}
+
+TEST_F(QtSettingsDialogTest, ShiftClickRenamesThroughTheNamePrompt) {
+    ini.SetText("[Profile3]\nName=Old\n");
+    QString caption;
+    QString initial;
+    Run([&](QtSettingsDialog& dialog) {
+        EXPECT_EQ(W<QPushButton>(dialog, 1603)->text(), "Old");
+        QTimer::singleShot(0, [&] {
+            auto* prompt = dynamic_cast<QtGenericStringDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            caption = prompt->windowTitle();
+            auto* edit = qobject_cast<QLineEdit*>(prompt->Control(IdcNameValue));
+            initial = edit->text();
+            edit->selectAll();
+            QTest::keyClicks(edit, "  New name  ");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QTest::mouseClick(W<QPushButton>(dialog, 1603), Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(W<QPushButton>(dialog, 1603)->text(), "New name");
+        EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdcApply));
+        Key(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(caption, "Set profile name...");
+    EXPECT_EQ(initial, "Old");
+    EXPECT_EQ(ReadProfileName(ini.Ini(), 3), "New name");
+}
+
+// The name prompt on its own: 80 characters at most, trimmed on OK, Cancel by Escape.
+std::optional<std::string> AskName(FakeMessageBoxes& boxes, const std::string& initial,
+                                   const std::function<void(QtGenericStringDialog&)>& act) {
+    QtNamePrompt prompt(boxes);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<QtGenericStringDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+    return prompt.Ask(112, 113, initial);
+}
+
+TEST(QtNamePromptTest, LimitTrimmingAndCancel) {
+    FakeMessageBoxes boxes;
+    const auto edit = [](QtGenericStringDialog& dialog) {
+        return qobject_cast<QLineEdit*>(dialog.Control(IdcNameValue));
+    };
+    EXPECT_EQ(AskName(boxes, "",
+                      [&](QtGenericStringDialog& dialog) {
+                          EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(IdcNamePrompt))->text(),
+                                    "Enter a name for this profile:");
+                          QTest::keyClicks(edit(dialog), QString(85, 'n'));
+                          EXPECT_EQ(edit(dialog)->text().size(), 80);
+                          QTest::keyClick(edit(dialog), Qt::Key_Return);
+                      }),
+              std::string(80, 'n'));
+    EXPECT_EQ(AskName(boxes, "Keep",
+                      [&](QtGenericStringDialog& dialog) {
+                          EXPECT_EQ(edit(dialog)->text(), "Keep");
+                          QTest::keyClick(edit(dialog), Qt::Key_Escape);
+                      }),
+              std::nullopt);
+    EXPECT_EQ(AskName(boxes, "   ",
+                      [&](QtGenericStringDialog& dialog) {
+                          qobject_cast<QPushButton*>(dialog.Control(IdcOk))->click();
+                      }),
+              std::string());
+    EXPECT_EQ(AskName(boxes, "x", [&](QtGenericStringDialog& dialog) { dialog.close(); }),
+              std::nullopt);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
+} // namespace nkmidi::test

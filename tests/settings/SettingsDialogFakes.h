@@ -1,0 +1,138 @@
+// A view of dialog 103 that keeps each control's state in memory, and a main window, device
+// slotStates and port list that record what the dialog asks of them.
+#pragma once
+
+#include "config/CSettingsDlg.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nkmidi::test {
+
+class FakeSettingsView : public SettingsDialogView {
+public:
+    struct Control {
+        std::string text;
+        bool checked = false;
+        bool enabled = true;
+        int limit = -1;
+        std::vector<std::string> entries;
+        int selected = -1;
+        LampColour colour = LampColour::Red;
+        LampState state = LampState::Off;
+        LampShape shape = LampShape::Round;
+    };
+
+    std::string ControlText(int control) const override { return Get(control).text; }
+    void SetControlText(int control, std::string_view text) override {
+        controls[control].text = text;
+    }
+    void SetTextLimit(int control, int limit) override { controls[control].limit = limit; }
+    void FocusControl(int control) override { focus = control; }
+    void EndDialog(int result) override { endedWith = result; }
+    bool IsChecked(int control) const override { return Get(control).checked; }
+    void SetChecked(int control, bool checked) override { controls[control].checked = checked; }
+    void EnableControl(int control, bool enabled) override { controls[control].enabled = enabled; }
+    void ClearList(int control) override {
+        controls[control].entries.clear();
+        controls[control].selected = -1;
+    }
+    void AddListEntry(int control, std::string_view text) override {
+        controls[control].entries.emplace_back(text);
+    }
+    int ListEntryCount(int control) const override {
+        return static_cast<int>(Get(control).entries.size());
+    }
+    std::string ListEntryText(int control, int index) const override {
+        return Get(control).entries.at(static_cast<std::size_t>(index));
+    }
+    int SelectedListEntry(int control) const override { return Get(control).selected; }
+    void SelectListEntry(int control, int index) override { controls[control].selected = index; }
+    void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override {
+        auto& lamp = controls[control];
+        lamp.colour = colour;
+        lamp.state = state;
+        lamp.shape = shape;
+    }
+    NkWindowHandle WindowHandle() const override { return handle; }
+    void PostToSelf(unsigned message) override { posted.push_back(message); }
+    bool IsShiftHeld() const override { return shift; }
+
+    const Control& Get(int control) const {
+        static const Control none;
+        const auto found = controls.find(control);
+        return found == controls.end() ? none : found->second;
+    }
+
+    std::map<int, Control> controls;
+    int focus = 0;
+    int endedWith = 0;
+    std::vector<unsigned> posted;
+    bool shift = false;
+    NkWindowHandle handle = reinterpret_cast<NkWindowHandle>(0x1234);
+};
+
+// Records each call with the live settings as they were at that moment.
+class FakeDialogHost : public SettingsDialogHost {
+public:
+    struct Call {
+        std::string name;
+        Settings live;
+    };
+
+    Settings& LiveSettings() override { return live; }
+    bool SettingsReady() const override { return ready; }
+    void SetSettingsReady() override {
+        Record("SetSettingsReady");
+        ready = true;
+    }
+    void SetSettingsDialogWindow(NkWindowHandle window) override { dialogWindow = window; }
+    const std::string& LastCommandText() const override { return lastCommandText; }
+    void RestartNetwork() override { Record("RestartNetwork"); }
+    void ApplyMidiSelection() override { Record("ApplyMidiSelection"); }
+    void StopComSwitches() override { Record("StopComSwitches"); }
+    ComStartResult StartComSwitches() override {
+        Record("StartComSwitches");
+        return startResult;
+    }
+    void SaveSettings() override { Record("SaveSettings"); }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const Call& call : calls) {
+            names.push_back(call.name);
+        }
+        return names;
+    }
+
+    Settings live;
+    bool ready = false;
+    NkWindowHandle dialogWindow = nullptr;
+    std::string lastCommandText;
+    ComStartResult startResult = ComStartResult::Started;
+    std::vector<Call> calls;
+
+private:
+    void Record(const std::string& name) { calls.push_back({name, live}); }
+};
+
+class FakeDeviceSlots : public MidiDeviceSlotSource {
+public:
+    DeviceSlotState DeviceSlot(int slot) const override {
+        return slotStates[static_cast<std::size_t>(slot)];
+    }
+    std::array<DeviceSlotState, kDeviceSlotCount> slotStates;
+};
+
+class FakeComPorts : public ComPortSource {
+public:
+    std::vector<std::string> EnumerateComPorts() override {
+        ++enumerations;
+        return ports;
+    }
+    std::vector<std::string> ports;
+    int enumerations = 0;
+};
+
+} // namespace nkmidi::test
