@@ -20,3 +20,9 @@ if(NOT WIN32)
     set_target_properties(nkMidiConfigQt PROPERTIES AUTORCC ON)
     target_link_libraries(nkMidiConfigQt PUBLIC nkMidiCore nkMidiQt Qt6::Widgets)
 endif()
+
+# The tool that renders these dialogs for the documentation.
+if(NOT WIN32)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tools/dialog-screenshots
+                     ${PROJECT_BINARY_DIR}/tools/dialog-screenshots)
+endif()

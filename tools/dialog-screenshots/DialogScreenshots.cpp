@@ -1,0 +1,100 @@
+// Renders the settings dialog and the name prompt as the program shows them, with sample
+// devices, ports, profiles and a pressed switch, into PNG files of the given folder.
+#include "app/MessageBoxService.h"
+#include "config/IniAccess.h"
+#include "config/qt/QtSettingsDialog.h"
+#include "res/ControlIds.h"
+#include "res/Strings.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace nkmidi;
+
+class SampleMainWindow : public SettingsDialogHost,
+                         public MidiDeviceSlotSource,
+                         public ComPortSource,
+                         public MessageBoxService {
+public:
+    Settings& LiveSettings() override { return live; }
+    bool SettingsReady() const override { return true; }
+    void SetSettingsReady() override {}
+    void SetSettingsDialogWindow(NkWindowHandle) override {}
+    const std::string& LastCommandText() const override { return lastCommand; }
+    void RestartNetwork() override {}
+    void ApplyMidiSelection() override {}
+    void StopComSwitches() override {}
+    ComStartResult StartComSwitches() override { return ComStartResult::Started; }
+    void SaveSettings() override {}
+    DeviceSlotState DeviceSlot(int slot) const override {
+        static const char* names[] = {"nanoKONTROL2", "Launchpad Mini", nullptr, nullptr, nullptr};
+        DeviceSlotState state;
+        if (names[slot] != nullptr) {
+            state.Name = names[slot];
+        }
+        return state;
+    }
+    std::vector<std::string> EnumerateComPorts() override { return {"COM1", "COM33"}; }
+    MessageBoxAnswer Show(MessageBoxIcon, std::string_view, MessageBoxButtons) override {
+        return MessageBoxAnswer::Ok;
+    }
+
+    Settings live;
+    std::string lastCommand = "AUXMIDI/0/176/7/100";
+};
+
+bool Save(QWidget& widget, const QString& path) {
+    const bool saved = widget.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(folder);
+
+    const std::string iniPath = QDir(folder).filePath("screenshot-profiles.ini").toStdString();
+    std::remove(iniPath.c_str());
+    IniNameTable names = BuildIniNameTable();
+    IniFile file(iniPath);
+    IniAccess ini(names, file);
+    ini.WriteIniString("Profile1", IniProfileName, "Studio");
+    ini.WriteIniString("Profile2", IniProfileName, "Live show");
+
+    SampleMainWindow main;
+    QtNamePrompt prompt(main);
+    Settings values;
+    values.BroadcastAddress = "192.168.1.255";
+    values.Devices[0] = true;
+    values.ComEnable = true;
+    values.Com.ComPort = "COM1";
+    values.Com.Cts = true;
+    values.Com.CtsMute = true;
+    values.Com.Dsr = true;
+    QtSettingsDialog dialog(nullptr, {main, main, main, ini, main, prompt,
+                                      [] { return std::string("192.168.1.255"); }});
+    dialog.Logic().Values = values;
+    dialog.Logic().StatusText = "nkMidi 1.3.0 - nkCom 2.0.8.0";
+    dialog.Prepare();
+    dialog.show();
+    dialog.Logic().OnMessage(1028, 0, 0);
+    dialog.Logic().OnMessage(1029, 0, 1);
+    bool ok = Save(dialog, QDir(folder).filePath("settings-dialog.png"));
+
+    QtGenericStringDialog namePrompt(nullptr, main);
+    namePrompt.Logic().CaptionId = IdsSetProfileNameCaption;
+    namePrompt.Logic().PromptId = IdsEnterProfileNameOrEmpty;
+    namePrompt.Logic().Value = "Live show";
+    namePrompt.Prepare();
+    namePrompt.show();
+    ok = Save(namePrompt, QDir(folder).filePath("name-prompt.png")) && ok;
+    std::remove(iniPath.c_str());
+    return ok ? 0 : 1;
+}
