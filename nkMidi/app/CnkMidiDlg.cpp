@@ -13,6 +13,9 @@ namespace nkmidi {
 namespace {
 constexpr unsigned HideAfterMilliseconds = 5000;
 constexpr unsigned ActivityMilliseconds = 5000;
+constexpr unsigned RescanAfterTriggerMilliseconds = 1000;
+constexpr unsigned RescanRetryMilliseconds = 2000;
+constexpr int RescanRetriesAfterTrigger = 5;
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
@@ -92,7 +95,14 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
         return 0;
     case MsgMidiInputClosed:
         parts_.Midi.OnMidiInputClosed(static_cast<int>(wParam));
+        ScheduleRescan();
         return 0;
+    case WmDeviceChange:
+        if (wParam == DbtDevNodesChanged || wParam == DbtDeviceArrival ||
+            wParam == DbtDeviceRemoveComplete) {
+            ScheduleRescan();
+        }
+        return 1;
     default:
         return 0;
     }
@@ -108,8 +118,27 @@ void CnkMidiDlg::OnTimer(unsigned id) {
         target_.KillTimer(TimerActivity);
         tray_.StopIconAnimation();
         break;
+    case TimerRescan:
+        target_.KillTimer(TimerRescan);
+        RescanDevices();
+        break;
     default:
         break;
+    }
+}
+
+// A burst of triggers restarts the pending timer each time, so it gives one rescan.
+void CnkMidiDlg::ScheduleRescan() {
+    rescanRetries_ = RescanRetriesAfterTrigger;
+    target_.SetTimer(TimerRescan, RescanAfterTriggerMilliseconds);
+}
+
+void CnkMidiDlg::RescanDevices() {
+    bool retry = parts_.Midi.RescanMidiInputs(settings_.Devices);
+    retry = parts_.Com.RescanComSwitches() || retry;
+    PostToSettingsDialog(MsgDeviceListsChanged, 0, 0);
+    if (retry && rescanRetries_-- > 0) {
+        target_.SetTimer(TimerRescan, RescanRetryMilliseconds);
     }
 }
 

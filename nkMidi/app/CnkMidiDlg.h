@@ -87,6 +87,7 @@ public:
     bool SettingsReady() const { return settingsReady_; }
     bool SettingsDialogOpen() const { return settingsDialogOpen_; }
     int CurrentProfile() const { return currentProfile_; }
+    int RescanRetries() const { return rescanRetries_; }
     bool Ended() const { return ended_; }
 
     // MainWindowEvents
@@ -103,6 +104,8 @@ public:
 private:
     bool OnInitDialog();
     void OnTimer(unsigned id);
+    void ScheduleRescan();
+    void RescanDevices();
     void OnCommand(int command);
     void SettingsCommand();
     void AboutCommand();
@@ -121,6 +124,7 @@ private:
     CSystemTray& tray_;
     Settings settings_;
     int currentProfile_ = 0;
+    int rescanRetries_ = 0;
     bool settingsDialogOpen_ = false;
     bool settingsReady_ = false;
     bool ended_ = false;

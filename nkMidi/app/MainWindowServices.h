@@ -61,6 +61,9 @@ public:
     // Message 1046: the driver closed the slot's input.
     virtual void OnMidiInputClosed(int slot) = 0;
     virtual void CloseAllMidiInputs() = 0;
+    // The MIDI part of a hot-plug rescan; true when a device came back but could not be
+    // reopened, so that the rescan should be tried again.
+    virtual bool RescanMidiInputs(const DeviceSlotFlags& devices) = 0;
 };
 
 // The COM port switches as the main window drives them; they take their settings from the
@@ -75,6 +78,9 @@ public:
     virtual void StopComSwitches() = 0;
     virtual void OnComSwitchChange(int line, bool pressed) = 0; // message 1044
     virtual void OnComPortLost() = 0;                           // message 1045
+    // The COM part of a hot-plug rescan; true when the port came back but could not be
+    // started, so that the rescan should be tried again.
+    virtual bool RescanComSwitches() = 0;
 };
 
 } // namespace nkmidi

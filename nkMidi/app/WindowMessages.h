@@ -7,6 +7,12 @@ namespace nkmidi {
 inline constexpr unsigned WmNull = 0x0000;
 inline constexpr unsigned WmCommand = 0x0111;
 inline constexpr unsigned WmTimer = 0x0113;
+inline constexpr unsigned WmDeviceChange = 0x0219;
+
+// The device-change events that start a rescan (wParam of WmDeviceChange).
+inline constexpr unsigned DbtDevNodesChanged = 0x0007;
+inline constexpr unsigned DbtDeviceArrival = 0x8000;
+inline constexpr unsigned DbtDeviceRemoveComplete = 0x8004;
 
 // Private messages.
 inline constexpr unsigned MsgMidiData = 963;            // wParam: device slot

@@ -111,6 +111,11 @@ public:
     void DrainMidiQueue(int slot) override { calls.push_back("drain " + std::to_string(slot)); }
     void OnMidiInputClosed(int slot) override { calls.push_back("closed " + std::to_string(slot)); }
     void CloseAllMidiInputs() override { calls.push_back("close all"); }
+    bool rescanFails = false;
+    bool RescanMidiInputs(const DeviceSlotFlags&) override {
+        calls.push_back("rescan");
+        return rescanFails;
+    }
 };
 
 class FakeCom : public ComSwitches {
@@ -123,6 +128,11 @@ public:
         calls.push_back("switch " + std::to_string(line) + (pressed ? " on" : " off"));
     }
     void OnComPortLost() override { calls.push_back("lost"); }
+    bool rescanFails = false;
+    bool RescanComSwitches() override {
+        calls.push_back("rescan");
+        return rescanFails;
+    }
 };
 
 } // namespace nkmidi::testing

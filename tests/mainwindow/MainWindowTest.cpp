@@ -1,64 +1,8 @@
 #include "ConfigFakes.h"
-#include "IniFixture.h"
-#include "MainWindowFakes.h"
-#include "TrayFakes.h"
-
-#include "app/CnkMidiDlg.h"
-#include "app/WindowMessages.h"
-#include "config/SettingsStore.h"
-
-#include <gtest/gtest.h>
+#include "MainWindowFixture.h"
 
 namespace nkmidi {
 namespace {
-
-using testing::Log;
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    test::IniFixture ini;
-    test::FakeMessageBoxes boxes;
-    testing::FakeView view;
-    testing::FakeTarget target;
-    testing::RecordingArea area;
-    testing::ManualTimers trayTimers;
-    testing::RecordingOwner trayOwner;
-    CSystemTray tray{area, trayTimers, trayOwner};
-    testing::FakeNetwork network;
-    testing::FakeLoop loop;
-    testing::FakeSettingsDialog dialog;
-    testing::FakeMidi midi;
-    testing::FakeCom com;
-    bool restartRequested = false;
-    int usageShown = 0;
-    std::unique_ptr<CnkMidiDlg> hub;
-
-    void SetUp() override {
-        hub = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop, dialog, midi, com,
-                            [] { return std::string("2.0.8.0"); }, [this] { ++usageShown; },
-                            [this] { restartRequested = true; }});
-    }
-
-    void WriteValidSettings(bool comEnable = false) {
-        Settings settings;
-        settings.BroadcastAddress = "127.255.255.255";
-        settings.Port = 9871;
-        settings.Devices = {true, false, false, false, false};
-        settings.ComEnable = comEnable;
-        settings.Com.ComPort = "COM3";
-        SaveSettings(ini.Ini(), settings);
-    }
-
-    // Runs the main window; during its run the test does what body says.
-    void Run(std::function<void()> body = {}) {
-        loop.whileRunning = std::move(body);
-        hub->RunModal();
-    }
-
-    void Timer(unsigned id) { hub->HandleMessage(WmTimer, id, 0); }
-    void Command(int command) { hub->HandleMessage(WmCommand, command, 0); }
-};
 
 TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSeconds) {
     WriteValidSettings();

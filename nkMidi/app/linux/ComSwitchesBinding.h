@@ -25,6 +25,7 @@ public:
     void StopComSwitches() override { operations_.StopComSwitches(); }
     void OnComSwitchChange(int line, bool pressed) override;
     void OnComPortLost() override { operations_.OnComPortLost(); }
+    bool RescanComSwitches() override { return operations_.RescanComSwitches(hub_.Handle()); }
 
     ComSwitchOperations& Operations() { return operations_; }
 

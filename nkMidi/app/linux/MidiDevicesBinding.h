@@ -14,7 +14,7 @@
 
 namespace nkmidi {
 
-class MidiDevicesBinding : public MidiDevices, private MidiHost {
+class MidiDevicesBinding : public MidiDevices, private MidiHost, private MidiDeviceChangeListener {
 public:
     explicit MidiDevicesBinding(CnkMidiDlg& hub);
     ~MidiDevicesBinding() override;
@@ -27,6 +27,9 @@ public:
     void DrainMidiQueue(int slot) override { slots_.DrainMidiQueue(slot); }
     void OnMidiInputClosed(int slot) override { slots_.OnMidiInputClosed(slot); }
     void CloseAllMidiInputs() override { slots_.CloseAllMidiInputs(); }
+    bool RescanMidiInputs(const DeviceSlotFlags& devices) override {
+        return slots_.RescanMidiInputs(devices);
+    }
 
     MidiInputSlots& Slots() { return slots_; }
 
@@ -45,6 +48,9 @@ private:
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
         hub_.ShowBalloon(stringId, text, kind);
     }
+
+    // Device changes of the service become the main window's device-change trigger.
+    void OnMidiDevicesChanged() noexcept override;
 
     CnkMidiDlg& hub_;
     std::unique_ptr<MidiInputService> service_;

@@ -107,6 +107,9 @@ private:
         void DrainMidiQueue(int slot) override { real_->DrainMidiQueue(slot); }
         void OnMidiInputClosed(int slot) override { real_->OnMidiInputClosed(slot); }
         void CloseAllMidiInputs() override { real_->CloseAllMidiInputs(); }
+        bool RescanMidiInputs(const DeviceSlotFlags& d) override {
+            return real_->RescanMidiInputs(d);
+        }
 
     private:
         std::unique_ptr<MidiDevices>& real_;
@@ -121,6 +124,7 @@ private:
             real_->OnComSwitchChange(line, pressed);
         }
         void OnComPortLost() override { real_->OnComPortLost(); }
+        bool RescanComSwitches() override { return real_->RescanComSwitches(); }
 
     private:
         std::unique_ptr<ComSwitches>& real_;
