@@ -85,6 +85,11 @@ public:
     // Last reported state of each switch line (CTS, DCD, DSR, RI).
     std::array<bool, 4> SwitchPressed{};
     bool SettingsReady() const { return settingsReady_; }
+    void SetSettingsReady() { settingsReady_ = true; }
+    // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
+    void RestartNetworkWithLiveSettings() {
+        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+    }
     bool SettingsDialogOpen() const { return settingsDialogOpen_; }
     int CurrentProfile() const { return currentProfile_; }
     int RescanRetries() const { return rescanRetries_; }

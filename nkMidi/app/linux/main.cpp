@@ -2,12 +2,10 @@
 // (no DISPLAY or WAYLAND_DISPLAY) the program runs headless: Qt's offscreen platform, boxes
 // and balloons on standard error, and no tray icon.
 #include "app/CnkMidiApp.h"
-#include "app/UnboundSubsystems.h"
-#include "app/linux/ComSwitchesBinding.h"
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "app/linux/LinuxFolderSystem.h"
-#include "app/linux/MidiDevicesBinding.h"
+#include "app/linux/ProgramSubsystems.h"
 #include "app/linux/StderrMessageBox.h"
 #include "app/qt/QtMainWindow.h"
 #include "app/qt/QtMessageBox.h"
@@ -51,14 +49,7 @@ int main(int argc, char** argv) {
     FlockInstanceLockService locks;
     ExecRelauncher relauncher;
     QtMainWindowFactory mainWindows(
-        headless,
-        SubsystemFactory{[](CnkMidiDlg& hub) -> std::unique_ptr<MidiDevices> {
-                             return std::make_unique<MidiDevicesBinding>(hub);
-                         },
-                         [headless](CnkMidiDlg& hub) -> std::unique_ptr<ComSwitches> {
-                             return std::make_unique<ComSwitchesBinding>(hub, headless);
-                         },
-                         [](CnkMidiDlg&) { return std::make_unique<CancelledSettingsDialog>(); }});
+        headless, [headless](CnkMidiDlg& hub) { return MakeProgramSubsystems(hub, headless); });
 
     CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
     app.InitInstance(std::vector<std::string>(argv, argv + argc));

@@ -78,14 +78,17 @@ public:
             settingsDialog(), midi(), com(), [] { return nkcom::QueryLibraryVersion(); },
             [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
         events_.hub = hub_.get();
-        midi_ = subsystems.Midi(*hub_);
-        com_ = subsystems.Com(*hub_);
-        settingsDialog_ = subsystems.SettingsDialog(*hub_);
+        Subsystems made = subsystems(*hub_);
+        midi_ = std::move(made.Midi);
+        com_ = std::move(made.Com);
+        settingsDialog_ = std::move(made.SettingsDialog);
     }
 
     ~QtMainWindow() override {
         RouteExitSignalsTo(nullptr);
         hub_.reset();
+        // The dialog refers to the MIDI and COM parts, so it goes first.
+        settingsDialog_.reset();
     }
 
     void SetStartProfile(const std::string& name) override { hub_->StartProfile = name; }

@@ -12,12 +12,13 @@ namespace nkmidi {
 
 class CnkMidiDlg;
 
-// Makes the MIDI and COM subsystems for a hub.
-struct SubsystemFactory {
-    std::function<std::unique_ptr<MidiDevices>(CnkMidiDlg&)> Midi;
-    std::function<std::unique_ptr<ComSwitches>(CnkMidiDlg&)> Com;
-    std::function<std::unique_ptr<SettingsDialogRunner>(CnkMidiDlg&)> SettingsDialog;
+// The parts of the running program that the platform makes for a hub.
+struct Subsystems {
+    std::unique_ptr<MidiDevices> Midi;
+    std::unique_ptr<ComSwitches> Com;
+    std::unique_ptr<SettingsDialogRunner> SettingsDialog;
 };
+using SubsystemFactory = std::function<Subsystems(CnkMidiDlg&)>;
 
 class QtMainWindowFactory : public MainWindowFactory {
 public:

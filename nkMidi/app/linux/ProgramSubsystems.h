@@ -1,0 +1,12 @@
+// The MIDI inputs, the COM switches and the settings dialog of the program on Linux, made
+// for its main window.
+#pragma once
+
+#include "app/qt/QtMainWindow.h"
+
+namespace nkmidi {
+
+// headless: no desktop, so the dialogs that need a person end without changing anything.
+Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless);
+
+} // namespace nkmidi

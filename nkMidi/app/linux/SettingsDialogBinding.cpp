@@ -1,0 +1,21 @@
+#include "app/linux/SettingsDialogBinding.h"
+
+#include "config/qt/QtSettingsDialog.h"
+
+namespace nkmidi {
+
+SettingsDialogBinding::SettingsDialogBinding(CnkMidiDlg& hub, MidiDevicesBinding& midi,
+                                             ComSwitchesBinding& com)
+    : hub_(hub), midi_(midi), com_(com),
+      dialog_(std::make_unique<QtSettingsDialogRunner>(
+          static_cast<SettingsDialogHost&>(*this), static_cast<MidiDeviceSlotSource&>(*this),
+          static_cast<ComPortSource&>(*this), hub.Ini(), hub.MessageBoxes())) {}
+
+SettingsDialogBinding::~SettingsDialogBinding() = default;
+
+DeviceSlotState SettingsDialogBinding::DeviceSlot(int slot) const {
+    const MidiInputSlots& inputs = midi_.Slots();
+    return {inputs.MidiDeviceName(slot), inputs.IsDeviceLost(slot), inputs.OpenedDeviceName(slot)};
+}
+
+} // namespace nkmidi

@@ -1,0 +1,56 @@
+// The settings dialog of the running program on a desktop: the Qt dialog with the main window
+// as its host, the MIDI device slots and the serial ports as the dialog shows them.
+#pragma once
+
+#include "app/CnkMidiDlg.h"
+#include "app/MainWindowServices.h"
+#include "app/linux/ComSwitchesBinding.h"
+#include "app/linux/MidiDevicesBinding.h"
+#include "config/SettingsDialogHost.h"
+
+#include <memory>
+
+namespace nkmidi {
+
+class SettingsDialogBinding : public SettingsDialogRunner,
+                              private SettingsDialogHost,
+                              private MidiDeviceSlotSource,
+                              private ComPortSource {
+public:
+    SettingsDialogBinding(CnkMidiDlg& hub, MidiDevicesBinding& midi, ComSwitchesBinding& com);
+    ~SettingsDialogBinding() override;
+
+    bool RunModal(SettingsDialogValues& values) override { return dialog_->RunModal(values); }
+    void BringToForeground() override { dialog_->BringToForeground(); }
+
+private:
+    // SettingsDialogHost
+    Settings& LiveSettings() override { return hub_.LiveSettings(); }
+    bool SettingsReady() const override { return hub_.SettingsReady(); }
+    void SetSettingsReady() override { hub_.SetSettingsReady(); }
+    void SetSettingsDialogWindow(NkWindowHandle window) override {
+        hub_.SettingsDialogWindow = window;
+    }
+    const std::string& LastCommandText() const override { return hub_.LastCommandText(); }
+    void RestartNetwork() override { hub_.RestartNetworkWithLiveSettings(); }
+    void ApplyMidiSelection() override { midi_.ApplyMidiSelection(hub_.LiveSettings().Devices); }
+    void StopComSwitches() override { com_.StopComSwitches(); }
+    ComStartResult StartComSwitches() override {
+        return com_.Operations().StartComSwitches(hub_.Handle(), true);
+    }
+    void SaveSettings() override { hub_.SaveSettings(); }
+
+    // MidiDeviceSlotSource
+    DeviceSlotState DeviceSlot(int slot) const override;
+    // ComPortSource
+    std::vector<std::string> EnumerateComPorts() override {
+        return com_.Operations().EnumerateComPorts();
+    }
+
+    CnkMidiDlg& hub_;
+    MidiDevicesBinding& midi_;
+    ComSwitchesBinding& com_;
+    std::unique_ptr<SettingsDialogRunner> dialog_;
+};
+
+} // namespace nkmidi
