@@ -75,12 +75,11 @@ void FakeMidiInputService::Unplug(unsigned device) {
         devices_.erase(devices_.begin() + device);
     }
     RunOnServiceThread([this, id] {
-        for (auto& input : inputs_) {
-            MidiInDevice::Use use(input);
-            if (use && input.DeviceId == id) {
+        inputs_.ForEachInUse([id](Input& input) {
+            if (input.DeviceId == id) {
                 input.DeliverCloseNotice();
             }
-        }
+        });
         std::lock_guard lock(mutex_);
         ++deviceChanges_;
         if (listener_ != nullptr) {
@@ -110,12 +109,11 @@ void FakeMidiInputService::Play(unsigned device, std::vector<std::uint32_t> shor
     }
     RunOnServiceThread([this, id, messages = std::move(shortMessages)] {
         for (std::uint32_t message : messages) {
-            for (auto& input : inputs_) {
-                MidiInDevice::Use use(input);
-                if (use && input.DeviceId == id) {
+            inputs_.ForEachInUse([&](Input& input) {
+                if (input.DeviceId == id) {
                     input.DeliverShortMessage(message);
                 }
-            }
+            });
         }
     });
 }
@@ -144,15 +142,6 @@ MidiResult FakeMidiInputService::DeviceName(unsigned device, std::string& name) 
     return MidiResult::Ok;
 }
 
-FakeMidiInputService::Input* FakeMidiInputService::Find(MidiInHandle handle) {
-    for (auto& input : inputs_) {
-        if (&input == handle && !input.IsFree()) {
-            return &input;
-        }
-    }
-    return nullptr;
-}
-
 MidiResult FakeMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                                       void* instance) {
     std::unique_lock lock(mutex_);
@@ -164,21 +153,20 @@ MidiResult FakeMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
         result != openResults_.end() && result->second != MidiResult::Ok) {
         return result->second;
     }
-    for (auto& input : inputs_) {
-        if (input.IsFree()) {
-            input.DeviceId = wanted.Id;
-            ++openInputs_;
-            lock.unlock();
-            *handle = &input;
-            input.Open(proc, instance);
-            return MidiResult::Ok;
-        }
+    Input* input = inputs_.FindFree();
+    if (input == nullptr) {
+        return MidiResult::Failed;
     }
-    return MidiResult::Failed;
+    input->DeviceId = wanted.Id;
+    ++openInputs_;
+    lock.unlock();
+    *handle = input;
+    input->Open(proc, instance);
+    return MidiResult::Ok;
 }
 
 MidiResult FakeMidiInputService::Start(MidiInHandle handle) {
-    Input* input = Find(handle);
+    Input* input = inputs_.Find(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
@@ -193,25 +181,19 @@ MidiResult FakeMidiInputService::Start(MidiInHandle handle) {
             }
         }
     }
-    input->Start();
-    return MidiResult::Ok;
+    return inputs_.Start(handle);
 }
 
 MidiResult FakeMidiInputService::Stop(MidiInHandle handle) {
-    Input* input = Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Stop();
-    return MidiResult::Ok;
+    return inputs_.Stop(handle);
 }
 
 MidiResult FakeMidiInputService::Reset(MidiInHandle handle) {
-    return Stop(handle);
+    return inputs_.Stop(handle);
 }
 
 MidiResult FakeMidiInputService::Close(MidiInHandle handle) {
-    Input* input = Find(handle);
+    Input* input = inputs_.Find(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }

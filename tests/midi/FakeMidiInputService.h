@@ -4,9 +4,9 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
+#include "midi/MidiInDeviceTable.h"
 #include "midi/MidiInputService.h"
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,7 +62,6 @@ private:
 
     void RunOnServiceThread(std::function<void()> work);
     void ServiceThread();
-    Input* Find(MidiInHandle handle);
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -76,7 +75,7 @@ private:
     int openInputs_ = 0;
     int deviceChanges_ = 0;
     MidiDeviceChangeListener* listener_ = nullptr;
-    std::array<Input, 8> inputs_;
+    MidiInDeviceTable<Input, 8> inputs_;
     std::thread thread_;
 };
 

@@ -34,8 +34,12 @@ JackTestServer::JackTestServer() : name_("nktest" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    const char* arguments[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-d",   "dummy",
-                               "-r",    "48000", "-p",          "256",           nullptr};
+    // Synchronous mode, long cycles and a long client time-out: a client that is slow on a
+    // loaded machine or under a sanitizer neither overlaps the next cycle (whose writer clears
+    // the buffer it still reads) nor loses cycles, since the tests check every message.
+    const char* arguments[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-S",
+                               "-t",    "10000", "-d",          "dummy",         "-r",
+                               "48000", "-p",    "2048",        nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -17,10 +17,8 @@ AlsaMidiInputService::AlsaMidiInputService(const char* clientName) {
 }
 
 AlsaMidiInputService::~AlsaMidiInputService() {
-    for (auto& input : inputs_) {
-        if (!input.IsFree()) {
-            Close(&input);
-        }
+    while (Input* input = inputs_.FindOpen()) {
+        Close(input);
     }
     if (reader_thread_.joinable()) {
         const std::uint64_t one = 1;
@@ -131,19 +129,16 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     if (device >= ports.size()) {
         return MidiResult::BadDeviceId;
     }
-    const auto free =
-        std::find_if(inputs_.begin(), inputs_.end(), [](auto& in) { return in.IsFree(); });
-    if (free == inputs_.end()) {
+    Input* free = inputs_.FindFree();
+    if (free == nullptr) {
         return MidiResult::Failed;
     }
     Input& input = *free;
     input.Source.client = static_cast<unsigned char>(ports[device].Client);
     input.Source.port = static_cast<unsigned char>(ports[device].Port);
     // Several inputs of one device share the subscription; only the first makes it.
-    const bool shared = std::any_of(inputs_.begin(), inputs_.end(), [&](Input& other) {
-        return &other != &input && !other.IsFree() && other.Source.client == input.Source.client &&
-               other.Source.port == input.Source.port;
-    });
+    const bool shared =
+        inputs_.AnyOpen([&](const Input& other) { return other.IsFrom(input.Source); });
     if (!shared && !Subscribe(input.Source, true)) {
         return MidiResult::Failed;
     }
@@ -159,48 +154,25 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
-AlsaMidiInputService::Input* AlsaMidiInputService::Find(MidiInHandle handle) {
-    for (auto& input : inputs_) {
-        if (&input == handle && !input.IsFree()) {
-            return &input;
-        }
-    }
-    return nullptr;
-}
-
 MidiResult AlsaMidiInputService::Start(MidiInHandle handle) {
-    Input* input = Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Start();
-    return MidiResult::Ok;
+    return inputs_.Start(handle);
 }
 
 MidiResult AlsaMidiInputService::Stop(MidiInHandle handle) {
-    Input* input = Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Stop();
-    return MidiResult::Ok;
+    return inputs_.Stop(handle);
 }
 
 MidiResult AlsaMidiInputService::Reset(MidiInHandle handle) {
-    return Stop(handle);
+    return inputs_.Stop(handle);
 }
 
 MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {
-    Input* input = Find(handle);
+    Input* input = inputs_.Find(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
     input->Close();
-    const bool shared = std::any_of(inputs_.begin(), inputs_.end(), [&](Input& other) {
-        return !other.IsFree() && other.Source.client == input->Source.client &&
-               other.Source.port == input->Source.port;
-    });
-    if (!shared) {
+    if (!inputs_.AnyOpen([&](const Input& other) { return other.IsFrom(input->Source); })) {
         // Fails harmlessly when the port has gone.
         Subscribe(input->Source, false);
     }
@@ -244,12 +216,11 @@ void AlsaMidiInputService::HandleEvent(const snd_seq_event_t& event) {
     if (event.source.client == SND_SEQ_CLIENT_SYSTEM &&
         event.source.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE) {
         const SequencerAnnouncement announcement = AnnouncementFromSequencerEvent(event);
-        for (auto& input : inputs_) {
-            MidiInDevice::Use use(input);
-            if (use && IsGoneBy(announcement, input.Source)) {
+        inputs_.ForEachInUse([&](Input& input) {
+            if (IsGoneBy(announcement, input.Source)) {
                 input.DeliverCloseNotice();
             }
-        }
+        });
         if (announcement.DevicesChanged) {
             if (MidiDeviceChangeListener* listener = listener_.load()) {
                 listener->OnMidiDevicesChanged();
@@ -261,13 +232,11 @@ void AlsaMidiInputService::HandleEvent(const snd_seq_event_t& event) {
     if (!message) {
         return;
     }
-    for (auto& input : inputs_) {
-        MidiInDevice::Use use(input);
-        if (use && input.Source.client == event.source.client &&
-            input.Source.port == event.source.port) {
+    inputs_.ForEachInUse([&](Input& input) {
+        if (input.IsFrom(event.source)) {
             input.DeliverShortMessage(*message);
         }
-    }
+    });
 }
 
 } // namespace nkmidi

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
+#include "midi/MidiInDeviceTable.h"
 #include "midi/MidiInputService.h"
 #include "midi/linux/AlsaSequencerEvents.h"
 
 #include <alsa/asoundlib.h>
 
-#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -46,13 +46,15 @@ public:
 private:
     struct Input : MidiInDevice {
         snd_seq_addr_t Source{};
+        bool IsFrom(const snd_seq_addr_t& address) const {
+            return Source.client == address.client && Source.port == address.port;
+        }
     };
 
     bool Connect(const char* clientName);
     void Disconnect();
     std::vector<SequencerPort> DevicePorts();
     bool Subscribe(const snd_seq_addr_t& source, bool subscribe);
-    Input* Find(MidiInHandle handle);
     void ReaderThread();
     void HandleEvent(const snd_seq_event_t& event);
 
@@ -61,7 +63,7 @@ private:
     snd_seq_addr_t inputPort_{};
     int stopDescriptor_ = -1; // an eventfd that ends the reader thread's poll
     std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
-    std::array<Input, kMaxInputs> inputs_;
+    MidiInDeviceTable<Input, kMaxInputs> inputs_;
     std::thread reader_thread_;
 };
 

@@ -21,10 +21,8 @@ JackMidiInputService::JackMidiInputService(std::string clientName)
     : clientName_(std::move(clientName)) {}
 
 JackMidiInputService::~JackMidiInputService() {
-    for (auto& input : inputs_) {
-        if (!input.IsFree()) {
-            Close(&input);
-        }
+    while (Input* input = inputs_.FindOpen()) {
+        Close(input);
     }
     if (client_ != nullptr) {
         jack_deactivate(client_);
@@ -36,9 +34,7 @@ bool JackMidiInputService::EnsureClient() {
     if (client_ != nullptr && serverGone_.load()) {
         // The ports of a client whose server is gone go with it; it is released once the
         // program has closed its inputs, and a new client is made when a server runs again.
-        const bool inputsOpen =
-            std::any_of(inputs_.begin(), inputs_.end(), [](auto& in) { return !in.IsFree(); });
-        if (inputsOpen) {
+        if (inputs_.FindOpen() != nullptr) {
             return false;
         }
         jack_client_close(client_);
@@ -105,13 +101,12 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     if (device >= names.size()) {
         return MidiResult::BadDeviceId;
     }
-    const auto free =
-        std::find_if(inputs_.begin(), inputs_.end(), [](auto& in) { return in.IsFree(); });
-    if (free == inputs_.end()) {
+    Input* free = inputs_.FindFree();
+    if (free == nullptr) {
         return MidiResult::Failed;
     }
     Input& input = *free;
-    const std::string portName = "in_" + std::to_string(free - inputs_.begin());
+    const std::string portName = "in_" + std::to_string(inputs_.IndexOf(input));
     input.SourcePort = jack_port_by_name(client_, names[device].c_str());
     input.OwnPort =
         jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
@@ -134,39 +129,20 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
-JackMidiInputService::Input* JackMidiInputService::Find(MidiInHandle handle) {
-    for (auto& input : inputs_) {
-        if (&input == handle && !input.IsFree()) {
-            return &input;
-        }
-    }
-    return nullptr;
-}
-
 MidiResult JackMidiInputService::Start(MidiInHandle handle) {
-    Input* input = Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Start();
-    return MidiResult::Ok;
+    return inputs_.Start(handle);
 }
 
 MidiResult JackMidiInputService::Stop(MidiInHandle handle) {
-    Input* input = Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Stop();
-    return MidiResult::Ok;
+    return inputs_.Stop(handle);
 }
 
 MidiResult JackMidiInputService::Reset(MidiInHandle handle) {
-    return Stop(handle);
+    return inputs_.Stop(handle);
 }
 
 MidiResult JackMidiInputService::Close(MidiInHandle handle) {
-    Input* input = Find(handle);
+    Input* input = inputs_.Find(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
@@ -193,10 +169,9 @@ void JackMidiInputService::NotifyDevicesChanged() noexcept {
 // JACK's process thread: no locks, no allocation, nothing that waits.
 int JackMidiInputService::OnProcess(jack_nframes_t frames, void* self) {
     auto& service = *static_cast<JackMidiInputService*>(self);
-    for (auto& input : service.inputs_) {
-        MidiInDevice::Use use(input);
-        if (!use || !input.IsStarted()) {
-            continue;
+    service.inputs_.ForEachInUse([frames](Input& input) {
+        if (!input.IsStarted()) {
+            return;
         }
         void* buffer = jack_port_get_buffer(input.OwnPort, frames);
         const jack_nframes_t count = jack_midi_get_event_count(buffer);
@@ -209,7 +184,7 @@ int JackMidiInputService::OnProcess(jack_nframes_t frames, void* self) {
                 input.DeliverShortMessage(*message);
             }
         }
-    }
+    });
     return 0;
 }
 
@@ -225,12 +200,11 @@ void JackMidiInputService::OnPortRegistration(jack_port_id_t port, int registere
         }
         return;
     }
-    for (auto& input : service.inputs_) {
-        MidiInDevice::Use use(input);
-        if (use && input.SourcePort == handle) {
+    service.inputs_.ForEachInUse([handle](Input& input) {
+        if (input.SourcePort == handle) {
             input.DeliverCloseNotice();
         }
-    }
+    });
     // The type of a port that is gone can no longer be read.
     service.NotifyDevicesChanged();
 }
@@ -246,12 +220,7 @@ void JackMidiInputService::OnPortRename(jack_port_id_t port, const char*, const 
 void JackMidiInputService::OnShutdown(void* self) {
     auto& service = *static_cast<JackMidiInputService*>(self);
     service.serverGone_.store(true);
-    for (auto& input : service.inputs_) {
-        MidiInDevice::Use use(input);
-        if (use) {
-            input.DeliverCloseNotice();
-        }
-    }
+    service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
     service.NotifyDevicesChanged();
 }
 

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
+#include "midi/MidiInDeviceTable.h"
 #include "midi/MidiInputService.h"
 
 #include <jack/jack.h>
 
-#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -47,7 +47,6 @@ private:
 
     bool EnsureClient();
     std::vector<std::string> DevicePorts();
-    Input* Find(MidiInHandle handle);
     void NotifyDevicesChanged() noexcept;
 
     static int OnProcess(jack_nframes_t frames, void* self);
@@ -60,7 +59,7 @@ private:
     jack_client_t* client_ = nullptr;
     std::atomic<bool> serverGone_{false};
     std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
-    std::array<Input, kMaxInputs> inputs_;
+    MidiInDeviceTable<Input, kMaxInputs> inputs_;
 };
 
 } // namespace nkmidi
