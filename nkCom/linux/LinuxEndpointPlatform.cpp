@@ -14,26 +14,15 @@
 #include <map>
 #include <memory>
 
+// After the system headers, which define the option names.
+#include "SocketOptionNames.h"
+
 namespace nkcom {
 
 namespace {
 
 int Descriptor(SocketHandle socket) {
     return static_cast<int>(socket);
-}
-
-int OptionName(SocketOption option) {
-    switch (option) {
-    case SocketOption::Broadcast:
-        return SO_BROADCAST;
-    case SocketOption::ReuseAddress:
-        return SO_REUSEADDR;
-    case SocketOption::ReceiveBufferSize:
-        return SO_RCVBUF;
-    case SocketOption::SendBufferSize:
-        return SO_SNDBUF;
-    }
-    return -1;
 }
 
 // The destination of one datagram: a dotted address in any of the forms inet_aton knows,
@@ -100,8 +89,8 @@ public:
     }
 
     int SetSocketOption(SocketHandle socket, SocketOption option, int value) override {
-        if (setsockopt(Descriptor(socket), SOL_SOCKET, OptionName(option), &value, sizeof value) !=
-            0) {
+        if (setsockopt(Descriptor(socket), SOL_SOCKET, SocketOptionName(option), &value,
+                       sizeof value) != 0) {
             return errno;
         }
         return 0;

@@ -12,6 +12,9 @@
 
 #include <cstring>
 
+// After the system headers, which define the option names.
+#include "SocketOptionNames.h"
+
 namespace nkcom {
 
 namespace {
@@ -22,20 +25,6 @@ int LastSocketError() {
 
 SOCKET AsSocket(SocketHandle socket) {
     return static_cast<SOCKET>(socket);
-}
-
-int SocketLevelName(SocketOption option) {
-    switch (option) {
-    case SocketOption::Broadcast:
-        return SO_BROADCAST;
-    case SocketOption::ReuseAddress:
-        return SO_REUSEADDR;
-    case SocketOption::ReceiveBufferSize:
-        return SO_RCVBUF;
-    case SocketOption::SendBufferSize:
-        return SO_SNDBUF;
-    }
-    return 0;
 }
 
 // The address text as a dotted IPv4 address, else as a host name looked up now.
@@ -70,7 +59,7 @@ public:
     }
 
     int SetSocketOption(SocketHandle socket, SocketOption option, int value) override {
-        if (setsockopt(AsSocket(socket), SOL_SOCKET, SocketLevelName(option),
+        if (setsockopt(AsSocket(socket), SOL_SOCKET, SocketOptionName(option),
                        reinterpret_cast<const char*>(&value), sizeof value) == SOCKET_ERROR) {
             return LastSocketError();
         }

@@ -1,5 +1,6 @@
 // Renders the settings dialog and the name prompt as the program shows them, with sample
 // devices, ports, profiles and a pressed switch, into PNG files of the given folder.
+#include "SaveWidget.h"
 #include "app/MessageBoxService.h"
 #include "config/IniAccess.h"
 #include "config/qt/QtSettingsDialog.h"
@@ -47,11 +48,6 @@ public:
     std::string lastCommand = "AUXMIDI/0/176/7/100";
 };
 
-bool Save(QWidget& widget, const QString& path) {
-    const bool saved = widget.grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
-}
 
 } // namespace
 
@@ -86,7 +82,7 @@ int main(int argc, char** argv) {
     dialog.show();
     dialog.Logic().OnMessage(1028, 0, 0);
     dialog.Logic().OnMessage(1029, 0, 1);
-    bool ok = Save(dialog, QDir(folder).filePath("settings-dialog.png"));
+    bool ok = nkmidi::SaveWidget(dialog, QDir(folder).filePath("settings-dialog.png"));
 
     QtGenericStringDialog namePrompt(nullptr, main);
     namePrompt.Logic().CaptionId = IdsSetProfileNameCaption;
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
     namePrompt.Logic().Value = "Live show";
     namePrompt.Prepare();
     namePrompt.show();
-    ok = Save(namePrompt, QDir(folder).filePath("name-prompt.png")) && ok;
+    ok = nkmidi::SaveWidget(namePrompt, QDir(folder).filePath("name-prompt.png")) && ok;
     std::remove(iniPath.c_str());
     return ok ? 0 : 1;
 }

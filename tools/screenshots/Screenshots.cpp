@@ -1,5 +1,6 @@
 // Renders the About window and the tray menu as the program shows them, into PNG files of the
 // given folder, for the documentation.
+#include "SaveWidget.h"
 #include "app/AboutBox.h"
 #include "app/SystemTray.h"
 #include "app/WindowMessages.h"
@@ -25,11 +26,6 @@ public:
     void PostNull() override {}
 };
 
-bool Save(QWidget& widget, const QString& path) {
-    const bool saved = widget.grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
-}
 
 } // namespace
 
@@ -58,11 +54,11 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     QTimer::singleShot(300, [&] {
-        failures += !Save(about, folder + "/about.png");
-        failures += !Save(area.Menu(), folder + "/tray-menu.png");
+        failures += !nkmidi::SaveWidget(about, folder + "/about.png");
+        failures += !nkmidi::SaveWidget(area.Menu(), folder + "/tray-menu.png");
         profiles->popup(QPoint(240, 60));
         QTimer::singleShot(300, [&] {
-            failures += !Save(*profiles, folder + "/tray-menu-profiles.png");
+            failures += !nkmidi::SaveWidget(*profiles, folder + "/tray-menu-profiles.png");
             application.exit(failures);
         });
     });
