@@ -82,10 +82,7 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
 TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
     const ProcessResult result = Run({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(
-        result.err.find("nkMidi: the settings dialog needs a person; it ends as cancelled.\n"),
-        std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, "nkMidi: the settings dialog needs a person; it ends as cancelled.\n");
     EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
     EXPECT_FALSE(std::filesystem::exists(DefaultIni()));
 }

@@ -9,8 +9,25 @@
 #include <cstdint>
 
 namespace nkmidi {
+namespace {
+
+void DiscardLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The service reports its failures through its results, and the program shows them; the
+// library's own messages (such as "open /dev/snd/seq failed" on a machine without a sequencer)
+// would only repeat them on standard error. Set once for the process, before the first open.
+void SilenceLibraryMessages() {
+    static const bool silenced = [] {
+        snd_lib_error_set_handler(DiscardLibraryMessage);
+        return true;
+    }();
+    (void)silenced;
+}
+
+} // namespace
 
 AlsaMidiInputService::AlsaMidiInputService(const char* clientName) {
+    SilenceLibraryMessages();
     if (!Connect(clientName)) {
         Disconnect();
     }

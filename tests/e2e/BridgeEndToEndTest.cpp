@@ -1,0 +1,204 @@
+// The bridge as its users run it: a JACK server with the dummy driver, a controller client
+// with MIDI output ports, the nkMidi program headless with a written ini file, and the link
+// library's endpoint in this process listening on 127.255.255.255. The REMOTE messages must
+// arrive exactly and in order; unplugging a controller port must be reported once; a
+// termination signal ends the program like its Exit command.
+#include "JackTestServer.h"
+#include "ProcessRunner.h"
+#include "RemoteMessageListener.h"
+#include "TempFolder.h"
+
+#include "nkCom.h"
+
+#include <jack/jack.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace nkmidi {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<unsigned char>;
+
+// A sender and an addressee that need every kind of escape: a blank, quotes, a backslash, a
+// byte above 0x7F and a digit right after its octal escape.
+const std::string kApplicationId = "St \"1\"\\\xE9"
+                                   "7";
+const std::string kDestination = "Hall\\B 2";
+const std::string kEscapedFields = "\"St \\\"1\\\"\\\\\\351\\067\" \"Hall\\\\B 2\"";
+
+std::string Remote(const std::string& commandText) {
+    return "REMOTE: " + kEscapedFields + " \"" + commandText + "\" 1";
+}
+
+// Counts the non-overlapping occurrences of a text.
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+template <typename Condition> bool WaitUntil(Condition condition) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+class BridgeEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new test::JackTestServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        ASSERT_TRUE(controller_.IsConnected());
+        ASSERT_NE(port_, 0u);
+        ASSERT_TRUE(listener_.IsListening());
+        // Two controller ports: the devices 0 and 1 of the bridge, in the order of their names.
+        ASSERT_TRUE(controller_.AddPort("keys"));
+        ASSERT_TRUE(controller_.AddPort("pedals"));
+        jack_status_t status{};
+        observer_ = jack_client_open("e2e-observer", JackNoStartServer, &status);
+        ASSERT_NE(observer_, nullptr);
+        StartBridge();
+    }
+
+    void TearDown() override {
+        if (bridge_ > 0) {
+            ::kill(bridge_, SIGKILL);
+            test::FinishProcess(bridge_, scratch_);
+        }
+        if (observer_ != nullptr) {
+            jack_client_close(observer_);
+        }
+    }
+
+    void StartBridge() {
+        const std::string run = home_.File("run");
+        ::mkdir(run.c_str(), 0700);
+        ::mkdir(home_.File("cfg").c_str(), 0700);
+        test::WriteFile(
+            home_.File("cfg/nkMidi.ini"),
+            "[Network]\nBroadcastAddress=127.255.255.255\nPort=" + std::to_string(port_) +
+                "\nApplicationId=" + kApplicationId + "\n[RemoteCmd]\nDestination=" + kDestination +
+                "\n[Midi]\nFilterNoteOff=1\nTextCmd=PED1\nDevices=0 1 \n");
+        bridge_ = test::StartProcess(NKMIDI_PROGRAM,
+                                     {"-m", "-a", home_.Path(), "-i", home_.File("cfg/nkMidi.ini")},
+                                     {{"HOME", home_.Path()},
+                                      {"XDG_CONFIG_HOME", home_.File("config")},
+                                      {"XDG_RUNTIME_DIR", run},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"DISPLAY", ""},
+                                      {"WAYLAND_DISPLAY", ""},
+                                      {"NKMIDI_MIDI_API", "jack"}},
+                                     scratch_);
+        ASSERT_TRUE(WaitUntil([this] { return IsConnected("keys") && IsConnected("pedals"); }))
+            << "nkMidi did not connect to the controller's ports; it said:\n"
+            << BridgeErrors();
+    }
+
+    bool IsConnected(const std::string& port) {
+        const jack_port_t* handle = jack_port_by_name(observer_, ("e2e:" + port).c_str());
+        return handle != nullptr && jack_port_connected(handle) > 0;
+    }
+
+    void Play(const std::string& port, const std::vector<Bytes>& messages) {
+        for (const Bytes& message : messages) {
+            controller_.Send(port, message);
+        }
+        ASSERT_TRUE(controller_.WaitUntilSent());
+    }
+
+    std::string BridgeErrors() const { return test::ReadFile(scratch_.File("stderr.txt")); }
+
+    test::ProcessResult StopBridge() {
+        ::kill(bridge_, SIGTERM);
+        const test::ProcessResult result = test::FinishProcess(bridge_, scratch_);
+        bridge_ = -1;
+        return result;
+    }
+
+    static test::JackTestServer* server_;
+    test::JackController controller_{"e2e"};
+    unsigned port_ = test::FreeUdpPort();
+    test::RemoteMessageListener listener_{port_};
+    jack_client_t* observer_ = nullptr;
+    test::TempFolder home_;
+    test::TempFolder scratch_;
+    pid_t bridge_ = -1;
+};
+
+test::JackTestServer* BridgeEndToEndTest::server_ = nullptr;
+
+TEST_F(BridgeEndToEndTest, ControllerEventsArriveAsExactRemoteMessagesInOrder) {
+    Play("keys", {{0x90, 60, 100},
+                  {0xF8},
+                  {0x90, 60, 0},
+                  {0x80, 60, 64},
+                  {0xB0, 7, 127},
+                  {0xF8},
+                  {0xC0, 5},
+                  {0xFE},
+                  {0xE0, 0, 64}});
+    const std::vector<std::string> keys = {Remote("PED1/0/144/60/100"), Remote("PED1/0/128/60/64"),
+                                           Remote("PED1/0/176/7/127"), Remote("PED1/0/192/5/0"),
+                                           Remote("PED1/0/224/0/64")};
+    EXPECT_EQ(listener_.WaitFor(keys.size()), keys) << BridgeErrors();
+
+    // The second device's event comes after the first device's: anything the filters had let
+    // through would have arrived before it.
+    Play("pedals", {{0xF8}, {0xB0, 64, 127}});
+    std::vector<std::string> all = keys;
+    all.push_back(Remote("PED1/1/176/64/127"));
+    const std::vector<std::string> received = listener_.WaitFor(all.size());
+    EXPECT_EQ(received, all);
+
+    // A receiver's field parser gives back the sender and addressee as they are in the ini.
+    ASSERT_FALSE(received.empty());
+    std::string text = received.back();
+    char* fields[32] = {};
+    ASSERT_EQ(NKCOM_parse(fields, text.data()), 5);
+    EXPECT_EQ(std::string(fields[1]), kApplicationId);
+    EXPECT_EQ(std::string(fields[2]), kDestination);
+
+    const test::ProcessResult result = StopBridge();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoesOn) {
+    const std::string lost =
+        "nkMidi warning: e2e:pedals was lost (unplugged?): its MIDI commands "
+        "are no longer sent. They are sent again when it is plugged back in.\n";
+    ASSERT_TRUE(controller_.RemovePort("pedals"));
+    ASSERT_TRUE(WaitUntil([this] { return BridgeErrors().find("was lost") != std::string::npos; }))
+        << BridgeErrors();
+
+    // The bridge still forwards the remaining device; by the time its message has arrived, a
+    // second report of the loss would have come too.
+    Play("keys", {{0x90, 62, 90}});
+    EXPECT_EQ(listener_.WaitFor(1), std::vector<std::string>{Remote("PED1/0/144/62/90")});
+    EXPECT_EQ(CountOf(BridgeErrors(), "was lost"), 1u);
+
+    const test::ProcessResult result = StopBridge();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, lost);
+}
+
+} // namespace
+} // namespace nkmidi
