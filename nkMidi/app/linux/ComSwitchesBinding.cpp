@@ -31,9 +31,13 @@ std::unique_ptr<ComPortErrorPrompt> MakePrompt(bool headless) {
 
 } // namespace
 
-ComSwitchesBinding::ComSwitchesBinding(CnkMidiDlg& hub, bool headless)
-    : hub_(hub), prompt_(MakePrompt(headless)), ports_(static_cast<const ComPathPins&>(*this)),
-      operations_(*this, ports_, *prompt_) {
+ComSwitchesBinding::ComSwitchesBinding(CnkMidiDlg& hub, bool headless,
+                                       const SerialSystemCalls& calls, DeviceNodeFolders folders)
+    : hub_(hub), prompt_(MakePrompt(headless)),
+      ports_(static_cast<const ComPathPins&>(*this), LinuxSerialLayout{}, calls),
+      operations_(*this, ports_, *prompt_),
+      nodeWatcher_(static_cast<const ComPathPins&>(*this), PostDeviceChangeTo(hub.Handle()),
+                   std::move(folders)) {
     operations_.EnumerateComPorts();
 }
 

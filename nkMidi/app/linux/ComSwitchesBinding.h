@@ -1,10 +1,12 @@
 // The COM port switches of the running program on Linux: the serial ports with the pins of
 // the ini file's [ComPaths] section, the opening error dialog (or, headless, the choice that
-// changes no stored setting), the PulseAudio mute, and the main window as their host.
+// changes no stored setting), the PulseAudio mute, and the main window as their host. Serial
+// device nodes that come and go are the main window's device-change trigger.
 #pragma once
 
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowServices.h"
+#include "app/linux/DeviceNodeWatcher.h"
 #include "switches/ComPathPins.h"
 #include "switches/ComSwitchHost.h"
 #include "switches/ComSwitchOperations.h"
@@ -17,7 +19,10 @@ namespace nkmidi {
 
 class ComSwitchesBinding : public ComSwitches, private ComSwitchHost, private ComPathPins {
 public:
-    ComSwitchesBinding(CnkMidiDlg& hub, bool headless);
+    // calls and folders stand in for the system's in tests.
+    ComSwitchesBinding(CnkMidiDlg& hub, bool headless,
+                       const SerialSystemCalls& calls = SystemSerialCalls(),
+                       DeviceNodeFolders folders = {});
     ~ComSwitchesBinding() override;
 
     void StartComSwitchesAtStartup() override;
@@ -58,6 +63,7 @@ private:
     LinuxSerialPorts ports_;
     PulseAudioMute mute_;
     ComSwitchOperations operations_;
+    DeviceNodeWatcher nodeWatcher_;
 };
 
 } // namespace nkmidi

@@ -1,0 +1,200 @@
+// A real main window for the hot-plug tests: its target is a message window of the nkMessaging
+// layer, so that what the MIDI service's threads and the device-node watcher post reaches it on
+// the test's thread, but its timers are only recorded, so that the test lets timer 1035 expire
+// itself instead of waiting for it. The MIDI and COM parts are fakes unless a test binds the
+// program's own.
+#pragma once
+
+#include "ConfigFakes.h"
+#include "IniFixture.h"
+#include "MainWindowFakes.h"
+#include "TrayFakes.h"
+
+#include "app/CnkMidiDlg.h"
+#include "app/WindowMessages.h"
+#include "app/linux/MessageTargetWindow.h"
+#include "config/SettingsStore.h"
+#include "res/Strings.h"
+
+#include <Messaging.h>
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nkmidi::test {
+
+// Dispatches the calling thread's message loop until done() holds; false when it still does not
+// after a generous guard time (a hang, not a timing check).
+inline bool DispatchUntil(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    nkmsg::DispatchPending();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        pollfd loop{nkmsg::LoopDescriptor(), POLLIN, 0};
+        ::poll(&loop, 1, 20);
+        nkmsg::DispatchPending();
+    }
+    return true;
+}
+
+class ControlledClockTarget final : public MessageTargetWindow {
+public:
+    using MessageTargetWindow::MessageTargetWindow;
+    std::map<unsigned, unsigned> timers; // id -> milliseconds
+    bool SetTimer(unsigned id, unsigned milliseconds) override {
+        timers[id] = milliseconds;
+        return true;
+    }
+    void KillTimer(unsigned id) override { timers.erase(id); }
+};
+
+class HotplugHub {
+public:
+    using MidiMaker = std::function<std::unique_ptr<MidiDevices>(CnkMidiDlg&)>;
+    using ComMaker = std::function<std::unique_ptr<ComSwitches>(CnkMidiDlg&)>;
+
+    IniFixture ini;
+    FakeMessageBoxes boxes;
+    testing::FakeView view;
+    std::map<unsigned, int> received; // messages that reached the window, by number
+    ControlledClockTarget target{[this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
+        ++received[m];
+        return hub ? hub->HandleMessage(m, w, l) : 0;
+    }};
+    testing::RecordingArea area;
+    testing::ManualTimers trayTimers;
+    testing::RecordingOwner trayOwner;
+    CSystemTray tray{area, trayTimers, trayOwner};
+    testing::FakeNetwork network;
+    testing::FakeLoop loop;
+    testing::FakeSettingsDialog dialog;
+    std::unique_ptr<MidiDevices> midi = std::make_unique<testing::FakeMidi>();
+    std::unique_ptr<ComSwitches> com = std::make_unique<testing::FakeCom>();
+    std::unique_ptr<CnkMidiDlg> hub;
+
+    // Valid settings that send to the loopback broadcast address as MIDI to RUN1.
+    static Settings ValidSettings() {
+        Settings settings;
+        settings.BroadcastAddress = "127.255.255.255";
+        settings.Port = 9871;
+        settings.ApplicationId = "MIDI";
+        settings.Destination = "RUN1";
+        settings.TextCmd = "AUXMIDI";
+        return settings;
+    }
+    void WriteValidSettings(bool comEnable) {
+        Settings settings = ValidSettings();
+        settings.ComEnable = comEnable;
+        settings.Com.ComPort = "COM3";
+        SaveSettings(ini.Ini(), settings);
+    }
+
+    // Builds the main window, then the parts that need it.
+    void Build(const MidiMaker& makeMidi = {}, const ComMaker& makeCom = {}) {
+        hub = std::make_unique<CnkMidiDlg>(MainWindowParts{
+            ini.Ini(), boxes, view, target, tray, network, loop, dialog, midiForwarder_,
+            comForwarder_, [] { return std::string("2.0.8.0"); }, [] {}, [] {}});
+        if (makeMidi) {
+            midi = makeMidi(*hub);
+        }
+        if (makeCom) {
+            com = makeCom(*hub);
+        }
+    }
+
+    ~HotplugHub() {
+        // The parts go before the window whose handle they post to.
+        hub.reset();
+        midi.reset();
+        com.reset();
+    }
+
+    // Runs the main window; during its run the test does what body says.
+    void Run(std::function<void()> body) {
+        loop.whileRunning = std::move(body);
+        hub->RunModal();
+    }
+
+    bool RescanPending() const { return target.timers.contains(TimerRescan); }
+    // Timer 1035 expires now, as its window would see it after its time.
+    void FireRescanTimer() {
+        ASSERT_TRUE(RescanPending());
+        hub->HandleMessage(WmTimer, TimerRescan, 0);
+    }
+
+    // The texts of the balloons shown so far.
+    std::vector<std::string> Balloons() const {
+        std::vector<std::string> texts;
+        for (const auto& call : area.calls) {
+            if (call.rfind("balloon ", 0) == 0) {
+                const auto start = call.find('|') + 1;
+                texts.push_back(call.substr(start, call.find('|', start) - start));
+            }
+        }
+        return texts;
+    }
+    int BalloonCount(int stringId, std::string_view name) const {
+        const auto texts = Balloons();
+        const std::string text = FormatString(LoadString(stringId), {name});
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+    // The messages handed to the link library.
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> sent;
+        for (const auto& call : network.calls) {
+            if (call.rfind("send ", 0) == 0) {
+                sent.push_back(call.substr(5));
+            }
+        }
+        return sent;
+    }
+
+private:
+    // The main window is built before its parts, which need it; it reaches them through these.
+    class MidiForwarder final : public MidiDevices {
+    public:
+        explicit MidiForwarder(HotplugHub& owner) : o_(owner) {}
+        void EnumerateMidiInputs() override { o_.midi->EnumerateMidiInputs(); }
+        DeviceSlotFlags PresentSlots() const override { return o_.midi->PresentSlots(); }
+        void ApplyMidiSelection(const DeviceSlotFlags& d) override {
+            o_.midi->ApplyMidiSelection(d);
+        }
+        void DrainMidiQueue(int s) override { o_.midi->DrainMidiQueue(s); }
+        void OnMidiInputClosed(int s) override { o_.midi->OnMidiInputClosed(s); }
+        void CloseAllMidiInputs() override { o_.midi->CloseAllMidiInputs(); }
+        bool RescanMidiInputs(const DeviceSlotFlags& d) override {
+            return o_.midi->RescanMidiInputs(d);
+        }
+
+    private:
+        HotplugHub& o_;
+    };
+    class ComForwarder final : public ComSwitches {
+    public:
+        explicit ComForwarder(HotplugHub& owner) : o_(owner) {}
+        void StartComSwitchesAtStartup() override { o_.com->StartComSwitchesAtStartup(); }
+        void RestartComSwitchesForSettings() override { o_.com->RestartComSwitchesForSettings(); }
+        void StopComSwitches() override { o_.com->StopComSwitches(); }
+        void OnComSwitchChange(int l, bool p) override { o_.com->OnComSwitchChange(l, p); }
+        void OnComPortLost() override { o_.com->OnComPortLost(); }
+        bool RescanComSwitches() override { return o_.com->RescanComSwitches(); }
+
+    private:
+        HotplugHub& o_;
+    };
+
+    MidiForwarder midiForwarder_{*this};
+    ComForwarder comForwarder_{*this};
+};
+
+} // namespace nkmidi::test

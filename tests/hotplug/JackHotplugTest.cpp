@@ -1,0 +1,259 @@
+// MIDI controllers that vanish and come back, end to end: a JACK server with the dummy driver,
+// a controller client whose MIDI output ports come and go, the program's MIDI binding over the
+// JACK service, and a real main window whose rescan timer the test lets expire itself.
+#include "HotplugHub.h"
+#include "JackTestServer.h"
+
+#include "app/linux/MidiDevicesBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+
+namespace nkmidi {
+namespace {
+
+using test::JackController;
+using test::JackTestServer;
+
+// The ports sort by name, so "a_pads" is device 0 and "b_keys" device 1 while both exist; when
+// a_pads is gone, b_keys is device 0.
+constexpr const char* kPads = "a_pads";
+constexpr const char* kKeys = "b_keys";
+// A port of no selected slot, sorted last: what it plays marks the passing of process cycles.
+constexpr const char* kClock = "z_clock";
+const std::string kPadsName = std::string("controller:") + kPads;
+const std::string kKeysName = std::string("controller:") + kKeys;
+
+std::string Remote(const std::string& command) {
+    return "REMOTE: \"MIDI\" \"RUN1\" \"" + command + "\" 1";
+}
+
+class JackHotplugTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new JackTestServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        ASSERT_TRUE(controller.IsConnected());
+        ASSERT_TRUE(controller.AddPort(kClock));
+        setenv("NKMIDI_MIDI_API", "jack", 1);
+    }
+
+    // The main window with the program's MIDI binding, the selected slots saved first.
+    void Build(const DeviceSlotFlags& selected) {
+        Settings settings = test::HotplugHub::ValidSettings();
+        settings.Devices = selected;
+        SaveSettings(window.ini.Ini(), settings);
+        window.Build([this](CnkMidiDlg& hub) {
+            auto binding = std::make_unique<MidiDevicesBinding>(hub);
+            midi = binding.get();
+            return binding;
+        });
+    }
+
+    int DeviceChanges() { return window.received[WmDeviceChange]; }
+    // Makes the change and waits until the service has announced it to the main window.
+    void ChangePorts(const std::function<void()>& change) {
+        const int before = DeviceChanges();
+        change();
+        ASSERT_TRUE(test::DispatchUntil([&] { return DeviceChanges() > before; }));
+    }
+    void Play(const char* port, std::vector<unsigned char> bytes) {
+        controller.Send(port, std::move(bytes));
+    }
+    // Returns once a whole process cycle has passed since everything played so far was read:
+    // the server runs cycles one after another, and the clock's message is written in a later
+    // one.
+    void PassCycle() {
+        controller.Send(kClock, {0xF8});
+        ASSERT_TRUE(controller.WaitUntilSent());
+    }
+    // The first cycles of the program's new JACK client may pass before its connection carries
+    // data: a probe is played until one is forwarded, which is then forgotten.
+    void WaitUntilHeard(const char* port) {
+        for (int attempt = 0; attempt < 100 && window.Sent().empty(); ++attempt) {
+            Play(port, {0xB0, 0, 0});
+            ASSERT_TRUE(controller.WaitUntilSent());
+            PassCycle();
+            nkmsg::DispatchPending();
+        }
+        ASSERT_FALSE(window.Sent().empty()) << port << " is not heard";
+        window.network.calls.clear();
+    }
+    // Waits until the controller has played everything and that many messages were sent.
+    void WaitUntilSent(std::size_t count) {
+        ASSERT_TRUE(controller.WaitUntilSent());
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.Sent().size() >= count; }))
+            << window.Sent().size() << " of " << count;
+    }
+
+    static JackTestServer* server_;
+    JackController controller{"controller"};
+    test::HotplugHub window;
+    MidiDevicesBinding* midi = nullptr;
+};
+
+JackTestServer* JackHotplugTest::server_ = nullptr;
+
+TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgain) {
+    ASSERT_TRUE(controller.AddPort(kPads));
+    Build({true, false, false, false, false});
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        WaitUntilHeard(kPads);
+        Play(kPads, {0x90, 60, 100});
+        WaitUntilSent(1);
+
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
+        window.FireRescanTimer(); // finds it gone; it is lost already
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
+        EXPECT_FALSE(window.RescanPending());
+
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
+        EXPECT_EQ(window.target.timers.at(TimerRescan), 1000u);
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 0); // not before the rescan
+        window.FireRescanTimer();
+        EXPECT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
+        EXPECT_FALSE(window.RescanPending());
+
+        Play(kPads, {0x90, 62, 90});
+        WaitUntilSent(2);
+    });
+    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
+                                                       Remote("AUXMIDI/0/144/62/90")}));
+    EXPECT_EQ(window.Balloons().size(), 2u);
+    EXPECT_TRUE(window.boxes.shown.empty()); // the reopen is silent
+}
+
+TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsNotReopened) {
+    ASSERT_TRUE(controller.AddPort(kKeys));
+    Build({true, false, false, false, false});
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kKeys)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        window.FireRescanTimer();
+
+        // Another controller takes number 0; the lost one comes back as number 1.
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kKeys)); });
+        window.FireRescanTimer();
+        EXPECT_EQ(midi->Slots().MidiDeviceName(0), kPadsName);
+        EXPECT_EQ(midi->Slots().MidiDeviceName(1), kKeysName);
+        EXPECT_FALSE(midi->Slots().IsOpen(0));
+        EXPECT_TRUE(midi->Slots().IsDeviceLost(0));
+        EXPECT_FALSE(window.RescanPending()); // nothing failed to open: no retry
+
+        // Neither controller is heard: slot 0 waits for its own device, slot 1 is not selected.
+        Play(kPads, {0x90, 1, 1});
+        Play(kKeys, {0x90, 2, 2});
+        ASSERT_TRUE(controller.WaitUntilSent());
+        PassCycle();
+        nkmsg::DispatchPending();
+    });
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kKeysName), 1);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kKeysName), 0);
+    EXPECT_TRUE(window.Sent().empty());
+    EXPECT_TRUE(window.boxes.shown.empty());
+}
+
+// The command text's device and data bytes.
+struct SentEvent {
+    int device, status, data1, data2;
+};
+std::vector<SentEvent> ParseSent(const std::vector<std::string>& sent) {
+    static const std::regex form(
+        R"re(REMOTE: "MIDI" "RUN1" "AUXMIDI/(\d+)/(\d+)/(\d+)/(\d+)" 1)re");
+    std::vector<SentEvent> events;
+    for (const auto& message : sent) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(message, m, form)) << message;
+        events.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+    }
+    return events;
+}
+
+// 200 cycles of a controller pulled out and plugged in while another one keeps playing: each
+// cycle gives one balloon each way, and every event keeps its own device's number, although
+// the device numbers of the service shift while the first controller is away. The pads play
+// on channel 1 (status 144), the keys on channel 2 (status 145); data byte 1 counts the cycle.
+TEST_F(JackHotplugTest, ChurnOfTwoHundredUnplugsKeepsBalloonsAndDevicesStraight) {
+    constexpr int kCycles = 200;
+    ASSERT_TRUE(controller.AddPort(kPads));
+    ASSERT_TRUE(controller.AddPort(kKeys));
+    Build({true, true, false, false, false});
+    std::size_t played = 0;
+    const auto start = std::chrono::steady_clock::now();
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        ASSERT_TRUE(midi->Slots().IsOpen(1));
+        WaitUntilHeard(kPads);
+        WaitUntilHeard(kKeys);
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            const auto count = static_cast<unsigned char>(cycle % 128);
+            Play(kPads, {0x90, count, 1});
+            Play(kKeys, {0x91, count, 1});
+            Play(kPads, {0x90, count, 2});
+            played += 3;
+            ASSERT_TRUE(test::DispatchUntil([&] { return window.Sent().size() >= played; }));
+
+            ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
+            ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+            ASSERT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), cycle + 1);
+            // While the pads are away the keys are device 0 of the service, but still slot 1;
+            // this event may arrive at any point of the rescans below.
+            Play(kKeys, {0x91, count, 3});
+            played += 1;
+            window.FireRescanTimer();
+            ASSERT_TRUE(midi->Slots().IsOpen(1));
+
+            ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
+            window.FireRescanTimer();
+            ASSERT_TRUE(midi->Slots().IsOpen(0));
+            ASSERT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), cycle + 1);
+            ASSERT_FALSE(window.RescanPending());
+        }
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.Sent().size() >= played; }));
+        PassCycle(); // nothing more arrives
+        nkmsg::DispatchPending();
+    });
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    // Each controller's events arrive once each, in the order played, with its own slot.
+    const auto events = ParseSent(window.Sent());
+    ASSERT_EQ(events.size(), played);
+    std::map<int, std::vector<std::pair<int, int>>> byStatus, expected;
+    for (const auto& event : events) {
+        EXPECT_EQ(event.device, event.status == 144 ? 0 : 1) << event.status;
+        byStatus[event.status].push_back({event.data1, event.data2});
+    }
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        expected[144].insert(expected[144].end(), {{cycle % 128, 1}, {cycle % 128, 2}});
+        expected[145].insert(expected[145].end(), {{cycle % 128, 1}, {cycle % 128, 3}});
+    }
+    EXPECT_EQ(byStatus, expected);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), kCycles);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), kCycles);
+    EXPECT_EQ(window.Balloons().size(), 2u * kCycles);
+    EXPECT_TRUE(window.boxes.shown.empty());
+    RecordProperty("cycles", kCycles);
+    RecordProperty("events_played", static_cast<int>(played));
+    RecordProperty("events_sent", static_cast<int>(events.size()));
+    std::printf("churn: %d cycles, %zu events played, %zu sent, %.1f s\n", kCycles, played,
+                events.size(), seconds);
+}
+
+} // namespace
+} // namespace nkmidi
