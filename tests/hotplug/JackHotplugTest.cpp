@@ -2,7 +2,7 @@
 // a controller client whose MIDI output ports come and go, the program's MIDI binding over the
 // JACK service, and a real main window whose rescan timer the test lets expire itself.
 #include "HotplugHub.h"
-#include "JackTestServer.h"
+#include "JackServerSuite.h"
 
 #include "app/linux/MidiDevicesBinding.h"
 
@@ -10,14 +10,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <regex>
 
 namespace nkmidi {
 namespace {
 
 using test::JackController;
-using test::JackTestServer;
 
 // The ports sort by name, so "a_pads" is device 0 and "b_keys" device 1 while both exist; when
 // a_pads is gone, b_keys is device 0.
@@ -32,16 +30,13 @@ std::string Remote(const std::string& command) {
     return "REMOTE: \"MIDI\" \"RUN1\" \"" + command + "\" 1";
 }
 
-class JackHotplugTest : public ::testing::Test {
+class JackHotplugTest : public test::JackServerSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new JackTestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        JackServerSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(controller.IsConnected());
         ASSERT_TRUE(controller.AddPort(kClock));
         setenv("NKMIDI_MIDI_API", "jack", 1);
@@ -95,13 +90,10 @@ protected:
             << window.Sent().size() << " of " << count;
     }
 
-    static JackTestServer* server_;
     JackController controller{"controller"};
     test::HotplugHub window;
     MidiDevicesBinding* midi = nullptr;
 };
-
-JackTestServer* JackHotplugTest::server_ = nullptr;
 
 TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgain) {
     ASSERT_TRUE(controller.AddPort(kPads));
