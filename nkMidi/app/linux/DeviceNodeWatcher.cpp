@@ -93,8 +93,7 @@ void DeviceNodeWatcher::RenewWatches() {
 }
 
 void DeviceNodeWatcher::OnSocketReady(int, unsigned) {
-    bool deviceChanged = false;
-    bool foldersChanged = false;
+    bool changed = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t length = read(descriptor_, buffer, sizeof buffer);
@@ -108,17 +107,17 @@ void DeviceNodeWatcher::OnSocketReady(int, unsigned) {
             const auto& event = *reinterpret_cast<const inotify_event*>(buffer + offset);
             offset += sizeof(inotify_event) + event.len;
             const auto watch = watches_.find(event.wd);
-            const NodeChange change =
-                ChangeOfEvent(event, watch != watches_.end() ? &watch->second.Interest : nullptr);
-            deviceChanged = deviceChanged || change != NodeChange::None;
-            foldersChanged = foldersChanged || change == NodeChange::FolderPath;
+            changed = changed ||
+                      ChangeOfEvent(event, watch != watches_.end() ? &watch->second.Interest
+                                                                   : nullptr) != NodeChange::None;
         }
     }
-    // A folder that came or went moves the watches; a device change may come with new pins.
-    if (deviceChanged || foldersChanged) {
-        RenewWatches();
+    if (!changed) {
+        return;
     }
-    if (deviceChanged && onDeviceChange_) {
+    // A folder that came or went moves the watches, and the pins may have been edited.
+    RenewWatches();
+    if (onDeviceChange_) {
         onDeviceChange_();
     }
 }
