@@ -37,6 +37,15 @@ std::string Remote(const std::string& commandText) {
     return "REMOTE: " + kEscapedFields + " \"" + commandText + "\" 1";
 }
 
+// The control change that tells that a device's input is forwarding, and its command text.
+const Bytes kProbe = {0xB0, 119, 0};
+std::string ProbeCommand(int device) {
+    return "PED1/" + std::to_string(device) + "/176/119/0";
+}
+bool IsNoProbe(const std::string& message) {
+    return message.find("/176/119/0\"") == std::string::npos;
+}
+
 // Counts the non-overlapping occurrences of a text.
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -110,6 +119,25 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return IsConnected("keys") && IsConnected("pedals"); }))
             << "nkMidi did not connect to the controller's ports; it said:\n"
             << BridgeErrors();
+        ASSERT_TRUE(IsForwarding("keys", 0) && IsForwarding("pedals", 1)) << BridgeErrors();
+    }
+
+    // An input is connected before it is started, and what comes in between is not
+    // forwarded: a probe is played until it arrives. Late copies are left out by the checks.
+    bool IsForwarding(const std::string& port, int device) {
+        const std::string probe = Remote(ProbeCommand(device));
+        const auto isThisProbe = [&](const std::string& message) { return message == probe; };
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            Play(port, {kProbe});
+            if (!listener_.WaitFor(1, isThisProbe, 500ms).empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::string> Received(std::size_t count) {
+        return listener_.WaitFor(count, IsNoProbe);
     }
 
     bool IsConnected(const std::string& port) {
@@ -158,14 +186,14 @@ TEST_F(BridgeEndToEndTest, ControllerEventsArriveAsExactRemoteMessagesInOrder) {
     const std::vector<std::string> keys = {Remote("PED1/0/144/60/100"), Remote("PED1/0/128/60/64"),
                                            Remote("PED1/0/176/7/127"), Remote("PED1/0/192/5/0"),
                                            Remote("PED1/0/224/0/64")};
-    EXPECT_EQ(listener_.WaitFor(keys.size()), keys) << BridgeErrors();
+    EXPECT_EQ(Received(keys.size()), keys) << BridgeErrors();
 
     // The second device's event comes after the first device's: anything the filters had let
     // through would have arrived before it.
     Play("pedals", {{0xF8}, {0xB0, 64, 127}});
     std::vector<std::string> all = keys;
     all.push_back(Remote("PED1/1/176/64/127"));
-    const std::vector<std::string> received = listener_.WaitFor(all.size());
+    const std::vector<std::string> received = Received(all.size());
     EXPECT_EQ(received, all);
 
     // A receiver's field parser gives back the sender and addressee as they are in the ini.
@@ -192,7 +220,7 @@ TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoes
     // The bridge still forwards the remaining device; by the time its message has arrived, a
     // second report of the loss would have come too.
     Play("keys", {{0x90, 62, 90}});
-    EXPECT_EQ(listener_.WaitFor(1), std::vector<std::string>{Remote("PED1/0/144/62/90")});
+    EXPECT_EQ(Received(1), std::vector<std::string>{Remote("PED1/0/144/62/90")});
     EXPECT_EQ(CountOf(BridgeErrors(), "was lost"), 1u);
 
     const test::ProcessResult result = StopBridge();

@@ -4,6 +4,9 @@
 #include "ToolSupport.h"
 #include "nkCom.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,11 +79,16 @@ void RemoteMessageListener::Run(unsigned port) {
     nkmsg::DestroyTarget(target);
 }
 
-std::vector<std::string> RemoteMessageListener::WaitFor(std::size_t count,
-                                                        std::chrono::seconds limit) {
+std::vector<std::string> RemoteMessageListener::WaitFor(std::size_t count, const Filter& keep,
+                                                        std::chrono::milliseconds limit) {
+    std::vector<std::string> kept;
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, limit, [&] { return messages_.size() >= count; });
-    return messages_;
+    changed_.wait_for(lock, limit, [&] {
+        kept.clear();
+        std::copy_if(messages_.begin(), messages_.end(), std::back_inserter(kept), keep);
+        return kept.size() >= count;
+    });
+    return kept;
 }
 
 unsigned FreeUdpPort() {

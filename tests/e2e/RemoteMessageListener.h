@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,10 +24,13 @@ public:
 
     // False when the library could not open the endpoint (it showed a failure).
     bool IsListening() const { return listening_; }
-    // Waits until count messages have arrived, with a generous limit so that a broken bridge
-    // fails the test instead of hanging it; returns every message received so far.
-    std::vector<std::string> WaitFor(std::size_t count,
-                                     std::chrono::seconds limit = std::chrono::seconds(20));
+    using Filter = std::function<bool(const std::string&)>;
+    // Waits until count messages that pass the filter have arrived, with a generous limit so
+    // that a broken bridge fails the test instead of hanging it; returns every message that
+    // passes it, received so far.
+    std::vector<std::string> WaitFor(
+        std::size_t count, const Filter& keep = [](const std::string&) { return true; },
+        std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
     class Loop;
