@@ -144,13 +144,12 @@ bool JackController::WaitUntilSent() {
     return false;
 }
 
-// Test code: the lock is only tried, so a cycle never waits for the test's thread.
+// Test code: a cycle may wait a moment for the test's thread, which holds the lock only for
+// short list changes and never while it calls JACK. Skipping the cycle instead would leave
+// the previous cycle's events in the output buffers, to be read a second time.
 int JackController::OnProcess(jack_nframes_t frames, void* self) {
     auto& controller = *static_cast<JackController*>(self);
-    std::unique_lock lock(controller.mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        return 0;
-    }
+    std::lock_guard lock(controller.mutex_);
     for (const auto& port : controller.ports_) {
         if (port.Output) {
             jack_midi_clear_buffer(jack_port_get_buffer(port.Handle, frames));
