@@ -16,7 +16,11 @@ void RunFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // Like libFuzzer, an empty input still comes with a valid pointer.
+    static const std::uint8_t nothing = 0;
+    LLVMFuzzerTestOneInput(
+        bytes.empty() ? &nothing : reinterpret_cast<const std::uint8_t*>(bytes.data()),
+        bytes.size());
 }
 
 } // namespace
