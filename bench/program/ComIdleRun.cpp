@@ -47,9 +47,12 @@ std::string ComSection(const std::string& path) {
 }
 
 struct IdleRun {
+    IdleRun(std::string name, std::string portPath, bool withStatusShim)
+        : Name(std::move(name)), PortPath(std::move(portPath)), WithStatusShim(withStatusShim) {}
+
     std::string Name;
     std::string PortPath; // empty: no COM port configured
-    bool WithStatusShim;
+    bool WithStatusShim = false;
     std::unique_ptr<BridgeProcess> Bridge;
     ProcessUsage Before;
     ProcessUsage After;
@@ -67,15 +70,9 @@ int MeasureComIdleCost(unsigned seconds) {
         return 1;
     }
     IdleRun runs[] = {
-        {"no COM port", "", true, nullptr, {}, {}, false},
-        {"COM7 on a pty, 4 lines watched, status via shim",
-         shimmed.Path(),
-         true,
-         nullptr,
-         {},
-         {},
-         false},
-        {"COM7 on a bare pty (status reads fail)", bare.Path(), false, nullptr, {}, {}, false},
+        {"no COM port", "", true},
+        {"COM7 on a pty, 4 lines watched, status via shim", shimmed.Path(), true},
+        {"COM7 on a bare pty (status reads fail)", bare.Path(), false},
     };
     // The runs go side by side, so that they meet the same load of the machine.
     for (IdleRun& run : runs) {
