@@ -28,4 +28,5 @@ fi
 cmake -S . -B "$build_dir" "${options[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300
