@@ -55,7 +55,7 @@ public:
     // The MIDI part of a hot-plug rescan: enumerates, marks inputs whose device name vanished
     // lost, and reopens silently each selected lost slot whose name is back at the same number
     // (balloon 127). Gives true when such a reopen failed and the rescan should be retried.
-    bool RescanMidiInputs(const DeviceSlotFlags& devices);
+    bool RescanMidiInputs(const DeviceSlotFlags& devices) override;
 
     // For the settings dialog and the main window.
     const std::optional<std::string>& MidiDeviceName(int slot) const;
