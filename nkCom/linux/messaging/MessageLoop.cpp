@@ -143,16 +143,16 @@ void MessageLoop::KillTimersOf(std::uint64_t target) {
 }
 
 void MessageLoop::ArmTimerDescriptor() {
-    itimerspec spec{};
+    itimerspec expiry{};
     if (const auto next = timers_.NextDeadline()) {
         const auto since =
             std::chrono::duration_cast<std::chrono::nanoseconds>(next->time_since_epoch()).count();
         // steady_clock is CLOCK_MONOTONIC; a deadline of 0 would disarm, so use at least 1 ns.
         const long long at = since > 0 ? since : 1;
-        spec.it_value.tv_sec = static_cast<time_t>(at / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(at % 1000000000);
+        expiry.it_value.tv_sec = static_cast<time_t>(at / 1000000000);
+        expiry.it_value.tv_nsec = static_cast<long>(at % 1000000000);
     }
-    timerfd_settime(timerDescriptor_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(timerDescriptor_, TFD_TIMER_ABSTIME, &expiry, nullptr);
 }
 
 bool MessageLoop::Watch(int descriptor, unsigned events, SocketHandler& handler) {

@@ -24,7 +24,7 @@ constexpr int kNoId = -1;
 
 } // namespace
 
-struct QtSettingsDialog::ControlSpec {
+struct QtSettingsDialog::ControlTemplate {
     enum class Kind { GroupBox, Label, CheckBox, Edit, ComboBox, Button, DefaultButton, Lamp };
     int id;
     Kind kind;
@@ -35,14 +35,14 @@ struct QtSettingsDialog::ControlSpec {
 
 namespace {
 
-using Spec = QtSettingsDialog::ControlSpec;
-using Kind = Spec::Kind;
+using Template = QtSettingsDialog::ControlTemplate;
+using Kind = Template::Kind;
 
 } // namespace
 
 // The controls of dialog 103 in template order, which is also the tab order. The height of the
 // port list is that of its dropped-down list, as in the template; closed, it is one line high.
-static const Spec kControls[] = {
+static const Template kControls[] = {
     {kNoId, Kind::GroupBox, "MIDI Input Devices", 7, 7, 224, 98},
     {1001, Kind::CheckBox, "", 23, 21, 191, 10},
     {1002, Kind::CheckBox, "", 23, 34, 191, 10},
@@ -135,18 +135,18 @@ QtSettingsDialog::QtSettingsDialog(QWidget* owner, SettingsDialogParts parts)
     setWindowTitle(QStringLiteral("nkMidi"));
     const DialogUnits units(font());
     setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
-    for (const Spec& spec : kControls) {
-        AddControl(spec);
+    for (const Template& control : kControls) {
+        AddControl(control);
     }
 }
 
-void QtSettingsDialog::AddControl(const Spec& spec) {
+void QtSettingsDialog::AddControl(const Template& control) {
     const DialogUnits units(font());
-    QRect rect = units.Rect(spec.x, spec.y, spec.width, spec.height);
-    const QString text = QString::fromLatin1(spec.text);
-    const int id = spec.id;
+    QRect rect = units.Rect(control.x, control.y, control.width, control.height);
+    const QString text = QString::fromLatin1(control.text);
+    const int id = control.id;
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (control.kind) {
     case Kind::GroupBox: {
         auto* box = new QGroupBox(text, this);
         box->setFocusPolicy(Qt::NoFocus);
@@ -163,7 +163,7 @@ void QtSettingsDialog::AddControl(const Spec& spec) {
         break;
     }
     case Kind::Edit: {
-        auto* edit = new EditBox(this, spec.editStyle);
+        auto* edit = new EditBox(this, control.editStyle);
         if (id == IdcLastCommand) {
             edit->setReadOnly(true);
             edit->setEnabled(false);
@@ -182,7 +182,7 @@ void QtSettingsDialog::AddControl(const Spec& spec) {
     case Kind::DefaultButton: {
         auto* button = new QPushButton(text, this);
         button->setAutoDefault(true);
-        button->setDefault(spec.kind == Kind::DefaultButton);
+        button->setDefault(control.kind == Kind::DefaultButton);
         connect(button, &QPushButton::clicked, this, [this, id] { logic_.OnCommand(id); });
         widget = button;
         break;
@@ -192,7 +192,7 @@ void QtSettingsDialog::AddControl(const Spec& spec) {
         break;
     }
     widget->setGeometry(rect);
-    if (spec.kind == Kind::GroupBox) {
+    if (control.kind == Kind::GroupBox) {
         widget->lower(); // a frame must not cover the controls inside it
     }
     if (id != kNoId) {
@@ -202,8 +202,8 @@ void QtSettingsDialog::AddControl(const Spec& spec) {
 
 void QtSettingsDialog::Prepare() {
     logic_.OnInitDialog();
-    for (const Spec& spec : kControls) {
-        QWidget* widget = Control(spec.id);
+    for (const Template& control : kControls) {
+        QWidget* widget = Control(control.id);
         if (widget != nullptr && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) {
             widget->setFocus();
             break;

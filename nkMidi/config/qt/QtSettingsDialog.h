@@ -28,10 +28,10 @@ public:
     void reject() override;
 
     // One control of the dialog template.
-    struct ControlSpec;
+    struct ControlTemplate;
 
 private:
-    void AddControl(const ControlSpec& spec);
+    void AddControl(const ControlTemplate& control);
 
     std::string ControlText(int control) const override;
     void SetControlText(int control, std::string_view text) override;
