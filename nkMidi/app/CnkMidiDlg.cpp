@@ -25,6 +25,13 @@ CnkMidiDlg::~CnkMidiDlg() {
     OnDestroy();
 }
 
+void CnkMidiDlg::AttachSubsystems(MidiDevices& midi, ComSwitches& com,
+                                  SettingsDialogRunner& dialog) {
+    midi_ = &midi;
+    com_ = &com;
+    settingsDialog_ = &dialog;
+}
+
 void CnkMidiDlg::RunModal() {
     if (OnInitDialog()) {
         view_.Show();
@@ -41,8 +48,8 @@ bool CnkMidiDlg::OnInitDialog() {
     tray_.SetDefaultMenuItem(CmdSettings);
     view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
 
-    parts_.Midi.EnumerateMidiInputs();
-    settings_ = LoadSettings(parts_.Ini, parts_.Midi.PresentSlots());
+    midi_->EnumerateMidiInputs();
+    settings_ = LoadSettings(parts_.Ini, midi_->PresentSlots());
     const bool startProfileApplied =
         ApplyStartProfile(parts_.Ini, StartProfile, settings_, currentProfile_);
     currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);
@@ -54,9 +61,9 @@ bool CnkMidiDlg::OnInitDialog() {
         SaveSettings();
     }
     if (settingsReady_) {
-        parts_.Midi.ApplyMidiSelection(settings_.Devices);
+        midi_->ApplyMidiSelection(settings_.Devices);
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
-        parts_.Com.StartComSwitchesAtStartup();
+        com_->StartComSwitchesAtStartup();
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
         return true;
     }
@@ -83,18 +90,18 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
         OnCommand(static_cast<int>(wParam & 0xFFFF));
         return 0;
     case MsgMidiData:
-        parts_.Midi.DrainMidiQueue(static_cast<int>(wParam));
+        midi_->DrainMidiQueue(static_cast<int>(wParam));
         return 0;
     case MsgNetworkMessage:
         return 0;
     case MsgComSwitchChange:
-        parts_.Com.OnComSwitchChange(static_cast<int>(wParam), lParam != 0);
+        com_->OnComSwitchChange(static_cast<int>(wParam), lParam != 0);
         return 0;
     case MsgComPortLost:
-        parts_.Com.OnComPortLost();
+        com_->OnComPortLost();
         return 0;
     case MsgMidiInputClosed:
-        parts_.Midi.OnMidiInputClosed(static_cast<int>(wParam));
+        midi_->OnMidiInputClosed(static_cast<int>(wParam));
         ScheduleRescan();
         return 0;
     case WmDeviceChange:
@@ -134,8 +141,8 @@ void CnkMidiDlg::ScheduleRescan() {
 }
 
 void CnkMidiDlg::RescanDevices() {
-    bool retry = parts_.Midi.RescanMidiInputs(settings_.Devices);
-    retry = parts_.Com.RescanComSwitches() || retry;
+    bool retry = midi_->RescanMidiInputs(settings_.Devices);
+    retry = com_->RescanComSwitches() || retry;
     PostToSettingsDialog(MsgDeviceListsChanged, 0, 0);
     if (retry && rescanRetries_-- > 0) {
         target_.SetTimer(TimerRescan, RescanRetryMilliseconds);
@@ -178,7 +185,7 @@ void CnkMidiDlg::AboutCommand() {
 void CnkMidiDlg::SettingsCommand() {
     if (settingsDialogOpen_) {
         if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
-            parts_.SettingsDialog.BringToForeground();
+            settingsDialog_->BringToForeground();
         }
         return;
     }
@@ -188,12 +195,12 @@ void CnkMidiDlg::SettingsCommand() {
     SettingsDialogValues dialog{settings_, CombinedVersionLine(parts_.LibraryVersion()),
                                 !settingsReady_ &&
                                     (!settings_.BroadcastAddress.empty() || !StartProfile.empty())};
-    if (parts_.SettingsDialog.RunModal(dialog) && !ended_) {
+    if (settingsDialog_->RunModal(dialog) && !ended_) {
         settingsReady_ = true;
         settings_ = dialog.Values;
         SaveSettings();
-        parts_.Midi.ApplyMidiSelection(settings_.Devices);
-        parts_.Com.RestartComSwitchesForSettings();
+        midi_->ApplyMidiSelection(settings_.Devices);
+        com_->RestartComSwitchesForSettings();
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
     }
     SettingsDialogWindow = nullptr;
@@ -216,13 +223,14 @@ void CnkMidiDlg::EndDialog() {
 }
 
 void CnkMidiDlg::OnDestroy() {
-    if (destroyed_) {
+    // A main window that never got its subsystems never ran and has nothing to end.
+    if (destroyed_ || midi_ == nullptr) {
         return;
     }
     destroyed_ = true;
     parts_.Network.Close();
-    parts_.Midi.CloseAllMidiInputs();
-    parts_.Com.StopComSwitches();
+    midi_->CloseAllMidiInputs();
+    com_->StopComSwitches();
     tray_.RemoveTrayIcon();
 }
 

@@ -41,9 +41,6 @@ struct MainWindowParts {
     CSystemTray& Tray;
     LinkLibrary& Network;
     ModalLoop& Loop;
-    SettingsDialogRunner& SettingsDialog;
-    MidiDevices& Midi;
-    ComSwitches& Com;
     std::function<std::string()> LibraryVersion;
     std::function<void()> ShowUsage;
     std::function<void()> RequestRestart;
@@ -55,6 +52,11 @@ public:
     ~CnkMidiDlg() override;
     CnkMidiDlg(const CnkMidiDlg&) = delete;
     CnkMidiDlg& operator=(const CnkMidiDlg&) = delete;
+
+    // The MIDI inputs, the COM switches and the settings dialog are made for a main window
+    // that exists, so they are given after its construction and before RunModal. They must
+    // outlive the main window.
+    void AttachSubsystems(MidiDevices& midi, ComSwitches& com, SettingsDialogRunner& dialog);
 
     // Initialises, then runs until Exit, Restart or a start that gave up; then the end.
     void RunModal();
@@ -124,6 +126,9 @@ private:
     void RestartNetwork(const std::string& broadcastAddress, std::int32_t port) override;
 
     MainWindowParts parts_;
+    MidiDevices* midi_ = nullptr;
+    ComSwitches* com_ = nullptr;
+    SettingsDialogRunner* settingsDialog_ = nullptr;
     MainWindowView& view_;
     MessageTarget& target_;
     CSystemTray& tray_;

@@ -101,15 +101,16 @@ public:
 
     // Builds the main window, then the parts that need it.
     void Build(const MidiMaker& makeMidi = {}, const ComMaker& makeCom = {}) {
-        hub = std::make_unique<CnkMidiDlg>(MainWindowParts{
-            ini.Ini(), boxes, view, target, tray, network, loop, dialog, midiForwarder_,
-            comForwarder_, [] { return std::string("2.0.8.0"); }, [] {}, [] {}});
+        hub = std::make_unique<CnkMidiDlg>(
+            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop,
+                            [] { return std::string("2.0.8.0"); }, [] {}, [] {}});
         if (makeMidi) {
             midi = makeMidi(*hub);
         }
         if (makeCom) {
             com = makeCom(*hub);
         }
+        hub->AttachSubsystems(*midi, *com, dialog);
     }
 
     ~HotplugHub() {
@@ -158,43 +159,6 @@ public:
         }
         return sent;
     }
-
-private:
-    // The main window is built before its parts, which need it; it reaches them through these.
-    class MidiForwarder final : public MidiDevices {
-    public:
-        explicit MidiForwarder(HotplugHub& owner) : o_(owner) {}
-        void EnumerateMidiInputs() override { o_.midi->EnumerateMidiInputs(); }
-        DeviceSlotFlags PresentSlots() const override { return o_.midi->PresentSlots(); }
-        void ApplyMidiSelection(const DeviceSlotFlags& d) override {
-            o_.midi->ApplyMidiSelection(d);
-        }
-        void DrainMidiQueue(int s) override { o_.midi->DrainMidiQueue(s); }
-        void OnMidiInputClosed(int s) override { o_.midi->OnMidiInputClosed(s); }
-        void CloseAllMidiInputs() override { o_.midi->CloseAllMidiInputs(); }
-        bool RescanMidiInputs(const DeviceSlotFlags& d) override {
-            return o_.midi->RescanMidiInputs(d);
-        }
-
-    private:
-        HotplugHub& o_;
-    };
-    class ComForwarder final : public ComSwitches {
-    public:
-        explicit ComForwarder(HotplugHub& owner) : o_(owner) {}
-        void StartComSwitchesAtStartup() override { o_.com->StartComSwitchesAtStartup(); }
-        void RestartComSwitchesForSettings() override { o_.com->RestartComSwitchesForSettings(); }
-        void StopComSwitches() override { o_.com->StopComSwitches(); }
-        void OnComSwitchChange(int l, bool p) override { o_.com->OnComSwitchChange(l, p); }
-        void OnComPortLost() override { o_.com->OnComPortLost(); }
-        bool RescanComSwitches() override { return o_.com->RescanComSwitches(); }
-
-    private:
-        HotplugHub& o_;
-    };
-
-    MidiForwarder midiForwarder_{*this};
-    ComForwarder comForwarder_{*this};
 };
 
 } // namespace nkmidi::test

@@ -37,9 +37,10 @@ protected:
 
     void SetUp() override {
         hub = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop, dialog, midi, com,
+            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop,
                             [] { return std::string("2.0.8.0"); }, [this] { ++usageShown; },
                             [this] { restartRequested = true; }});
+        hub->AttachSubsystems(midi, com, dialog);
     }
 
     void WriteValidSettings(bool comEnable = false) {

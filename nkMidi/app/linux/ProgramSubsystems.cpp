@@ -1,6 +1,6 @@
 #include "app/linux/ProgramSubsystems.h"
 
-#include "app/UnboundSubsystems.h"
+#include "app/HeadlessSettingsDialog.h"
 #include "app/linux/ComSwitchesBinding.h"
 #include "app/linux/MidiDevicesBinding.h"
 #include "app/linux/SettingsDialogBinding.h"

@@ -73,15 +73,16 @@ public:
         if (qtArea_ != nullptr) {
             qtArea_->AttachTray(*tray_);
         }
-        hub_ = std::make_unique<CnkMidiDlg>(MainWindowParts{
-            app.Ini(), app.MessageBoxes(), view_, target_, *tray_, network_, loop_,
-            settingsDialog(), midi(), com(), [] { return nkcom::QueryLibraryVersion(); },
-            [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
+        hub_ = std::make_unique<CnkMidiDlg>(
+            MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_, network_, loop_,
+                            [] { return nkcom::QueryLibraryVersion(); },
+                            [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
         events_.hub = hub_.get();
         Subsystems made = subsystems(*hub_);
         midi_ = std::move(made.Midi);
         com_ = std::move(made.Com);
         settingsDialog_ = std::move(made.SettingsDialog);
+        hub_->AttachSubsystems(*midi_, *com_, *settingsDialog_);
     }
 
     ~QtMainWindow() override {
@@ -99,53 +100,6 @@ public:
     }
 
 private:
-    // The hub is built before its subsystems, which need it; it reaches them through these
-    // forwarders.
-    class MidiForwarder : public MidiDevices {
-    public:
-        explicit MidiForwarder(std::unique_ptr<MidiDevices>& real) : real_(real) {}
-        void EnumerateMidiInputs() override { real_->EnumerateMidiInputs(); }
-        DeviceSlotFlags PresentSlots() const override { return real_->PresentSlots(); }
-        void ApplyMidiSelection(const DeviceSlotFlags& d) override { real_->ApplyMidiSelection(d); }
-        void DrainMidiQueue(int slot) override { real_->DrainMidiQueue(slot); }
-        void OnMidiInputClosed(int slot) override { real_->OnMidiInputClosed(slot); }
-        void CloseAllMidiInputs() override { real_->CloseAllMidiInputs(); }
-        bool RescanMidiInputs(const DeviceSlotFlags& d) override {
-            return real_->RescanMidiInputs(d);
-        }
-
-    private:
-        std::unique_ptr<MidiDevices>& real_;
-    };
-    class ComForwarder : public ComSwitches {
-    public:
-        explicit ComForwarder(std::unique_ptr<ComSwitches>& real) : real_(real) {}
-        void StartComSwitchesAtStartup() override { real_->StartComSwitchesAtStartup(); }
-        void RestartComSwitchesForSettings() override { real_->RestartComSwitchesForSettings(); }
-        void StopComSwitches() override { real_->StopComSwitches(); }
-        void OnComSwitchChange(int line, bool pressed) override {
-            real_->OnComSwitchChange(line, pressed);
-        }
-        void OnComPortLost() override { real_->OnComPortLost(); }
-        bool RescanComSwitches() override { return real_->RescanComSwitches(); }
-
-    private:
-        std::unique_ptr<ComSwitches>& real_;
-    };
-    class DialogForwarder : public SettingsDialogRunner {
-    public:
-        explicit DialogForwarder(std::unique_ptr<SettingsDialogRunner>& real) : real_(real) {}
-        bool RunModal(SettingsDialogValues& values) override { return real_->RunModal(values); }
-        void BringToForeground() override { real_->BringToForeground(); }
-
-    private:
-        std::unique_ptr<SettingsDialogRunner>& real_;
-    };
-
-    MidiDevices& midi() { return midiForwarder_; }
-    ComSwitches& com() { return comForwarder_; }
-    SettingsDialogRunner& settingsDialog() { return dialogForwarder_; }
-
     MessageLoopBridge bridge_;
     HubEvents events_;
     MessageTargetWindow target_;
@@ -159,9 +113,6 @@ private:
     std::unique_ptr<MidiDevices> midi_;
     std::unique_ptr<ComSwitches> com_;
     std::unique_ptr<SettingsDialogRunner> settingsDialog_;
-    MidiForwarder midiForwarder_{midi_};
-    ComForwarder comForwarder_{com_};
-    DialogForwarder dialogForwarder_{settingsDialog_};
     std::unique_ptr<CnkMidiDlg> hub_;
 };
 
