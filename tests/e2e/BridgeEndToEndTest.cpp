@@ -141,7 +141,8 @@ protected:
     }
 
     bool IsConnected(const std::string& port) {
-        const jack_port_t* handle = jack_port_by_name(observer_, ("e2e:" + port).c_str());
+        const jack_port_t* handle =
+            jack_port_by_name(observer_, controller_.FullName(port).c_str());
         return handle != nullptr && jack_port_connected(handle) > 0;
     }
 
@@ -211,7 +212,7 @@ TEST_F(BridgeEndToEndTest, ControllerEventsArriveAsExactRemoteMessagesInOrder) {
 
 TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoesOn) {
     const std::string lost =
-        "nkMidi warning: e2e:pedals was lost (unplugged?): its MIDI commands "
+        "nkMidi warning: e2e-pedals:out was lost (unplugged?): its MIDI commands "
         "are no longer sent. They are sent again when it is plugged back in.\n";
     ASSERT_TRUE(controller_.RemovePort("pedals"));
     ASSERT_TRUE(WaitUntil([this] { return BridgeErrors().find("was lost") != std::string::npos; }))

@@ -23,8 +23,6 @@ constexpr const char* kPads = "a_pads";
 constexpr const char* kKeys = "b_keys";
 // A port of no selected slot, sorted last: what it plays marks the passing of process cycles.
 constexpr const char* kClock = "z_clock";
-const std::string kPadsName = std::string("controller:") + kPads;
-const std::string kKeysName = std::string("controller:") + kKeys;
 
 std::string Remote(const std::string& command) {
     return "REMOTE: \"MIDI\" \"RUN1\" \"" + command + "\" 1";
@@ -91,6 +89,8 @@ protected:
     }
 
     JackController controller{"controller"};
+    const std::string kPadsName = controller.FullName(kPads);
+    const std::string kKeysName = controller.FullName(kKeys);
     test::HotplugHub window;
     MidiDevicesBinding* midi = nullptr;
 };
@@ -225,7 +225,7 @@ TEST_F(JackHotplugTest, ChurnOfTwoHundredUnplugsKeepsBalloonsAndDevicesStraight)
 
     // Each controller's events arrive once each, in the order played, with its own slot.
     const auto events = ParseSent(window.Sent());
-    ASSERT_EQ(events.size(), played);
+    EXPECT_EQ(events.size(), played);
     std::map<int, std::vector<std::pair<int, int>>> byStatus, expected;
     for (const auto& event : events) {
         EXPECT_EQ(event.device, event.status == 144 ? 0 : 1) << event.status;

@@ -86,9 +86,9 @@ TEST_F(JackServiceTest, DevicesAreOtherClientsMidiOutputsSortedByName) {
     ASSERT_EQ(service.DeviceCount(), 2u);
     std::string name;
     EXPECT_EQ(service.DeviceName(0, name), MidiResult::Ok);
-    EXPECT_EQ(name, "controller:alpha");
+    EXPECT_EQ(name, controller.FullName("alpha"));
     EXPECT_EQ(service.DeviceName(1, name), MidiResult::Ok);
-    EXPECT_EQ(name, "controller:zeta");
+    EXPECT_EQ(name, controller.FullName("zeta"));
     EXPECT_EQ(service.DeviceName(2, name), MidiResult::BadDeviceId);
 
     // Its own input ports are never listed.
@@ -168,6 +168,48 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     service.Close(witness.handle);
 }
 
+// The program's own ports are registered once with its client and only connected and
+// disconnected as inputs open and close; an entry's port carries its next input's data.
+TEST_F(JackServiceTest, OwnPortsStayRegisteredWhileInputsOpenAndClose) {
+    ASSERT_TRUE(controller.AddPort("pads"));
+    JackMidiInputService service("nkPortsTest");
+    ASSERT_EQ(service.DeviceCount(), 1u);
+    jack_status_t status{};
+    jack_client_t* observer = jack_client_open("observer", JackNoStartServer, &status);
+    ASSERT_NE(observer, nullptr);
+    const auto ownPorts = [&] {
+        std::vector<std::string> names;
+        if (const char** ports = jack_get_ports(observer, "^nkPortsTest:", nullptr, 0)) {
+            for (const char** port = ports; *port != nullptr; ++port) {
+                names.emplace_back(*port);
+            }
+            jack_free(ports);
+        }
+        return names;
+    };
+    const auto connections = [&] {
+        return jack_port_connected(jack_port_by_name(observer, "nkPortsTest:in_0"));
+    };
+    const auto registered = ownPorts();
+    EXPECT_EQ(registered.size(), JackMidiInputService::kMaxInputs);
+
+    Recorder first;
+    ASSERT_EQ(service.Open(&first.handle, 0, Recorder::Proc, &first), MidiResult::Ok);
+    EXPECT_EQ(connections(), 1);
+    ASSERT_EQ(service.Close(first.handle), MidiResult::Ok);
+    EXPECT_EQ(connections(), 0);
+
+    Recorder second;
+    ASSERT_EQ(service.Open(&second.handle, 0, Recorder::Proc, &second), MidiResult::Ok);
+    EXPECT_EQ(second.handle, first.handle); // the same entry, so the same port
+    service.Start(second.handle);
+    controller.Send("pads", {0x90, 5, 5});
+    EXPECT_EQ(second.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x050590}}));
+    EXPECT_EQ(ownPorts(), registered);
+    service.Close(second.handle);
+    jack_client_close(observer);
+}
+
 TEST_F(JackServiceTest, UnregisteringTheDevicesPortGivesOneCloseNoticeAndADeviceChange) {
     ASSERT_TRUE(controller.AddPort("faders"));
     JackMidiInputService service;
@@ -211,7 +253,7 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     const DeviceSlotFlags selected = {false, true, false, false, false};
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
-    EXPECT_EQ(slots.MidiDeviceName(0), "controller:a_keys");
+    EXPECT_EQ(slots.MidiDeviceName(0), controller.FullName("a_keys"));
     slots.ApplyMidiSelection(selected);
     ASSERT_TRUE(slots.IsOpen(1));
 
@@ -245,8 +287,9 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_EQ(lossNotices, 1);
-    EXPECT_EQ(host.Balloons, (std::vector<test::Balloon>{
-                                 {IdsMidiDeviceLost, "controller:b_pads", BalloonKind::Warning}}));
+    EXPECT_EQ(host.Balloons,
+              (std::vector<test::Balloon>{
+                  {IdsMidiDeviceLost, controller.FullName("b_pads"), BalloonKind::Warning}}));
     EXPECT_FALSE(slots.RescanMidiInputs(selected));
     for (const auto& message : window.Take()) {
         EXPECT_NE(message.Message, MsgMidiInputClosed);

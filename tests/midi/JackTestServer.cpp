@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -34,12 +35,13 @@ JackTestServer::JackTestServer() : name_("nktest" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    // Synchronous mode, long cycles and a long client time-out: a client that is slow on a
-    // loaded machine or under a sanitizer neither overlaps the next cycle (whose writer clears
-    // the buffer it still reads) nor loses cycles, since the tests check every message.
+    // Synchronous mode and a long client time-out: a client that is slow on a loaded machine or
+    // under a sanitizer neither overlaps the next cycle (whose writer clears the buffer it still
+    // reads) nor loses cycles, since the tests check every message. Cycles of about 11 ms keep
+    // the many client openings and closings of the hot-plug tests short (each waits a cycle).
     const char* arguments[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-S",
                                "-t",    "10000", "-d",          "dummy",         "-r",
-                               "48000", "-p",    "2048",        nullptr};
+                               "48000", "-p",    "512",         nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -68,64 +70,75 @@ JackTestServer::~JackTestServer() {
     }
 }
 
-JackController::JackController(const char* name) {
-    jack_status_t status{};
-    client_ = jack_client_open(
-        name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-    if (client_ == nullptr) {
-        return;
-    }
-    jack_set_process_callback(client_, OnProcess, this);
-    if (jack_activate(client_) != 0) {
-        jack_client_close(client_);
-        client_ = nullptr;
-    }
+JackController::JackController(std::string name) : name_(std::move(name)) {
+    connected_ = ServerAnswers();
 }
 
 JackController::~JackController() {
-    if (client_ != nullptr) {
-        jack_deactivate(client_);
-        jack_client_close(client_);
+    for (const auto& port : ports_) {
+        jack_deactivate(port->Client);
+        jack_client_close(port->Client);
     }
+}
+
+std::string JackController::FullName(const std::string& name) const {
+    return name_ + "-" + name + ":out";
 }
 
 bool JackController::AddPort(const std::string& name, bool input) {
-    jack_port_t* port = jack_port_register(client_, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                           input ? JackPortIsInput : JackPortIsOutput, 0);
-    if (port == nullptr) {
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    ports_.push_back({name, port, !input});
-    return true;
+    return Add(name, JACK_DEFAULT_MIDI_TYPE, input ? JackPortIsInput : JackPortIsOutput);
 }
 
 bool JackController::AddAudioOutput(const std::string& name) {
-    return jack_port_register(client_, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput,
-                              0) != nullptr;
+    return Add(name, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+}
+
+bool JackController::Add(const std::string& name, const char* type, unsigned long flags) {
+    auto port = std::make_unique<Port>();
+    port->Owner = this;
+    port->Name = name;
+    port->MidiOutput = std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0 && flags == JackPortIsOutput;
+    const std::string clientName = name_ + "-" + name;
+    jack_status_t status{};
+    port->Client = jack_client_open(
+        clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+        &status);
+    if (port->Client == nullptr) {
+        return false;
+    }
+    jack_set_process_callback(port->Client, OnProcess, port.get());
+    const char* portName = (flags & JackPortIsInput) != 0 ? "in" : "out";
+    port->Handle = jack_port_register(port->Client, portName, type, flags, 0);
+    if (port->Handle == nullptr || jack_activate(port->Client) != 0) {
+        jack_client_close(port->Client);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    ports_.push_back(std::move(port));
+    return true;
 }
 
 bool JackController::RemovePort(const std::string& name) {
-    jack_port_t* port = nullptr;
+    std::unique_ptr<Port> port;
     {
         std::lock_guard lock(mutex_);
         auto found = std::find_if(ports_.begin(), ports_.end(),
-                                  [&](const Port& p) { return p.Name == name; });
+                                  [&](const auto& p) { return p->Name == name; });
         if (found == ports_.end()) {
             return false;
         }
-        port = found->Handle;
+        port = std::move(*found);
         ports_.erase(found);
-        std::erase_if(pending_, [&](const Pending& p) { return p.Port == port; });
     }
-    return jack_port_unregister(client_, port) == 0;
+    jack_deactivate(port->Client);
+    return jack_client_close(port->Client) == 0;
 }
 
 void JackController::Send(const std::string& port, std::vector<unsigned char> bytes) {
     std::lock_guard lock(mutex_);
     for (const auto& p : ports_) {
-        if (p.Name == port) {
-            pending_.push_back({p.Handle, std::move(bytes)});
+        if (p->Name == port) {
+            p->Pending.push_back(std::move(bytes));
             return;
         }
     }
@@ -135,7 +148,8 @@ bool JackController::WaitUntilSent() {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         {
             std::lock_guard lock(mutex_);
-            if (pending_.empty()) {
+            if (std::all_of(ports_.begin(), ports_.end(),
+                            [](const auto& p) { return p->Pending.empty(); })) {
                 return true;
             }
         }
@@ -146,22 +160,20 @@ bool JackController::WaitUntilSent() {
 
 // Test code: a cycle may wait a moment for the test's thread, which holds the lock only for
 // short list changes and never while it calls JACK. Skipping the cycle instead would leave
-// the previous cycle's events in the output buffers, to be read a second time.
+// the previous cycle's events in the output buffer, to be read a second time.
 int JackController::OnProcess(jack_nframes_t frames, void* self) {
-    auto& controller = *static_cast<JackController*>(self);
-    std::lock_guard lock(controller.mutex_);
-    for (const auto& port : controller.ports_) {
-        if (port.Output) {
-            jack_midi_clear_buffer(jack_port_get_buffer(port.Handle, frames));
-        }
+    auto& port = *static_cast<Port*>(self);
+    if (!port.MidiOutput) {
+        return 0;
     }
+    std::lock_guard lock(port.Owner->mutex_);
+    void* buffer = jack_port_get_buffer(port.Handle, frames);
+    jack_midi_clear_buffer(buffer);
     jack_nframes_t time = 0;
-    for (const auto& message : controller.pending_) {
-        void* buffer = jack_port_get_buffer(message.Port, frames);
-        jack_midi_event_write(buffer, std::min(time++, frames - 1), message.Bytes.data(),
-                              message.Bytes.size());
+    for (const auto& message : port.Pending) {
+        jack_midi_event_write(buffer, std::min(time++, frames - 1), message.data(), message.size());
     }
-    controller.pending_.clear();
+    port.Pending.clear();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,40 +32,46 @@ private:
     bool running_ = false;
 };
 
-// A client with MIDI output ports; Send queues raw messages that its process callback writes
-// into the port in the next cycle.
+// A controller whose ports come and go, the way MIDI devices are plugged in and pulled out. Each
+// port is a JACK client of its own, named "<controller>-<port>" with one port "out" (or "in"),
+// opened when the port is added and closed when it is removed: libjack is not safe against a
+// client registering or unregistering ports while its notification thread runs. Send queues raw
+// messages that the port's process callback writes in the next cycle.
 class JackController {
 public:
-    explicit JackController(const char* name = "controller");
+    explicit JackController(std::string name = "controller");
     ~JackController();
     JackController(const JackController&) = delete;
     JackController& operator=(const JackController&) = delete;
 
-    bool IsConnected() const { return client_ != nullptr; }
-    // Registers a MIDI port: an output unless input is set.
+    // True when the server answers.
+    bool IsConnected() const { return connected_; }
+    // Adds a MIDI port: an output unless input is set.
     bool AddPort(const std::string& name, bool input = false);
     bool AddAudioOutput(const std::string& name);
     bool RemovePort(const std::string& name);
+    // The full JACK name of the port, which is also its device name.
+    std::string FullName(const std::string& name) const;
     void Send(const std::string& port, std::vector<unsigned char> bytes);
     // Returns once every queued message has been written into a cycle.
     bool WaitUntilSent();
 
 private:
     struct Port {
+        JackController* Owner;
         std::string Name;
-        jack_port_t* Handle;
-        bool Output;
+        jack_client_t* Client = nullptr;
+        jack_port_t* Handle = nullptr;
+        bool MidiOutput = false;
+        std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
     };
-    struct Pending {
-        jack_port_t* Port;
-        std::vector<unsigned char> Bytes;
-    };
-    static int OnProcess(jack_nframes_t frames, void* self);
+    bool Add(const std::string& name, const char* type, unsigned long flags);
+    static int OnProcess(jack_nframes_t frames, void* port);
 
-    jack_client_t* client_ = nullptr;
+    const std::string name_;
+    bool connected_ = false;
     std::mutex mutex_;
-    std::vector<Port> ports_;
-    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<Port>> ports_;
 };
 
 } // namespace nkmidi::test

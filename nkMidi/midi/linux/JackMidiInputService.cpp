@@ -39,6 +39,7 @@ bool JackMidiInputService::EnsureClient() {
         }
         jack_client_close(client_);
         client_ = nullptr;
+        ownPorts_ = {};
         serverGone_.store(false);
     }
     if (client_ != nullptr) {
@@ -54,10 +55,22 @@ bool JackMidiInputService::EnsureClient() {
     jack_set_port_rename_callback(client, OnPortRename, this);
     jack_on_shutdown(client, OnShutdown, this);
     client_ = client;
-    if (jack_activate(client) != 0) {
+    if (!RegisterOwnPorts(client) || jack_activate(client) != 0) {
         jack_client_close(client);
         client_ = nullptr;
         return false;
+    }
+    return true;
+}
+
+bool JackMidiInputService::RegisterOwnPorts(jack_client_t* client) {
+    for (std::size_t index = 0; index < kMaxInputs; ++index) {
+        const std::string name = "in_" + std::to_string(index);
+        ownPorts_[index] =
+            jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        if (ownPorts_[index] == nullptr) {
+            return false;
+        }
     }
     return true;
 }
@@ -106,15 +119,10 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
         return MidiResult::Failed;
     }
     Input& input = *free;
-    const std::string portName = "in_" + std::to_string(inputs_.IndexOf(input));
     input.SourcePort = jack_port_by_name(client_, names[device].c_str());
-    input.OwnPort =
-        jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    if (input.SourcePort == nullptr || input.OwnPort == nullptr ||
+    input.OwnPort = ownPorts_[inputs_.IndexOf(input)];
+    if (input.SourcePort == nullptr ||
         jack_connect(client_, names[device].c_str(), jack_port_name(input.OwnPort)) != 0) {
-        if (input.OwnPort != nullptr) {
-            jack_port_unregister(client_, input.OwnPort);
-        }
         input.OwnPort = nullptr;
         input.SourcePort = nullptr;
         return MidiResult::Failed;
@@ -146,10 +154,10 @@ MidiResult JackMidiInputService::Close(MidiInHandle handle) {
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
-    // No process cycle uses the port once Close of the entry has returned.
+    // No process cycle reads the port for this input once Close of the entry has returned.
     input->Close();
     if (!serverGone_.load()) {
-        jack_port_unregister(client_, input->OwnPort);
+        jack_port_disconnect(client_, input->OwnPort);
     }
     input->OwnPort = nullptr;
     input->SourcePort = nullptr;

@@ -1,9 +1,14 @@
 // MIDI input through JACK: the devices are the MIDI output ports of the other clients, sorted by
-// their full names, which are also the product names. Each open input is an input port of the
-// program's own client connected to its device's port; JACK's process thread is the thread of
-// the callbacks. A connected port that is unregistered, or a server that shuts down, brings the
-// close notice; every registration, unregistration or renaming of another client's MIDI port is
-// a device change.
+// their full names, which are also the product names. Each open input is one of the input ports
+// of the program's own client, connected to its device's port; JACK's process thread is the
+// thread of the callbacks. A connected port that is unregistered, or a server that shuts down,
+// brings the close notice; every registration, unregistration or renaming of another client's
+// MIDI port is a device change.
+//
+// The client's own ports are registered once, before it is activated, and are only connected
+// and disconnected afterwards: libjack walks a client's list of own ports on its notification
+// thread (latency updates after every graph change) without a lock, so registering or
+// unregistering a port while the client runs can crash the program in the middle of a hot-plug.
 #pragma once
 
 #include "midi/MidiInDevice.h"
@@ -12,6 +17,7 @@
 
 #include <jack/jack.h>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -20,7 +26,8 @@ namespace nkmidi {
 
 class JackMidiInputService final : public MidiInputService {
 public:
-    static constexpr std::size_t kMaxInputs = 16;
+    // The program opens at most five inputs at a time; a few more ports cost nothing.
+    static constexpr std::size_t kMaxInputs = 8;
 
     // Connects to the server of JACK_DEFAULT_SERVER (or the default one) lazily: at the first
     // call that needs it and again after the server went away. Never starts a server.
@@ -46,6 +53,7 @@ private:
     };
 
     bool EnsureClient();
+    bool RegisterOwnPorts(jack_client_t* client);
     std::vector<std::string> DevicePorts();
     void NotifyDevicesChanged() noexcept;
 
@@ -60,6 +68,8 @@ private:
     std::atomic<bool> serverGone_{false};
     std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
     MidiInDeviceTable<Input, kMaxInputs> inputs_;
+    // The input port of each table entry, registered with the current client.
+    std::array<jack_port_t*, kMaxInputs> ownPorts_{};
 };
 
 } // namespace nkmidi
