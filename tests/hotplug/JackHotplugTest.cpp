@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -69,17 +70,26 @@ protected:
         controller.Send(kClock, {0xF8});
         ASSERT_TRUE(controller.WaitUntilSent());
     }
-    // The first cycles of the program's new JACK client may pass before its connection carries
-    // data: a probe is played until one is forwarded, which is then forgotten.
+    // The first cycles of a new connection may lose or repeat what is played in them: a probe
+    // (control change 127 to 127) is played until one is forwarded, and once a further cycle
+    // has passed every forwarded probe is forgotten.
     void WaitUntilHeard(const char* port) {
-        for (int attempt = 0; attempt < 100 && window.Sent().empty(); ++attempt) {
-            Play(port, {0xB0, 0, 0});
+        const auto isProbe = [](const std::string& call) {
+            return call.find("/176/127/127\"") != std::string::npos;
+        };
+        const auto heard = [&] {
+            return std::any_of(window.network.calls.begin(), window.network.calls.end(), isProbe);
+        };
+        for (int attempt = 0; attempt < 100 && !heard(); ++attempt) {
+            Play(port, {0xB0, 127, 127});
             ASSERT_TRUE(controller.WaitUntilSent());
             PassCycle();
             nkmsg::DispatchPending();
         }
-        ASSERT_FALSE(window.Sent().empty()) << port << " is not heard";
-        window.network.calls.clear();
+        ASSERT_TRUE(heard()) << port << " is not heard";
+        PassCycle();
+        nkmsg::DispatchPending();
+        std::erase_if(window.network.calls, isProbe);
     }
     // Waits until the controller has played everything and that many messages were sent.
     void WaitUntilSent(std::size_t count) {
@@ -119,6 +129,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
         EXPECT_FALSE(window.RescanPending());
 
+        WaitUntilHeard(kPads);
         Play(kPads, {0x90, 62, 90});
         WaitUntilSent(2);
     });
@@ -215,6 +226,7 @@ TEST_F(JackHotplugTest, ChurnOfTwoHundredUnplugsKeepsBalloonsAndDevicesStraight)
             ASSERT_TRUE(midi->Slots().IsOpen(0));
             ASSERT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), cycle + 1);
             ASSERT_FALSE(window.RescanPending());
+            WaitUntilHeard(kPads);
         }
         ASSERT_TRUE(test::DispatchUntil([&] { return window.Sent().size() >= played; }));
         PassCycle(); // nothing more arrives

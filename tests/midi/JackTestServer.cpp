@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -99,10 +100,18 @@ bool JackController::Add(const std::string& name, const char* type, unsigned lon
     port->Name = name;
     port->MidiOutput = std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0 && flags == JackPortIsOutput;
     const std::string clientName = name_ + "-" + name;
-    jack_status_t status{};
-    port->Client = jack_client_open(
-        clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-        &status);
+    // The server may still be releasing the name of a port that was just removed.
+    for (int attempt = 0; attempt < 100 && port->Client == nullptr; ++attempt) {
+        jack_status_t status{};
+        port->Client = jack_client_open(
+            clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+            &status);
+        if (port->Client == nullptr) {
+            std::fprintf(stderr, "opening %s failed (status 0x%x), trying again\n",
+                         clientName.c_str(), static_cast<unsigned>(status));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     if (port->Client == nullptr) {
         return false;
     }
