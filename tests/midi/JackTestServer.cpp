@@ -77,13 +77,17 @@ JackController::JackController(std::string name) : name_(std::move(name)) {
 
 JackController::~JackController() {
     for (const auto& port : ports_) {
-        jack_deactivate(port->Client);
-        jack_client_close(port->Client);
+        CloseClient(*port);
     }
 }
 
 std::string JackController::FullName(const std::string& name) const {
-    return name_ + "-" + name + ":out";
+    return ClientName(name) + ":out";
+}
+
+bool JackController::CloseClient(Port& port) {
+    jack_deactivate(port.Client);
+    return jack_client_close(port.Client) == 0;
 }
 
 bool JackController::AddPort(const std::string& name, bool input) {
@@ -99,7 +103,7 @@ bool JackController::Add(const std::string& name, const char* type, unsigned lon
     port->Owner = this;
     port->Name = name;
     port->MidiOutput = std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0 && flags == JackPortIsOutput;
-    const std::string clientName = name_ + "-" + name;
+    const std::string clientName = ClientName(name);
     // The server may still be releasing the name of a port that was just removed.
     for (int attempt = 0; attempt < 100 && port->Client == nullptr; ++attempt) {
         jack_status_t status{};
@@ -139,8 +143,7 @@ bool JackController::RemovePort(const std::string& name) {
         port = std::move(*found);
         ports_.erase(found);
     }
-    jack_deactivate(port->Client);
-    return jack_client_close(port->Client) == 0;
+    return CloseClient(*port);
 }
 
 void JackController::Send(const std::string& port, std::vector<unsigned char> bytes) {

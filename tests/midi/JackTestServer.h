@@ -50,7 +50,7 @@ public:
     bool AddPort(const std::string& name, bool input = false);
     bool AddAudioOutput(const std::string& name);
     bool RemovePort(const std::string& name);
-    // The full JACK name of the port, which is also its device name.
+    // The full JACK name of an output port, which is also its device name.
     std::string FullName(const std::string& name) const;
     void Send(const std::string& port, std::vector<unsigned char> bytes);
     // Returns once every queued message has been written into a cycle.
@@ -66,6 +66,8 @@ private:
         std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
     };
     bool Add(const std::string& name, const char* type, unsigned long flags);
+    std::string ClientName(const std::string& port) const { return name_ + "-" + port; }
+    static bool CloseClient(Port& port);
     static int OnProcess(jack_nframes_t frames, void* port);
 
     const std::string name_;

@@ -120,10 +120,8 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     }
     Input& input = *free;
     input.SourcePort = jack_port_by_name(client_, names[device].c_str());
-    input.OwnPort = ownPorts_[inputs_.IndexOf(input)];
     if (input.SourcePort == nullptr ||
-        jack_connect(client_, names[device].c_str(), jack_port_name(input.OwnPort)) != 0) {
-        input.OwnPort = nullptr;
+        jack_connect(client_, names[device].c_str(), jack_port_name(OwnPort(input))) != 0) {
         input.SourcePort = nullptr;
         return MidiResult::Failed;
     }
@@ -157,9 +155,8 @@ MidiResult JackMidiInputService::Close(MidiInHandle handle) {
     // No process cycle reads the port for this input once Close of the entry has returned.
     input->Close();
     if (!serverGone_.load()) {
-        jack_port_disconnect(client_, input->OwnPort);
+        jack_port_disconnect(client_, OwnPort(*input));
     }
-    input->OwnPort = nullptr;
     input->SourcePort = nullptr;
     return MidiResult::Ok;
 }
@@ -177,11 +174,11 @@ void JackMidiInputService::NotifyDevicesChanged() noexcept {
 // JACK's process thread: no locks, no allocation, nothing that waits.
 int JackMidiInputService::OnProcess(jack_nframes_t frames, void* self) {
     auto& service = *static_cast<JackMidiInputService*>(self);
-    service.inputs_.ForEachInUse([frames](Input& input) {
+    service.inputs_.ForEachInUse([&service, frames](Input& input) {
         if (!input.IsStarted()) {
             return;
         }
-        void* buffer = jack_port_get_buffer(input.OwnPort, frames);
+        void* buffer = jack_port_get_buffer(service.OwnPort(input), frames);
         const jack_nframes_t count = jack_midi_get_event_count(buffer);
         for (jack_nframes_t index = 0; index < count; ++index) {
             jack_midi_event_t event;

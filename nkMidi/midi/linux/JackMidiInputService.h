@@ -48,12 +48,13 @@ public:
 
 private:
     struct Input : MidiInDevice {
-        jack_port_t* OwnPort = nullptr;    // the program's input port
         jack_port_t* SourcePort = nullptr; // the device's output port
     };
 
     bool EnsureClient();
     bool RegisterOwnPorts(jack_client_t* client);
+    // The program's input port that carries the input's data.
+    jack_port_t* OwnPort(const Input& input) const { return ownPorts_[inputs_.IndexOf(input)]; }
     std::vector<std::string> DevicePorts();
     void NotifyDevicesChanged() noexcept;
 
