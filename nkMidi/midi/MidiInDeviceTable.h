@@ -22,6 +22,15 @@ public:
         }
         return nullptr;
     }
+    // Closes the open input of the handle (MidiInDevice::Close) and gives it back for the
+    // service's own clean-up, or none when the handle is not open.
+    Input* Close(MidiInHandle handle) {
+        Input* input = Find(handle);
+        if (input != nullptr) {
+            input->Close();
+        }
+        return input;
+    }
     // Some open input, or none: for closing them all.
     Input* FindOpen() {
         for (auto& input : inputs_) {

@@ -55,13 +55,7 @@ void FakeMidiInputService::Plug(unsigned device, std::string name) {
         device = std::min<unsigned>(device, static_cast<unsigned>(devices_.size()));
         devices_.insert(devices_.begin() + device, Device{std::move(name), nextDeviceId_++});
     }
-    RunOnServiceThread([this] {
-        std::lock_guard lock(mutex_);
-        ++deviceChanges_;
-        if (listener_ != nullptr) {
-            listener_->OnMidiDevicesChanged();
-        }
-    });
+    RunOnServiceThread([this] { AnnounceDeviceChange(); });
 }
 
 void FakeMidiInputService::Unplug(unsigned device) {
@@ -80,11 +74,7 @@ void FakeMidiInputService::Unplug(unsigned device) {
                 input.DeliverCloseNotice();
             }
         });
-        std::lock_guard lock(mutex_);
-        ++deviceChanges_;
-        if (listener_ != nullptr) {
-            listener_->OnMidiDevicesChanged();
-        }
+        AnnounceDeviceChange();
     });
 }
 
@@ -181,31 +171,24 @@ MidiResult FakeMidiInputService::Start(MidiInHandle handle) {
             }
         }
     }
-    return inputs_.Start(handle);
-}
-
-MidiResult FakeMidiInputService::Stop(MidiInHandle handle) {
-    return inputs_.Stop(handle);
-}
-
-MidiResult FakeMidiInputService::Reset(MidiInHandle handle) {
-    return inputs_.Stop(handle);
+    return MidiInputServiceBase::Start(handle);
 }
 
 MidiResult FakeMidiInputService::Close(MidiInHandle handle) {
-    Input* input = inputs_.Find(handle);
-    if (input == nullptr) {
+    if (inputs_.Close(handle) == nullptr) {
         return MidiResult::InvalidHandle;
     }
-    input->Close();
     std::lock_guard lock(mutex_);
     --openInputs_;
     return MidiResult::Ok;
 }
 
-void FakeMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
-    std::lock_guard lock(mutex_);
-    listener_ = listener;
+void FakeMidiInputService::AnnounceDeviceChange() {
+    {
+        std::lock_guard lock(mutex_);
+        ++deviceChanges_;
+    }
+    NotifyDevicesChanged();
 }
 
 } // namespace nkmidi::test

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
-#include "midi/MidiInDeviceTable.h"
-#include "midi/MidiInputService.h"
+#include "midi/MidiInputServiceBase.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,7 +18,12 @@
 
 namespace nkmidi::test {
 
-class FakeMidiInputService : public MidiInputService {
+// An open input: the number the device had when it was plugged in.
+struct FakeMidiInput : MidiInDevice {
+    int DeviceId = 0;
+};
+
+class FakeMidiInputService : public MidiInputServiceBase<FakeMidiInput, 8> {
 public:
     explicit FakeMidiInputService(std::vector<std::string> deviceNames = {});
     ~FakeMidiInputService() override;
@@ -46,21 +50,18 @@ public:
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
     MidiResult Start(MidiInHandle handle) override;
-    MidiResult Stop(MidiInHandle handle) override;
-    MidiResult Reset(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;
-    void SetDeviceChangeListener(MidiDeviceChangeListener* listener) override;
 
 private:
     struct Device {
         std::string Name;
         int Id;
     };
-    struct Input : MidiInDevice {
-        int DeviceId = 0;
-    };
+    using Input = FakeMidiInput;
 
     void RunOnServiceThread(std::function<void()> work);
+    // On the service's thread: counts the change and tells the listener.
+    void AnnounceDeviceChange();
     void ServiceThread();
 
     std::mutex mutex_;
@@ -74,8 +75,6 @@ private:
     bool stopping_ = false;
     int openInputs_ = 0;
     int deviceChanges_ = 0;
-    MidiDeviceChangeListener* listener_ = nullptr;
-    MidiInDeviceTable<Input, 8> inputs_;
     std::thread thread_;
 };
 

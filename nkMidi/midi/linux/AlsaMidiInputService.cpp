@@ -171,33 +171,16 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
-MidiResult AlsaMidiInputService::Start(MidiInHandle handle) {
-    return inputs_.Start(handle);
-}
-
-MidiResult AlsaMidiInputService::Stop(MidiInHandle handle) {
-    return inputs_.Stop(handle);
-}
-
-MidiResult AlsaMidiInputService::Reset(MidiInHandle handle) {
-    return inputs_.Stop(handle);
-}
-
 MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {
-    Input* input = inputs_.Find(handle);
+    Input* input = inputs_.Close(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
-    input->Close();
     if (!inputs_.AnyOpen([&](const Input& other) { return other.IsFrom(input->Source); })) {
         // Fails harmlessly when the port has gone.
         Subscribe(input->Source, false);
     }
     return MidiResult::Ok;
-}
-
-void AlsaMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
-    listener_.store(listener);
 }
 
 void AlsaMidiInputService::ReaderThread() {
@@ -239,9 +222,7 @@ void AlsaMidiInputService::HandleEvent(const snd_seq_event_t& event) {
             }
         });
         if (announcement.DevicesChanged) {
-            if (MidiDeviceChangeListener* listener = listener_.load()) {
-                listener->OnMidiDevicesChanged();
-            }
+            NotifyDevicesChanged();
         }
         return;
     }

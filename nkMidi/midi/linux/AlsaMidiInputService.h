@@ -9,22 +9,26 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
-#include "midi/MidiInDeviceTable.h"
-#include "midi/MidiInputService.h"
+#include "midi/MidiInputServiceBase.h"
 #include "midi/linux/AlsaSequencerEvents.h"
 
 #include <alsa/asoundlib.h>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
 namespace nkmidi {
 
-class AlsaMidiInputService final : public MidiInputService {
-public:
-    static constexpr std::size_t kMaxInputs = 16;
+// An open input: the port it is subscribed to.
+struct AlsaMidiInput : MidiInDevice {
+    snd_seq_addr_t Source{};
+    bool IsFrom(const snd_seq_addr_t& address) const {
+        return Source.client == address.client && Source.port == address.port;
+    }
+};
 
+class AlsaMidiInputService final : public MidiInputServiceBase<AlsaMidiInput, 16> {
+public:
     // Without a sequencer (no /dev/snd/seq) the service lists no devices.
     explicit AlsaMidiInputService(const char* clientName = "nkMidi");
     ~AlsaMidiInputService() override;
@@ -37,19 +41,10 @@ public:
     MidiResult DeviceName(unsigned device, std::string& name) override;
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
-    MidiResult Start(MidiInHandle handle) override;
-    MidiResult Stop(MidiInHandle handle) override;
-    MidiResult Reset(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;
-    void SetDeviceChangeListener(MidiDeviceChangeListener* listener) override;
 
 private:
-    struct Input : MidiInDevice {
-        snd_seq_addr_t Source{};
-        bool IsFrom(const snd_seq_addr_t& address) const {
-            return Source.client == address.client && Source.port == address.port;
-        }
-    };
+    using Input = AlsaMidiInput;
 
     bool Connect(const char* clientName);
     void Disconnect();
@@ -62,8 +57,6 @@ private:
     snd_seq_t* control_ = nullptr; // the owner's handle: listing and subscriptions
     snd_seq_addr_t inputPort_{};
     int stopDescriptor_ = -1; // an eventfd that ends the reader thread's poll
-    std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
-    MidiInDeviceTable<Input, kMaxInputs> inputs_;
     std::thread reader_thread_;
 };
 

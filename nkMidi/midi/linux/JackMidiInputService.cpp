@@ -135,40 +135,17 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
-MidiResult JackMidiInputService::Start(MidiInHandle handle) {
-    return inputs_.Start(handle);
-}
-
-MidiResult JackMidiInputService::Stop(MidiInHandle handle) {
-    return inputs_.Stop(handle);
-}
-
-MidiResult JackMidiInputService::Reset(MidiInHandle handle) {
-    return inputs_.Stop(handle);
-}
-
 MidiResult JackMidiInputService::Close(MidiInHandle handle) {
-    Input* input = inputs_.Find(handle);
+    // No process cycle reads the port for this input once the entry is closed.
+    Input* input = inputs_.Close(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
-    // No process cycle reads the port for this input once Close of the entry has returned.
-    input->Close();
     if (!serverGone_.load()) {
         jack_port_disconnect(client_, OwnPort(*input));
     }
     input->SourcePort = nullptr;
     return MidiResult::Ok;
-}
-
-void JackMidiInputService::SetDeviceChangeListener(MidiDeviceChangeListener* listener) {
-    listener_.store(listener);
-}
-
-void JackMidiInputService::NotifyDevicesChanged() noexcept {
-    if (MidiDeviceChangeListener* listener = listener_.load()) {
-        listener->OnMidiDevicesChanged();
-    }
 }
 
 // JACK's process thread: no locks, no allocation, nothing that waits.

@@ -12,8 +12,7 @@
 #pragma once
 
 #include "midi/MidiInDevice.h"
-#include "midi/MidiInDeviceTable.h"
-#include "midi/MidiInputService.h"
+#include "midi/MidiInputServiceBase.h"
 
 #include <jack/jack.h>
 
@@ -24,11 +23,14 @@
 
 namespace nkmidi {
 
-class JackMidiInputService final : public MidiInputService {
-public:
-    // The program opens at most five inputs at a time; a few more ports cost nothing.
-    static constexpr std::size_t kMaxInputs = 8;
+// An open input: the device's output port that it is connected to.
+struct JackMidiInput : MidiInDevice {
+    jack_port_t* SourcePort = nullptr;
+};
 
+// The program opens at most five inputs at a time; a few more ports cost nothing.
+class JackMidiInputService final : public MidiInputServiceBase<JackMidiInput, 8> {
+public:
     // Connects to the server of JACK_DEFAULT_SERVER (or the default one) lazily: at the first
     // call that needs it and again after the server went away. Never starts a server.
     explicit JackMidiInputService(std::string clientName = "nkMidi");
@@ -40,23 +42,16 @@ public:
     MidiResult DeviceName(unsigned device, std::string& name) override;
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
-    MidiResult Start(MidiInHandle handle) override;
-    MidiResult Stop(MidiInHandle handle) override;
-    MidiResult Reset(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;
-    void SetDeviceChangeListener(MidiDeviceChangeListener* listener) override;
 
 private:
-    struct Input : MidiInDevice {
-        jack_port_t* SourcePort = nullptr; // the device's output port
-    };
+    using Input = JackMidiInput;
 
     bool EnsureClient();
     bool RegisterOwnPorts(jack_client_t* client);
     // The program's input port that carries the input's data.
     jack_port_t* OwnPort(const Input& input) const { return ownPorts_[inputs_.IndexOf(input)]; }
     std::vector<std::string> DevicePorts();
-    void NotifyDevicesChanged() noexcept;
 
     static int OnProcess(jack_nframes_t frames, void* self);
     static void OnPortRegistration(jack_port_id_t port, int registered, void* self);
@@ -67,8 +62,6 @@ private:
     const std::string clientName_;
     jack_client_t* client_ = nullptr;
     std::atomic<bool> serverGone_{false};
-    std::atomic<MidiDeviceChangeListener*> listener_{nullptr};
-    MidiInDeviceTable<Input, kMaxInputs> inputs_;
     // The input port of each table entry, registered with the current client.
     std::array<jack_port_t*, kMaxInputs> ownPorts_{};
 };
