@@ -5,6 +5,7 @@
 // a pseudo-terminal has no modem lines, so each status read is answered by another ioctl of
 // the same terminal (FIONREAD), which costs the same system call. The counter CpuPercent is
 // the process's CPU time over wall time, in percent of one core.
+#include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
 #include "app/WindowMessages.h"
@@ -117,7 +118,7 @@ void LineChangeToRemoteMessage(benchmark::State& state) {
         const std::size_t sent = host.Entries("send").size();
         const auto start = std::chrono::steady_clock::now();
         service.lines->Set(pressed ? kModemCtsOn : 0);
-        window.DispatchUntil([&] { return host.Entries("send").size() > sent; });
+        test::DispatchUntil([&] { return host.Entries("send").size() > sent; });
 
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

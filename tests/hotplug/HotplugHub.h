@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ConfigFakes.h"
+#include "DispatchUntil.h"
 #include "IniFixture.h"
 #include "MainWindowFakes.h"
 #include "TrayFakes.h"
@@ -30,22 +31,6 @@
 #include <vector>
 
 namespace nkmidi::test {
-
-// Dispatches the calling thread's message loop until done() holds; false when it still does not
-// after a generous guard time (a hang, not a timing check).
-inline bool DispatchUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    nkmsg::DispatchPending();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        pollfd loop{nkmsg::LoopDescriptor(), POLLIN, 0};
-        ::poll(&loop, 1, 20);
-        nkmsg::DispatchPending();
-    }
-    return true;
-}
 
 class ControlledClockTarget final : public MessageTargetWindow {
 public:

@@ -1,5 +1,6 @@
 // The polling thread against a port whose lines a test thread changes: which changes become
 // messages 1044, in what order, and five failed reads in a row as message 1045.
+#include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
 #include "app/WindowMessages.h"
@@ -52,7 +53,7 @@ protected:
     }
 
     bool ReceiveCount(std::size_t count) {
-        return window.DispatchUntil([&] { return window.received.size() >= count; });
+        return test::DispatchUntil([&] { return window.received.size() >= count; });
     }
 
     RecordingWindow window;

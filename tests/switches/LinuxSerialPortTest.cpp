@@ -1,6 +1,7 @@
 // The Linux serial service on a pseudo-terminal, with the system calls wrapped so that a test
 // can make one of them fail as a real device does, and the whole loss path of a pinned
 // pseudo-terminal whose other side goes away like an unplugged adapter.
+#include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
 #include "app/WindowMessages.h"
@@ -294,7 +295,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
     CloseMaster();
     gate.open.set_value();
-    ASSERT_TRUE(window.DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
+    ASSERT_TRUE(test::DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
 
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_EQ(host.Entries("text"), std::vector<std::string>{"text AUXMIDI/10/144/0/0"});

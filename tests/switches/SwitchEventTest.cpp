@@ -1,6 +1,7 @@
 // Switch events as the main window sees them: the command, the messages to the settings
 // dialog, the activity, the REMOTE message and the audio commands in order; the handlers of
 // 1044 and 1045; the loss of a port with held switches.
+#include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
 #include "app/WindowMessages.h"
@@ -133,11 +134,11 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
         }
     };
     service.lines->Set(kModemCtsOn | kModemDsrOn);
-    ASSERT_TRUE(window.DispatchUntil([&] { return host.pressed[0] && host.pressed[2]; }));
+    ASSERT_TRUE(test::DispatchUntil([&] { return host.pressed[0] && host.pressed[2]; }));
 
     host.log.clear();
     service.lines->Unplug();
-    ASSERT_TRUE(window.DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
+    ASSERT_TRUE(test::DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_EQ(service.openPorts, 0);
 

@@ -223,10 +223,6 @@ public:
         return 0;
     }
 
-    // Dispatches the thread's loop until done() holds; false if it still does not after a
-    // generous guard time (a hang, not a timing check).
-    bool DispatchUntil(const std::function<bool()>& done);
-
 private:
     NkWindow* target_;
 };

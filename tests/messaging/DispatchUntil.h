@@ -1,11 +1,20 @@
-#include "SwitchFakes.h"
+// Runs the thread's message loop in a test until a condition holds.
+#pragma once
+
+#include <Messaging.h>
 
 #include <poll.h>
 
+#include <chrono>
+#include <functional>
+
 namespace nkmidi::test {
 
-bool RecordingWindow::DispatchUntil(const std::function<bool()>& done) {
+// Dispatches what is due, then waits on the loop and dispatches again until done() holds; false
+// if it still does not after a generous guard time (a hang, not a timing check).
+inline bool DispatchUntil(const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    nkmsg::DispatchPending();
     while (!done()) {
         if (std::chrono::steady_clock::now() > giveUp) {
             return false;
