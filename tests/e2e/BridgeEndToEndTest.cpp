@@ -3,7 +3,7 @@
 // library's endpoint in this process listening on 127.255.255.255. The REMOTE messages must
 // arrive exactly and in order; unplugging a controller port must be reported once; a
 // termination signal ends the program like its Exit command.
-#include "JackTestServer.h"
+#include "JackServerSuite.h"
 #include "ProcessRunner.h"
 #include "RemoteMessageListener.h"
 #include "TempFolder.h"
@@ -65,16 +65,13 @@ template <typename Condition> bool WaitUntil(Condition condition) {
     return false;
 }
 
-class BridgeEndToEndTest : public ::testing::Test {
+class BridgeEndToEndTest : public test::JackServerSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new test::JackTestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        JackServerSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(controller_.IsConnected());
         ASSERT_NE(port_, 0u);
         ASSERT_TRUE(listener_.IsListening());
@@ -162,7 +159,6 @@ protected:
         return result;
     }
 
-    static test::JackTestServer* server_;
     test::JackController controller_{"e2e"};
     unsigned port_ = test::FreeUdpPort();
     test::RemoteMessageListener listener_{port_};
@@ -171,8 +167,6 @@ protected:
     test::TempFolder scratch_;
     pid_t bridge_ = -1;
 };
-
-test::JackTestServer* BridgeEndToEndTest::server_ = nullptr;
 
 TEST_F(BridgeEndToEndTest, ControllerEventsArriveAsExactRemoteMessagesInOrder) {
     Play("keys", {{0x90, 60, 100},

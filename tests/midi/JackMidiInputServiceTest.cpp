@@ -1,7 +1,7 @@
 // The JACK service against a real JACK server with the dummy driver: port listing, the short
 // messages that reach the callback, close notices and device changes.
 #include "midi/linux/JackMidiInputService.h"
-#include "JackTestServer.h"
+#include "JackServerSuite.h"
 #include "MidiTestHost.h"
 #include "app/WindowMessages.h"
 #include "midi/MidiInputSlots.h"
@@ -20,7 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::JackController;
-using test::JackTestServer;
 
 // Records the callbacks of one input; waiting has a generous limit only so that a broken
 // service fails the test instead of hanging it.
@@ -59,23 +58,18 @@ struct DeviceChanges : MidiDeviceChangeListener {
     void OnMidiDevicesChanged() noexcept override { ++count; }
 };
 
-class JackServiceTest : public ::testing::Test {
+class JackServiceTest : public test::JackServerSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new JackTestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server_->IsRunning()) << "jackd did not start";
+        JackServerSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(controller.IsConnected());
     }
 
-    static JackTestServer* server_;
     JackController controller{"controller"};
 };
-
-JackTestServer* JackServiceTest::server_ = nullptr;
 
 TEST_F(JackServiceTest, DevicesAreOtherClientsMidiOutputsSortedByName) {
     ASSERT_TRUE(controller.AddPort("zeta"));
