@@ -50,6 +50,7 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
     }
     names_ = BuildIniNameTable();
     iniFile_ = std::make_unique<IniFile>(IniPath);
+    iniFile_->SetSaveFailureNotice(&saveFailures_);
     ini_ = std::make_unique<IniAccess>(names_, *iniFile_);
 
     if (!options.Profile.empty() && !CheckStartProfile(options.Profile)) {

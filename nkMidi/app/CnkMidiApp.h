@@ -13,6 +13,7 @@
 #include "config/IniAccess.h"
 #include "config/IniFile.h"
 #include "config/IniNameTable.h"
+#include "config/SaveFailureNotice.h"
 
 namespace nkmidi {
 
@@ -28,7 +29,10 @@ struct AppServices {
 
 class CnkMidiApp {
 public:
-    explicit CnkMidiApp(AppServices services) : services_(services) {}
+    explicit CnkMidiApp(AppServices services)
+        : services_(services), saveFailures_([this](const std::string& text) {
+              services_.MessageBoxes.Show(MessageBoxIcon::Warning, text);
+          }) {}
 
     // Start-up, from the process's argument vector (its first element is the program). Runs
     // the main window to its end when nothing stops it earlier, and always gives false: the
@@ -67,6 +71,7 @@ private:
     std::vector<std::string> arguments_; // as received, for the relaunch
     ConfigLocation location_;
     IniNameTable names_;
+    SaveFailureNotice saveFailures_;
     std::unique_ptr<IniFile> iniFile_;
     std::unique_ptr<IniAccess> ini_;
 };

@@ -1,9 +1,35 @@
 #include "config/IniFile.h"
 
 #include "config/IniDocument.h"
+#include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
 
+#include <system_error>
+
 namespace nkmidi {
+
+namespace {
+
+constexpr std::string_view kUnreadableReason = "the file cannot be read, so it is left as it is";
+constexpr std::string_view kReadOnlyReason = "the file is read-only";
+
+} // namespace
+
+void IniFile::ReportFailure(std::string_view reason) {
+    if (notice_ != nullptr) {
+        notice_->Report(path_, reason);
+    }
+}
+
+bool IniFile::Replace(const std::string& text) {
+    const FileWriteResult result = ReplaceTextFile(path_, text);
+    if (result.status == FileWriteStatus::ReadOnly) {
+        ReportFailure(kReadOnlyReason);
+    } else if (result.status == FileWriteStatus::Failed) {
+        ReportFailure(std::generic_category().message(result.error));
+    }
+    return result.Written();
+}
 
 // The file's document: the pending changes, or the text on disk. Nothing when the file exists
 // but cannot be read, so that it is left alone rather than replaced by a change alone.
@@ -25,10 +51,11 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
     }
     std::optional<IniDocument> document = CurrentDocument();
     if (!document) {
+        ReportFailure(kUnreadableReason);
         return false;
     }
     change(*document);
-    return ReplaceTextFile(path_, document->ToText());
+    return Replace(document->ToText());
 }
 
 void IniFile::BeginChanges() {
@@ -42,6 +69,7 @@ void IniFile::BeginChanges() {
 bool IniFile::CommitChanges() {
     if (pendingUnreadable_) {
         pendingUnreadable_ = false;
+        ReportFailure(kUnreadableReason);
         return false;
     }
     if (!pending_) {
@@ -49,7 +77,7 @@ bool IniFile::CommitChanges() {
     }
     const std::string text = pending_->ToText();
     pending_.reset();
-    return ReplaceTextFile(path_, text);
+    return Replace(text);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

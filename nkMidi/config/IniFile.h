@@ -13,6 +13,9 @@
 
 namespace nkmidi {
 
+class SaveFailureNotice;
+struct FileWriteResult;
+
 // A value read is cut to this many bytes (a result area of 1023 bytes with its terminator).
 inline constexpr std::size_t kIniValueCapacity = 1022;
 
@@ -26,8 +29,11 @@ public:
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
 
-    // Write failures are not reported to the user; the result says whether the file was
-    // replaced.
+    // Write failures go to the notice, when one is given, with their reason; the result says
+    // whether the file was replaced. A file that exists but cannot be read, or that is
+    // read-only, is never replaced.
+    void SetSaveFailureNotice(SaveFailureNotice* notice) { notice_ = notice; }
+
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteSection(std::string_view section);
 
@@ -43,8 +49,11 @@ public:
 private:
     template <typename Change> bool ChangeFile(Change change);
     std::optional<IniDocument> CurrentDocument() const;
+    bool Replace(const std::string& text);
+    void ReportFailure(std::string_view reason);
 
     std::string path_;
+    SaveFailureNotice* notice_ = nullptr;
     std::optional<IniDocument> pending_;
     bool pendingUnreadable_ = false;
 };

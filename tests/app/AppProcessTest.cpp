@@ -111,6 +111,31 @@ TEST_F(AppProcessTest, StartProfileIsAppliedSavedAndTheProgramRunsUntilTerminate
         << ini;
 }
 
+// A settings file its owner made read-only stays as it is: the start profile is still used,
+// the program runs, and the user is told once that the settings could not be saved.
+TEST_F(AppProcessTest, ReadOnlyIniIsKeptAndTheUserIsToldOnce) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    const std::string frozen = "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
+                               "ApplicationId=MIDI\nTextCmd=AUXMIDI\n";
+    test::WriteFile(DefaultIni(), frozen);
+    ::chmod(DefaultIni().c_str(), 0444);
+    const std::string notice = "nkMidi [warning]\nThe settings could not be saved in " +
+                               DefaultIni() + ": the file is read-only.";
+    const ProcessResult result =
+        test::RunProcessUntil(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch, [&] {
+            return test::ReadFile(scratch.File("stderr.txt")).find(notice) != std::string::npos;
+        });
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto told = result.err.find(notice);
+    ASSERT_NE(told, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("could not be saved", told + notice.size()), std::string::npos)
+        << result.err;
+    EXPECT_EQ(test::ReadFile(DefaultIni()), frozen);
+    struct stat status {};
+    ASSERT_EQ(::stat(DefaultIni().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
     auto lock = HoldLock();
     ASSERT_NE(lock, nullptr);

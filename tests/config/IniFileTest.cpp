@@ -8,6 +8,7 @@
 
 #include "TempFolder.h"
 #include "config/IniFile.h"
+#include "config/SaveFailureNotice.h"
 
 namespace nkmidi {
 namespace {
@@ -15,6 +16,14 @@ namespace {
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
+
+int FilesIn(const std::string& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+    }
+    return files;
+}
 
 TEST(IniFile, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
     TempFolder folder;
@@ -74,11 +83,7 @@ TEST(IniFile, WriteReplacesTheFileWithoutLeavingTemporaryFilesAndKeepsItsMode) {
     ASSERT_TRUE(ini.WriteString("A", "k", "v"));
     EXPECT_EQ(ReadFile(ini.Path()), "[Mine]\nkeep=this\n[A]\nk=v\n");
     EXPECT_EQ(std::filesystem::status(ini.Path()).permissions(), modeBefore);
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesIn(folder.Path()), 1);
 }
 
 TEST(IniFile, WriteThroughSymbolicLinkChangesTheTarget) {
@@ -108,6 +113,54 @@ TEST(IniFile, FileThatCannotBeReadIsNotOverwritten) {
     EXPECT_FALSE(ini.WriteString("A", "k", "v"));
     ::chmod(ini.Path().c_str(), 0600);
     EXPECT_EQ(ReadFile(ini.Path()), "[Mine]\nkeep=this\n");
+}
+
+// A file its owner froze, and one that cannot be read: each is kept as it is, whoever runs the
+// program (root included), and the user is told once, with the reason, however many saves
+// follow.
+TEST(IniFile, FileThatMayNotBeReplacedIsKeptAndTheFailureIsToldOnce) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms mode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only", std::filesystem::perms(0444), "the file is read-only"},
+        {"read-only for its owner", std::filesystem::perms(0400), "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        IniFile ini(folder.File("nkMidi.ini"));
+        WriteFile(ini.Path(), "[Network]\nPort=9871\n");
+        std::filesystem::permissions(ini.Path(), c.mode);
+        std::vector<std::string> told;
+        SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+        ini.SetSaveFailureNotice(&notice);
+
+        EXPECT_FALSE(ini.WriteString("Network", "Port", "1")) << c.name;
+        EXPECT_FALSE(ini.DeleteSection("Network")) << c.name;
+        {
+            IniChanges changes(ini);
+            ini.WriteString("Network", "Port", "2");
+        }
+        EXPECT_EQ(ReadFile(ini.Path()), "[Network]\nPort=9871\n") << c.name;
+        EXPECT_EQ(std::filesystem::status(ini.Path()).permissions(), c.mode) << c.name;
+        EXPECT_EQ(FilesIn(folder.Path()), 1) << c.name;
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_EQ(told[0], SaveFailureText(ini.Path(), c.reason));
+        EXPECT_NE(told[0].find(ini.Path() + ": " + c.reason), std::string::npos) << told[0];
+    }
+}
+
+TEST(IniFile, FailureToCreateTheFileIsToldWithTheSystemsReason) {
+    TempFolder folder;
+    IniFile ini(folder.File("no/such/folder.ini"));
+    std::vector<std::string> told;
+    SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+    ini.SetSaveFailureNotice(&notice);
+    EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+    EXPECT_EQ(told, std::vector<std::string>{
+                        SaveFailureText(ini.Path(), std::generic_category().message(ENOENT))});
 }
 
 TEST(IniFile, WriteIntoMissingFolderFailsQuietly) {

@@ -56,6 +56,20 @@ std::string ResolveLinks(const std::string& path) {
     return path;
 }
 
+// A file nobody may write (mode 0444 and the like) stays read-only for root as well, as the
+// read-only attribute does on other systems; otherwise the user's own write permission
+// decides. Replacing the file only needs the folder's permission, so this is asked first.
+bool IsReadOnly(const std::string& path, const struct stat& status) {
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+FileWriteResult Failure(int error = errno) {
+    return {FileWriteStatus::Failed, error};
+}
+
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
@@ -80,23 +94,28 @@ FileReadResult ReadTextFile(const std::string& path) {
     }
 }
 
-bool ReplaceTextFile(const std::string& path, const std::string& content) {
+FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
     const std::string target = ResolveLinks(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && IsReadOnly(target, existing)) {
+        return {FileWriteStatus::ReadOnly, 0};
+    }
     std::string temporary = target + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.Get() < 0) {
-        return false;
+        return Failure();
     }
-    struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                               : static_cast<mode_t>(0644);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : static_cast<mode_t>(0644);
     const bool written = ::fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), content) &&
                          ::fsync(file.Get()) == 0;
+    const int writeError = errno;
     if (!file.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const FileWriteResult failure = Failure(written ? errno : writeError);
         ::unlink(temporary.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 } // namespace nkmidi
