@@ -61,7 +61,12 @@ TEST_F(AppProcessTest, CommandLineErrorsExitWithTwoAndTakeNoLock) {
         {{"-x"}, "Unknown option: -x"},
         {{"-m", "-a"}, "Missing value after -a"},
         {{"--profile", ""}, "Missing value after --profile"},
-        {{"--Help"}, "Unknown option: --Help"}};
+        {{"--Help"}, "Unknown option: --Help"},
+        // Options that the GUI toolkit reserves for itself are the program's to judge.
+        {{"-style", "fusion", "-m"}, "Unknown option: -style"},
+        {{"-m", "-reverse"}, "Unknown option: -reverse"},
+        {{"-platform", "offscreen"}, "Unknown option: -platform"},
+        {{"-m", "-stylesheet", "x.qss"}, "Unknown option: -stylesheet"}};
     const auto lock = HoldLock();
     for (const auto& [arguments, line] : cases) {
         const ProcessResult result = Run(arguments);
@@ -71,10 +76,13 @@ TEST_F(AppProcessTest, CommandLineErrorsExitWithTwoAndTakeNoLock) {
 }
 
 TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
-    const ProcessResult result = Run({"-p", "Contest"});
-    EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.err, "nkMidi [error]\nUnknown profile: \"Contest\"\n\nThe profiles are "
-                          "created in the settings dialog (Save as).\n");
+    for (const std::string profile : {"Contest", "-reverse", "-session"}) {
+        const ProcessResult result = Run({"-p", profile});
+        EXPECT_EQ(result.exitCode, 3) << profile;
+        EXPECT_EQ(result.err, "nkMidi [error]\nUnknown profile: \"" + profile +
+                                  "\"\n\nThe profiles are created in the settings dialog (Save "
+                                  "as).\n");
+    }
 }
 
 // Without a desktop nobody can answer the settings dialog that a first start opens: it ends

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,7 +36,13 @@ int main(int argc, char** argv) {
     if (headless) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    QApplication qt(argc, argv);
+    // The toolkit gets the program's name only: it would take away the options it reserves
+    // for itself (-style, -platform, -reverse and others) and act on them, while nkMidi's own
+    // command line must be seen, and relaunched, exactly as given.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication qt(toolkitArgc, toolkitArgv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     LinuxFolderSystem folders;
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
         headless, [headless](CnkMidiDlg& hub) { return MakeProgramSubsystems(hub, headless); });
 
     CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
-    app.InitInstance(std::vector<std::string>(argv, argv + argc));
+    app.InitInstance(arguments);
     const int exitCode = app.ExitInstance();
     nkmsg::SetMessageBoxService(nullptr);
     return exitCode;
