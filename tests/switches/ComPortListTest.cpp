@@ -69,8 +69,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void AddTty(const std::string& name, bool withDriver) {
+    // type: the serial driver's port type in the class entry, when the driver gives one.
+    void AddTty(const std::string& name, bool withDriver, std::optional<int> type = {}) {
         fs::create_directories(root / "sys" / name / "device");
+        if (type) {
+            std::ofstream(root / "sys" / name / "type") << *type << "\n";
+        }
         if (withDriver) {
             fs::create_directories(root / "drivers" / "serial");
             fs::create_directory_symlink(root / "drivers" / "serial",
@@ -95,9 +99,10 @@ protected:
 };
 
 TEST_F(FakeDeviceTree, ListsDevicesWithADriverUnderTheirComNames) {
-    AddTty("ttyS0", true);
-    AddTty("ttyS1", false); // a possible 8250 port with no hardware behind it
-    AddTty("ttyS3", true);
+    AddTty("ttyS0", true, 4); // a 16550A
+    AddTty("ttyS1", false);   // a possible 8250 port with no hardware behind it
+    AddTty("ttyS2", true, 0); // registered by its driver, but no UART answered
+    AddTty("ttyS3", true);    // no type given
     AddTty("ttyUSB0", true);
     AddTty("ttyACM2", true);
     AddTty("ttyUSB40", true); // beyond the 32 names of its family

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -24,6 +25,19 @@ std::map<int, std::filesystem::path> PinsByNumber(const ComPathPins& pins) {
         }
     }
     return byNumber;
+}
+
+// A port with a driver and hardware behind it. The serial driver of PCs registers every port it
+// may have (ttyS0 to ttyS31) and marks those without a UART with type 0 in their class entry;
+// USB and ACM ports have no type and always have their hardware.
+bool IsPortWithHardware(const std::filesystem::path& classEntry) {
+    std::error_code missing;
+    if (!std::filesystem::exists(classEntry / "device" / "driver", missing)) {
+        return false;
+    }
+    std::ifstream typeFile(classEntry / "type");
+    int type = -1;
+    return !(typeFile >> type) || type != 0;
 }
 
 template <typename Call> int RetryOnInterrupt(Call call) {
@@ -97,10 +111,7 @@ std::vector<int> LinuxSerialPorts::ListComNumbers() {
     std::filesystem::directory_iterator entry(layout_.TtyClassFolder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const auto number = ComNumberOfTty(entry->path().filename().string());
-        // Every possible ttyS has an entry; only a device with a driver is a port.
-        std::error_code missing;
-        if (number && !pins.contains(*number) &&
-            std::filesystem::exists(entry->path() / "device" / "driver", missing)) {
+        if (number && !pins.contains(*number) && IsPortWithHardware(entry->path())) {
             numbers.push_back(*number);
         }
     }

@@ -1,4 +1,4 @@
-// The serial ports of a Linux machine: the tty devices with a driver behind them, listed
+// The serial ports of a Linux machine: the tty devices with hardware behind them, listed
 // from /sys/class/tty under their COM names, and the names pinned to device paths in
 // [ComPaths]. Ports are opened with termios and read with TIOCMGET.
 #pragma once
