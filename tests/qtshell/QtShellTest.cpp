@@ -72,6 +72,24 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 32779"}));
 }
 
+// A choice is the program's to handle: the tick shows the profile the program has set
+// current, even for a choice it refuses.
+TEST(QtNotificationArea, ChoosingAProfileLeavesItsTickToTheProgram) {
+    testing::RecordingOwner owner;
+    QtNotificationArea area(owner);
+    QMenu* profiles = area.Menu().actions()[2]->menu();
+    ASSERT_NE(profiles, nullptr);
+    for (int n = 0; n < 8; ++n) {
+        area.SetMenuItemChecked(CmdFirstProfile + n, n == 1);
+    }
+    profiles->actions()[4]->trigger();
+    profiles->actions()[1]->trigger();
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 33005", "command 33002"}));
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(profiles->actions()[n]->isChecked(), n == 1) << "profile " << n + 1;
+    }
+}
+
 TEST(QtNotificationArea, WithoutATrayTheIconIsNotAddedAndBalloonsGoToStandardError) {
     testing::RecordingOwner owner;
     QtNotificationArea area(owner);

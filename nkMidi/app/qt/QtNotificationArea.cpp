@@ -64,7 +64,14 @@ QtNotificationArea::~QtNotificationArea() = default;
 
 QAction* QtNotificationArea::AddCommand(QMenu& menu, int command, const char* text) {
     QAction* action = menu.addAction(QString::fromLatin1(text));
-    QObject::connect(action, &QAction::triggered, [this, command] { owner_.PostCommand(command); });
+    QObject::connect(action, &QAction::triggered, [this, action, command](bool checked) {
+        // Qt ticks a checkable entry before the choice is handled; the tick is the program's
+        // to set (a refused profile stays unticked), so the click's own toggle is undone.
+        if (action->isCheckable()) {
+            action->setChecked(!checked);
+        }
+        owner_.PostCommand(command);
+    });
     actions_[command] = action;
     return action;
 }
