@@ -129,6 +129,17 @@ TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {
     EXPECT_TRUE(view.IsVisible()); // the window itself never closes; the hub hides it
 }
 
+// The window carries the program's icon, in the sizes a title bar and a task bar take.
+TEST(QtMainWindowView, CarriesTheProgramIcon) {
+    RecordingEvents events;
+    QtMainWindowView view(events);
+    const QIcon icon = view.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_EQ(icon.pixmap(32, 32).toImage(), LoadProgramIcon(IconProgram).pixmap(32, 32).toImage());
+}
+
 } // namespace
 } // namespace nkmidi
 

@@ -23,6 +23,7 @@ QString FromLocal(std::string_view text) {
 QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), events_(events), icon_(this),
       title_(this), libraryLine_(this), notice_(this) {
+    setWindowIcon(LoadProgramIcon(IconProgram));
     const DialogUnits units(font());
     setFixedSize(units.X(233), units.Y(54));
     icon_.setGeometry(units.Rect(7, 12, 32, 30));
