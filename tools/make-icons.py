@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program's icons into nkMidi/res/icons/.
 
-Icon 130 is a round knob with a green pointer mark at the top and a magic wand with a spark;
-icons 131, 132 and 133 turn the knob's mark 45, 90 and 135 degrees clockwise, and 140 is the
-knob with its mark at the top again, so that the four frames make the knob turn. Every icon is
-written as a PNG in each size a tray and a window need. Needs only the Python standard library.
+Icon 130 is a round knob with a green pointer mark at the top and a magic wand with a spark.
+The animation frames are the same picture: 131 with the mark at the top, 132, 133 and 140 with
+it turned 45, 90 and 135 degrees clockwise, so that showing them in this order turns the knob
+step by step. Every icon is written as a PNG in each size a tray and a window need. Needs only
+the Python standard library.
 """
 
 import math
@@ -14,7 +15,7 @@ import sys
 import zlib
 
 SIZES = (16, 22, 24, 32, 48, 64, 128)
-ICONS = {130: 0, 131: 45, 132: 90, 133: 135, 140: 0}
+ICONS = {130: 0, 131: 0, 132: 45, 133: 90, 140: 135}
 SUPERSAMPLE = 4
 
 

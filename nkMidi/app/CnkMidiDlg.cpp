@@ -44,7 +44,7 @@ bool CnkMidiDlg::OnInitDialog() {
     view_.SetTitle("nkMidi");
     view_.PlaceAboutIcon();
     tray_.CreateTrayIcon(IconProgram);
-    tray_.SetAnimationFrames({IconFrame45, IconFrame90, IconFrame135, IconFrame0});
+    tray_.SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
     tray_.SetDefaultMenuItem(CmdSettings);
     view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
 

@@ -45,9 +45,10 @@ inline constexpr int IdCancel = 2;
 // The tray icon's id (the menu's resource number) and the icons.
 inline constexpr unsigned TrayIconId = 134;
 inline constexpr int IconProgram = 130;
-inline constexpr int IconFrame45 = 131;
-inline constexpr int IconFrame90 = 132;
-inline constexpr int IconFrame135 = 133;
-inline constexpr int IconFrame0 = 140;
+// The animation frames: the knob's mark at the top, then turned 45, 90 and 135 degrees.
+inline constexpr int IconFrame0 = 131;
+inline constexpr int IconFrame45 = 132;
+inline constexpr int IconFrame90 = 133;
+inline constexpr int IconFrame135 = 140;
 
 } // namespace nkmidi

@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace nkmidi {
 namespace {
@@ -87,6 +90,42 @@ TEST(QtNotificationArea, ChoosingAProfileLeavesItsTickToTheProgram) {
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 33005", "command 33002"}));
     for (int n = 0; n < 8; ++n) {
         EXPECT_EQ(profiles->actions()[n]->isChecked(), n == 1) << "profile " << n + 1;
+    }
+}
+
+// The direction of the knob's green mark in degrees clockwise from the top (-180 to 180), from
+// the centre of the knob as the icons draw it.
+double MarkDirection(int icon) {
+    constexpr int kSize = 128;
+    const QImage image =
+        LoadProgramIcon(icon).pixmap(kSize, kSize).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sumX = 0;
+    double sumY = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 150 && c.red() < 100 && c.blue() < 120) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        return std::nan(""); // no mark at all
+    }
+    const double dx = sumX / count - 0.42 * image.width();
+    const double dy = sumY / count - 0.56 * image.height();
+    return std::atan2(dx, -dy) * 180.0 / M_PI;
+}
+
+// Icon 130 and the first frame, 131, show the mark at the top; 132, 133 and 140 turn it 45,
+// 90 and 135 degrees, so that the animation turns the knob step by step.
+TEST(ProgramIcons, TheAnimationFramesTurnTheMarkClockwiseFromTheTop) {
+    const std::pair<int, double> frames[] = {{130, 0}, {131, 0}, {132, 45}, {133, 90}, {140, 135}};
+    for (const auto& [icon, degrees] : frames) {
+        EXPECT_NEAR(MarkDirection(icon), degrees, 5.0) << "icon " << icon;
     }
 }
 

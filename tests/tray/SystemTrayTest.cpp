@@ -20,7 +20,7 @@ protected:
         area.addSucceeds = addSucceeds;
         auto tray = std::make_unique<CSystemTray>(area, timers, owner);
         tray->CreateTrayIcon(IconProgram);
-        tray->SetAnimationFrames({IconFrame45, IconFrame90, IconFrame135, IconFrame0});
+        tray->SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
         tray->SetDefaultMenuItem(CmdSettings);
         area.calls.clear();
         return tray;
