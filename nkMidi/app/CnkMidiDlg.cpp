@@ -195,13 +195,18 @@ void CnkMidiDlg::SettingsCommand() {
     SettingsDialogValues dialog{settings_, CombinedVersionLine(parts_.LibraryVersion()),
                                 !settingsReady_ &&
                                     (!settings_.BroadcastAddress.empty() || !StartProfile.empty())};
-    if (settingsDialog_->RunModal(dialog) && !ended_) {
+    // An OK the user gave is taken over and saved even when Exit was handled before it came
+    // back (its cancel was posted too late); only the devices and the link library are no
+    // longer started for a program that is ending.
+    if (settingsDialog_->RunModal(dialog)) {
         settingsReady_ = true;
         settings_ = dialog.Values;
         SaveSettings();
-        midi_->ApplyMidiSelection(settings_.Devices);
-        com_->RestartComSwitchesForSettings();
-        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+        if (!ended_) {
+            midi_->ApplyMidiSelection(settings_.Devices);
+            com_->RestartComSwitchesForSettings();
+            RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+        }
     }
     SettingsDialogWindow = nullptr;
     settingsDialogOpen_ = false;

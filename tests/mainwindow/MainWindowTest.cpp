@@ -115,6 +115,26 @@ TEST_F(MainWindowTest, ExitAndRestartWhileTheSettingsDialogIsOpenCancelIt) {
     EXPECT_EQ(hub->SettingsDialogWindow, nullptr);
 }
 
+// Exit is handled while the dialog is open, and the user's OK arrives before the cancel that
+// Exit posted: the values the user confirmed are taken over and saved, and nothing is started
+// for a program that is ending.
+TEST_F(MainWindowTest, AnOkThatArrivesAfterExitIsTakenOverAndSaved) {
+    WriteValidSettings();
+    dialog.answer = [&](SettingsDialogValues& values) {
+        Command(CmdExit);
+        values.Values.Port = 5000;
+        values.Values.TextCmd = "PEDALS";
+        return true;
+    };
+    Run([this] { Command(CmdSettings); });
+    EXPECT_TRUE(loop.ended);
+    EXPECT_EQ(hub->LiveSettings().Port, 5000);
+    EXPECT_NE(ini.Text().find("Port=5000"), std::string::npos) << ini.Text();
+    EXPECT_NE(ini.Text().find("TextCmd=PEDALS"), std::string::npos) << ini.Text();
+    EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
+    EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
+}
+
 TEST_F(MainWindowTest, TheMenuIsGreyedWhileTheSettingsDialogIsOpen) {
     WriteValidSettings();
     ini.SetText(ini.Text() + "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
