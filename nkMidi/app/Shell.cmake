@@ -22,6 +22,7 @@ if(NOT WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/qt/CLabel.cpp
         ${CMAKE_CURRENT_LIST_DIR}/qt/QtMessageBox.cpp
         ${CMAKE_CURRENT_LIST_DIR}/qt/QtMainWindow.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/qt/WaitingDialogs.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../res/icons.qrc
     )
     set_target_properties(nkMidiQt PROPERTIES AUTORCC ON)

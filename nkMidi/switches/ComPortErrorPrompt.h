@@ -9,6 +9,8 @@ namespace nkmidi {
 
 // The dialog's results, which are its control numbers.
 enum ComPortErrorChoice : int {
+    // Ended without an answer because the program is ending: nothing is changed.
+    ComPortErrorAbandoned = 0,
     ComPortErrorDisableForSession = 1,  // IDOK
     ComPortErrorDisablePermanently = 2, // IDCANCEL
     ComPortErrorRetry = 1041,

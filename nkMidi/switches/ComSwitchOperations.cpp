@@ -106,6 +106,9 @@ ComStartResult ComSwitchOperations::StartComSwitches(ComWindow window, bool mayA
         switch (choice) {
         case ComPortErrorRetry:
             continue;
+        case ComPortErrorAbandoned:
+            StopComSwitches();
+            return ComStartResult::NotOpened;
         case ComPortErrorDisableForSession:
             StopComSwitches();
             host_.LiveSettings().Com.ComPort.clear();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "ProcessRunner.h"
+#include "VirtualDisplay.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "res/Strings.h"
 
@@ -142,6 +143,48 @@ TEST_F(AppProcessTest, ReadOnlyIniIsKeptAndTheUserIsToldOnce) {
     struct stat status {};
     ASSERT_EQ(::stat(DefaultIni().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
+// On a desktop, a COM port that opens but cannot be set up brings up its error dialog at start.
+// SIGTERM (like Exit) ends the dialog without an answer and the program with 0; the stored
+// choice of the port is left as it was.
+TEST_F(AppProcessTest, TerminationEndsAWaitingDialogAndTheProgram) {
+    test::VirtualDisplay display;
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    const std::string notAPort = scratch.File("not-a-port");
+    test::WriteFile(notAPort, "");
+    const std::string ini = "[Network]\nBroadcastAddress=127.255.255.255\nPort=9871\n"
+                            "[Com]\nEnable=1\nPort=COM3\nDevice=10\nCts=1\n"
+                            "[ComPaths]\nCOM3=" +
+                            notAPort + "\n";
+    test::WriteFile(DefaultIni(), ini);
+    environment["DISPLAY"] = display.Name();
+    environment["QT_QPA_PLATFORM"] = "";
+
+    const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {}, environment, scratch);
+    bool shown = false;
+    for (int i = 0; i < 1500 && !shown; ++i) { // a start-up bound, not a timing check
+        ::usleep(20000);
+        shown = display.ShowsWindow("COM port opening error");
+    }
+    EXPECT_TRUE(shown);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; ++i) {
+        ::usleep(20000);
+        ended = ::waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "nkMidi still waited for the dialog 20 s after SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(test::ReadFile(DefaultIni()), ini);
 }
 
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {

@@ -6,7 +6,9 @@
 #include "app/linux/MessageWindow.h"
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtMessageBox.h"
 #include "app/qt/QtNotificationArea.h"
+#include "app/qt/WaitingDialogs.h"
 
 #include <Messaging.h>
 
@@ -45,6 +47,32 @@ TEST(MessageLoopBridge, PostsAndTimersAreDispatchedInsideQtAndInsideAModalDialog
     QTimer::singleShot(5000, &dialog, &QDialog::reject); // a safety net, never reached
     dialog.exec();                                       // the timer ends it
     EXPECT_EQ(seen, (std::vector<unsigned>{MsgMidiData, 1000 + TimerActivity}));
+}
+
+// What waits for the user when the program ends is ended without an answer: a question gives
+// No, a dialog is rejected, a menu chooses nothing, also when one waits on top of another.
+TEST(WaitingDialogs, AreEndedWithoutAnAnswer) {
+    QtMessageBox boxes("nkMidi");
+    const auto endSoon = [] { QTimer::singleShot(20, [] { EndWaitingDialogs(); }); };
+
+    endSoon();
+    EXPECT_EQ(boxes.Show(MessageBoxIcon::Question, "Delete?", MessageBoxButtons::YesNo),
+              MessageBoxAnswer::No);
+
+    QMenu menu;
+    menu.addAction("Exit");
+    endSoon();
+    EXPECT_EQ(menu.exec(QPoint(10, 10)), nullptr);
+
+    QDialog dialog;
+    MessageBoxAnswer inner = MessageBoxAnswer::Yes;
+    QTimer::singleShot(0, [&] {
+        endSoon();
+        inner = boxes.Show(MessageBoxIcon::Question, "Delete?", MessageBoxButtons::YesNo);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(inner, MessageBoxAnswer::No);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {

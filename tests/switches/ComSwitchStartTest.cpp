@@ -108,6 +108,8 @@ TEST_F(ComSwitchStart, DialogChoices) {
     const std::vector<Case> cases = {
         {ComPortErrorDisableForSession, ComStartResult::DisabledForSession, ""},
         {ComPortErrorDisablePermanently, ComStartResult::DisabledPermanently, "COM3"},
+        // Ended by Exit without an answer: the port stays as it is configured.
+        {ComPortErrorAbandoned, ComStartResult::NotOpened, "COM3"},
     };
     for (const auto& c : cases) {
         host.settings.Com.ComPort = "COM3";
@@ -118,7 +120,7 @@ TEST_F(ComSwitchStart, DialogChoices) {
         EXPECT_EQ(host.settings.Com.ComPort, c.portAfter);
         EXPECT_TRUE(host.log.empty()); // nothing is saved by the start routine
     }
-    EXPECT_EQ(prompt.asked, (std::vector<std::string>{"COM3", "COM3"}));
+    EXPECT_EQ(prompt.asked, (std::vector<std::string>{"COM3", "COM3", "COM3"}));
 }
 
 TEST_F(ComSwitchStart, RetryMakesThreeMoreAttempts) {

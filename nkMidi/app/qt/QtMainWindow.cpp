@@ -10,6 +10,7 @@
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtNotificationArea.h"
+#include "app/qt/WaitingDialogs.h"
 
 #include <LibraryVersion.h>
 
@@ -26,9 +27,12 @@ public:
             loop_.exec();
         }
     }
+    // Exit and Restart: nobody is asked any more, so a dialog, message box or menu that waits
+    // on top of the main window ends too, without an answer.
     void End() override {
         ended_ = true;
         loop_.exit(0);
+        EndWaitingDialogs();
     }
 
 private:
