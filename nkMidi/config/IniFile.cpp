@@ -10,10 +10,14 @@ namespace nkmidi {
 
 namespace {
 
-constexpr std::string_view kUnreadableReason = "the file cannot be read, so it is left as it is";
 constexpr std::string_view kReadOnlyReason = "the file is read-only";
 
 } // namespace
+
+// Why a file that cannot be read is not replaced, with the reason it cannot be read.
+void IniFile::ReportUnreadable() {
+    ReportFailure("the file cannot be read (" + readProblem_ + "), so it is left as it is");
+}
 
 void IniFile::ReportFailure(std::string_view reason) {
     if (notice_ != nullptr) {
@@ -39,9 +43,17 @@ std::optional<IniDocument> IniFile::CurrentDocument() const {
     }
     const FileReadResult current = ReadTextFile(path_);
     if (current.status == FileReadStatus::Failed) {
+        readProblem_ = current.problem;
         return std::nullopt;
     }
     return IniDocument::Parse(current.content);
+}
+
+std::optional<std::string> IniFile::ReadProblem() const {
+    if (pending_ || CurrentDocument()) {
+        return std::nullopt;
+    }
+    return readProblem_;
 }
 
 template <typename Change> bool IniFile::ChangeFile(Change change) {
@@ -51,7 +63,7 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
     }
     std::optional<IniDocument> document = CurrentDocument();
     if (!document) {
-        ReportFailure(kUnreadableReason);
+        ReportUnreadable();
         return false;
     }
     change(*document);
@@ -69,7 +81,7 @@ void IniFile::BeginChanges() {
 bool IniFile::CommitChanges() {
     if (pendingUnreadable_) {
         pendingUnreadable_ = false;
-        ReportFailure(kUnreadableReason);
+        ReportUnreadable();
         return false;
     }
     if (!pending_) {

@@ -40,6 +40,9 @@ public:
     // Every key of the section with its value, in file order; empty when it is missing.
     std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
+    // Why the file cannot be read, in words; nothing when it can be read or does not exist.
+    std::optional<std::string> ReadProblem() const;
+
     // Between these two, writes collect in memory and reads see them; the file is then
     // replaced once, with the same text as writing each value on its own would give. A
     // setting of many values thus costs one safe replacement of the file, not one per value.
@@ -51,11 +54,13 @@ private:
     std::optional<IniDocument> CurrentDocument() const;
     bool Replace(const std::string& text);
     void ReportFailure(std::string_view reason);
+    void ReportUnreadable();
 
     std::string path_;
     SaveFailureNotice* notice_ = nullptr;
     std::optional<IniDocument> pending_;
     bool pendingUnreadable_ = false;
+    mutable std::string readProblem_;
 };
 
 // Collects the writes made during its life into one replacement of the file.

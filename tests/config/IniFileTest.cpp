@@ -2,8 +2,14 @@
 // missing, unreadable or reached through a link.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -168,6 +174,88 @@ TEST(IniFile, WriteIntoMissingFolderFailsQuietly) {
     IniFile ini(folder.File("no/such/folder.ini"));
     EXPECT_FALSE(ini.WriteString("A", "k", "v"));
     EXPECT_EQ(ini.ReadString("A", "k", "d"), "d");
+}
+
+// Whatever stands at the ini's path, reading neither waits nor fills the memory: only a
+// regular file of at most 1 MiB is read, anything else gives the defaults, a reason that
+// names it, and is never replaced by a write.
+TEST(IniFile, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+         "it is not a regular file"},
+        {"link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "it is not a regular file"},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "it is a folder"},
+        {"file of 1 MiB and one byte",
+         [](const std::string& p) { WriteFile(p, "[A]\nk=" + std::string(1048576 - 5, 'x')); },
+         "it is larger than 1 MiB"},
+    };
+    alarm(60); // a read that waits forever ends the test instead of hanging it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        IniFile ini(folder.File("a.ini"));
+        c.make(ini.Path());
+        EXPECT_EQ(ini.ReadString("A", "k", "default"), "default");
+        EXPECT_EQ(ini.ReadProblem(), std::optional<std::string>(c.problem));
+        EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+        EXPECT_EQ(FilesIn(folder.Path()), 1);
+    }
+    alarm(0);
+    TempFolder folder;
+    IniFile atLimit(folder.File("a.ini"));
+    WriteFile(atLimit.Path(), "[A]\nk=" + std::string(1048576 - 6, 'x'));
+    EXPECT_EQ(atLimit.ReadString("A", "k", "").size(), 1022u);
+    EXPECT_EQ(atLimit.ReadProblem(), std::nullopt);
+}
+
+// A save that is killed part-way (here by the file size limit, whose signal ends the process
+// in the middle of writing) leaves the ini as it was and no temporary file beside it.
+TEST(IniFile, SaveKilledMidWayLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const std::string path = folder.File("nkMidi.ini");
+    WriteFile(path, "[A]\nk=1\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit { 4096, 4096 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        IniFile ini(path);
+        ini.WriteString("A", "k", std::string(100000, 'y'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(ReadFile(path), "[A]\nk=1\n");
+    EXPECT_EQ(FilesIn(folder.Path()), 1);
+}
+
+// Saving as another user (root saving a user's file) leaves the file to its owner and group.
+TEST(IniFile, WriteKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    ASSERT_EQ(::chown(ini.Path().c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(ini.Path().c_str(), 0600), 0);
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.Path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4322u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(ini.Path()), "[A]\nk=2\n");
 }
 
 TEST(IniFile, DeleteSectionRemovesItFromTheFile) {

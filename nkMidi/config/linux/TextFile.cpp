@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace nkmidi {
@@ -22,15 +24,24 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::uint64_t>(status.st_size), Nanoseconds(status.st_mtim),
+            Nanoseconds(status.st_ctim)};
+}
 
 bool WriteAll(int fd, const std::string& content) {
     std::size_t written = 0;
@@ -56,6 +67,61 @@ std::string ResolveLinks(const std::string& path) {
     return path;
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Who the replacement must belong to and how it may be used: the existing file's owner,
+// group and mode, or the defaults of a new file.
+struct Ownership {
+    mode_t Mode = 0644;
+    std::optional<std::pair<uid_t, gid_t>> Owner;
+};
+
+Ownership OwnershipOf(const struct stat& existing) {
+    return {static_cast<mode_t>(existing.st_mode & 07777),
+            std::make_pair(existing.st_uid, existing.st_gid)};
+}
+
+// Gives the temporary file its owner (as far as the process may: a user can give a file only
+// to himself), then its mode, which a change of owner may have cut, then the content.
+bool FillTemporary(int fd, const std::string& content, const Ownership& ownership) {
+    if (ownership.Owner) {
+        struct stat own {};
+        if (::fstat(fd, &own) == 0 &&
+            (own.st_uid != ownership.Owner->first || own.st_gid != ownership.Owner->second)) {
+            [[maybe_unused]] const int ignored =
+                ::fchown(fd, ownership.Owner->first, ownership.Owner->second);
+        }
+    }
+    return ::fchmod(fd, ownership.Mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+}
+
+// A name next to the target for the moment between giving the finished file a name and
+// moving it into place; taken only if nothing of that name exists.
+bool LinkUnderFreeName(int fd, const std::string& target, std::string& name) {
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long seed = static_cast<unsigned long long>(Nanoseconds(now)) ^
+                              (static_cast<unsigned long long>(::getpid()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        name = target + ".nk" + std::to_string((seed >> 33) % 1000000000ULL);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // A file nobody may write (mode 0444 and the like) stays read-only for root as well, as the
 // read-only attribute does on other systems; otherwise the user's own write permission
 // decides. Replacing the file only needs the folder's permission, so this is asked first.
@@ -66,32 +132,116 @@ bool IsReadOnly(const std::string& path, const struct stat& status) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-FileWriteResult Failure(int error = errno) {
-    return {FileWriteStatus::Failed, error};
+FileWriteResult Failure(int error) {
+    return {FileWriteStatus::Failed, error, {}};
+}
+
+// Moves the named temporary file into the target's place, or removes it. The stamp is taken
+// after the move, which changes the file's change time.
+FileWriteResult MoveIntoPlace(int fd, const std::string& temporary, const std::string& target) {
+    struct stat written {};
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failure(error);
+    }
+    if (::fstat(fd, &written) != 0) {
+        return {};
+    }
+    return {FileWriteStatus::Written, 0, StampOf(written)};
+}
+
+// The unnamed way: the file gets a name only once it is complete and synced.
+std::optional<FileWriteResult> ReplaceThroughUnnamedFile(const std::string& target,
+                                                         const std::string& content,
+                                                         const Ownership& ownership) {
+    FileDescriptor file(::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (file.Get() < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            return std::nullopt; // this file system has no unnamed files
+        }
+        return Failure(errno);
+    }
+    if (!FillTemporary(file.Get(), content, ownership)) {
+        return Failure(errno);
+    }
+    std::string temporary;
+    if (!LinkUnderFreeName(file.Get(), target, temporary)) {
+        if (errno == ENOENT) {
+            return std::nullopt; // no /proc to name the file through
+        }
+        return Failure(errno);
+    }
+    return MoveIntoPlace(file.Get(), temporary, target);
+}
+
+FileWriteResult ReplaceThroughNamedFile(const std::string& target, const std::string& content,
+                                        const Ownership& ownership) {
+    std::string temporary = target + ".XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.Get() < 0) {
+        return Failure(errno);
+    }
+    if (!FillTemporary(file.Get(), content, ownership)) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failure(error);
+    }
+    return MoveIntoPlace(file.Get(), temporary, target);
 }
 
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe at the path cannot hold the program in open().
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0) {
-        return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
+        if (errno == ENOENT) {
+            return {FileReadStatus::Missing, {}, {}, {}};
+        }
+        return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
     }
-    FileReadResult result{FileReadStatus::Read, {}};
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return {FileReadStatus::Failed, {}, "it is a folder", {}};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {FileReadStatus::Failed, {}, "it is not a regular file", {}};
+    }
+    const std::string tooLarge = "it is larger than 1 MiB";
+    if (static_cast<std::uint64_t>(status.st_size) > kTextFileSizeLimit) {
+        return {FileReadStatus::Failed, {}, tooLarge, {}};
+    }
+    FileReadResult result{FileReadStatus::Read, {}, {}, StampOf(status)};
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
-            return {FileReadStatus::Failed, {}};
+            return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
         }
         if (n == 0) {
             return result;
         }
         result.content.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (result.content.size() > kTextFileSizeLimit) {
+            return {FileReadStatus::Failed, {}, tooLarge, {}};
+        }
     }
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return StampOf(status);
 }
 
 FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
@@ -99,23 +249,13 @@ FileWriteResult ReplaceTextFile(const std::string& path, const std::string& cont
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && IsReadOnly(target, existing)) {
-        return {FileWriteStatus::ReadOnly, 0};
+        return {FileWriteStatus::ReadOnly, 0, {}};
     }
-    std::string temporary = target + ".XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
-        return Failure();
+    const Ownership ownership = exists ? OwnershipOf(existing) : Ownership{};
+    if (auto result = ReplaceThroughUnnamedFile(target, content, ownership)) {
+        return *result;
     }
-    const mode_t mode = exists ? (existing.st_mode & 07777) : static_cast<mode_t>(0644);
-    const bool written = ::fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), content) &&
-                         ::fsync(file.Get()) == 0;
-    const int writeError = errno;
-    if (!file.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const FileWriteResult failure = Failure(written ? errno : writeError);
-        ::unlink(temporary.c_str());
-        return failure;
-    }
-    return {};
+    return ReplaceThroughNamedFile(target, content, ownership);
 }
 
 } // namespace nkmidi
