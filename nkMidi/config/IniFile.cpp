@@ -4,6 +4,8 @@
 #include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace nkmidi {
@@ -11,6 +13,21 @@ namespace nkmidi {
 namespace {
 
 constexpr std::string_view kReadOnlyReason = "the file is read-only";
+
+std::int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A file changed within the last two seconds may change again without a new stamp, since file
+// times advance in steps of the system's clock tick (two seconds on some file systems); its
+// stamp alone does not prove that the bytes are the same.
+bool StampIsSettled(const FileStamp& stamp) {
+    constexpr std::int64_t settleNs = 2'000'000'000;
+    const std::int64_t latest = std::max(stamp.ModifiedNs, stamp.ChangedNs);
+    return latest < NowNanoseconds() - settleNs;
+}
 
 } // namespace
 
@@ -25,32 +42,61 @@ void IniFile::ReportFailure(std::string_view reason) {
     }
 }
 
-bool IniFile::Replace(const std::string& text) {
+// The text written is the one of the document in memory, so it needs no parsing when read.
+bool IniFile::Replace(IniDocument document) {
+    std::string text = document.ToText();
     const FileWriteResult result = ReplaceTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);
     } else if (result.status == FileWriteStatus::Failed) {
         ReportFailure(std::generic_category().message(result.error));
+    } else {
+        parsed_ = ParsedVersion{result.stamp, false, std::move(text), std::move(document)};
     }
     return result.Written();
 }
 
-// The file's document: the pending changes, or the text on disk. Nothing when the file exists
-// but cannot be read, so that it is left alone rather than replaced by a change alone.
-std::optional<IniDocument> IniFile::CurrentDocument() const {
+const IniDocument* IniFile::CurrentDocument() const {
     if (pending_) {
-        return pending_;
+        return &*pending_;
     }
-    const FileReadResult current = ReadTextFile(path_);
+    return ParsedDocument();
+}
+
+// Parses the file only when its text differs from the one parsed last: a file whose stamp was
+// settled when it was read and is the same now is not read again; any other file is read and
+// its bytes compared. A file that exists but cannot be read gives nothing, so that it is left
+// alone rather than replaced by a change alone.
+const IniDocument* IniFile::ParsedDocument() const {
+    if (parsed_ && parsed_->Stamp && parsed_->Settled) {
+        const std::optional<FileStamp> stamp = StampOfFile(path_);
+        if (stamp && *stamp == *parsed_->Stamp) {
+            return &parsed_->Document;
+        }
+    }
+    FileReadResult current = ReadTextFile(path_);
     if (current.status == FileReadStatus::Failed) {
         readProblem_ = current.problem;
-        return std::nullopt;
+        return nullptr;
     }
-    return IniDocument::Parse(current.content);
+    std::optional<FileStamp> stamp;
+    if (current.status == FileReadStatus::Read) {
+        stamp = current.stamp;
+    }
+    const bool settled = stamp && StampIsSettled(*stamp);
+    if (parsed_ && parsed_->Text == current.content) {
+        parsed_->Stamp = stamp;
+        parsed_->Settled = settled;
+    } else {
+        ++textsParsed_;
+        IniDocument document = IniDocument::Parse(current.content);
+        parsed_ = ParsedVersion{stamp, settled, std::move(current.content), std::move(document)};
+    }
+    return &parsed_->Document;
 }
 
 std::optional<std::string> IniFile::ReadProblem() const {
-    if (pending_ || CurrentDocument()) {
+    if (pending_ || ParsedDocument() != nullptr) {
         return std::nullopt;
     }
     return readProblem_;
@@ -61,21 +107,25 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
         change(*pending_);
         return true;
     }
-    std::optional<IniDocument> document = CurrentDocument();
-    if (!document) {
+    const IniDocument* current = CurrentDocument();
+    if (current == nullptr) {
         ReportUnreadable();
         return false;
     }
-    change(*document);
-    return Replace(document->ToText());
+    IniDocument document = *current;
+    change(document);
+    return Replace(std::move(document));
 }
 
 void IniFile::BeginChanges() {
     if (pending_ || pendingUnreadable_) {
         return;
     }
-    pending_ = CurrentDocument();
-    pendingUnreadable_ = !pending_;
+    if (const IniDocument* current = CurrentDocument()) {
+        pending_ = *current;
+    } else {
+        pendingUnreadable_ = true;
+    }
 }
 
 bool IniFile::CommitChanges() {
@@ -87,15 +137,15 @@ bool IniFile::CommitChanges() {
     if (!pending_) {
         return false;
     }
-    const std::string text = pending_->ToText();
+    IniDocument document = std::move(*pending_);
     pending_.reset();
-    return Replace(text);
+    return Replace(std::move(document));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    const std::optional<IniDocument> document = CurrentDocument();
-    const auto value = document ? document->Read(section, key) : std::nullopt;
+    const IniDocument* document = CurrentDocument();
+    const auto value = document != nullptr ? document->Read(section, key) : std::nullopt;
     std::string result = value ? *value : std::string(defaultValue);
     if (result.size() > kIniValueCapacity) {
         result.resize(kIniValueCapacity);
@@ -105,9 +155,9 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 std::vector<std::pair<std::string, std::string>>
 IniFile::ReadSection(std::string_view section) const {
-    const std::optional<IniDocument> document = CurrentDocument();
-    return document ? document->ReadSection(section)
-                    : std::vector<std::pair<std::string, std::string>>{};
+    const IniDocument* document = CurrentDocument();
+    return document != nullptr ? document->ReadSection(section)
+                               : std::vector<std::pair<std::string, std::string>>{};
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

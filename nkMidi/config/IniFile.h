@@ -1,5 +1,6 @@
-// The ini file on disk, read and written value by value. Nothing is cached: every read goes
-// to the file and every write reaches it at once.
+// The ini file on disk, read and written value by value. Every read sees the file as it is
+// now and every write reaches it at once; the parsed text is reused only while the file is
+// the same version (same inode, size and times, or the same bytes).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "config/IniDocument.h"
+#include "config/TextFile.h"
 
 namespace nkmidi {
 
@@ -43,6 +45,9 @@ public:
     // Why the file cannot be read, in words; nothing when it can be read or does not exist.
     std::optional<std::string> ReadProblem() const;
 
+    // How often the file's text has been parsed; reads of an unchanged file parse nothing.
+    std::size_t TextsParsed() const { return textsParsed_; }
+
     // Between these two, writes collect in memory and reads see them; the file is then
     // replaced once, with the same text as writing each value on its own would give. A
     // setting of many values thus costs one safe replacement of the file, not one per value.
@@ -50,9 +55,20 @@ public:
     bool CommitChanges();
 
 private:
+    // The text of one version of the file and its document.
+    struct ParsedVersion {
+        std::optional<FileStamp> Stamp; // nothing for a missing file
+        bool Settled = false;           // the stamp was settled when the text was read
+        std::string Text;
+        IniDocument Document;
+    };
+
     template <typename Change> bool ChangeFile(Change change);
-    std::optional<IniDocument> CurrentDocument() const;
-    bool Replace(const std::string& text);
+    // The pending changes or the file's document now; null when the file cannot be read.
+    const IniDocument* CurrentDocument() const;
+    const IniDocument* ParsedDocument() const;
+    // Replaces the file with the document's text and remembers it as the file's version.
+    bool Replace(IniDocument document);
     void ReportFailure(std::string_view reason);
     void ReportUnreadable();
 
@@ -60,7 +76,9 @@ private:
     SaveFailureNotice* notice_ = nullptr;
     std::optional<IniDocument> pending_;
     bool pendingUnreadable_ = false;
+    mutable std::optional<ParsedVersion> parsed_;
     mutable std::string readProblem_;
+    mutable std::size_t textsParsed_ = 0;
 };
 
 // Collects the writes made during its life into one replacement of the file.

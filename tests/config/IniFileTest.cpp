@@ -258,6 +258,35 @@ TEST(IniFile, WriteKeepsOwnerGroupAndMode) {
     EXPECT_EQ(ReadFile(ini.Path()), "[A]\nk=2\n");
 }
 
+// Many reads of an unchanged file parse its text once, also right after the program's own
+// save; any change of the file, even one that keeps its size and modification time, is seen
+// by the next read.
+TEST(IniFile, ReadsReuseTheParsedTextWhileTheFileIsUnchanged) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    for (int read = 0; read < 50; ++read) {
+        ASSERT_EQ(ini.ReadString("A", "k", ""), "1");
+    }
+    EXPECT_EQ(ini.TextsParsed(), 1u);
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    for (int read = 0; read < 50; ++read) {
+        ASSERT_EQ(ini.ReadString("A", "k", ""), "2");
+    }
+    EXPECT_EQ(ini.TextsParsed(), 1u); // the saved text is the one in memory
+
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.Path().c_str(), &before), 0);
+    {
+        std::fstream inPlace(ini.Path(), std::ios::in | std::ios::out | std::ios::binary);
+        inPlace.seekp(6);
+        inPlace << '3';
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "3");
+}
+
 TEST(IniFile, DeleteSectionRemovesItFromTheFile) {
     TempFolder folder;
     IniFile ini(folder.File("a.ini"));
