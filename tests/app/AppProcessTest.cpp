@@ -187,6 +187,22 @@ TEST_F(AppProcessTest, TerminationEndsAWaitingDialogAndTheProgram) {
     EXPECT_EQ(test::ReadFile(DefaultIni()), ini);
 }
 
+// Once Exit has begun, further signals are absorbed: a service manager or an impatient user
+// repeating SIGTERM gets the same orderly end with exit code 0, not a process killed halfway
+// through releasing its devices.
+TEST_F(AppProcessTest, SignalsRepeatedDuringTheEndAreAbsorbed) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+    const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
+    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
+         ++i) {
+        ::usleep(20000);
+    }
+    const int status = test::SignalUntilEnded(child, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
     auto lock = HoldLock();
     ASSERT_NE(lock, nullptr);

@@ -86,4 +86,20 @@ inline ProcessResult RunProcessUntil(const std::string& program,
     return FinishProcess(child, scratch);
 }
 
+// Sends the signal again and again (every 200 us, for at most 30 s) until the child has ended,
+// and gives its end as waitpid reports it.
+inline int SignalUntilEnded(pid_t child, int signal) {
+    int status = 0;
+    for (int i = 0; i < 150000; ++i) {
+        ::kill(child, signal);
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return status;
+        }
+        ::usleep(200);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
 } // namespace nkmidi::test

@@ -14,7 +14,8 @@ namespace {
 std::atomic<NkWindow*> exitWindow{nullptr};
 
 extern "C" void PostExitCommand(int) {
-    // Posting neither blocks nor allocates, so it is safe inside a signal handler.
+    // Posting neither blocks nor allocates, so it is safe inside a signal handler. Without a
+    // window the program is already ending, and the signal has nothing left to do.
     if (NkWindow* window = exitWindow.load()) {
         nkmsg::PostMessage(window, WmCommand, CmdExit, 0);
     }
@@ -26,7 +27,7 @@ void RouteExitSignalsTo(NkWindowHandle window) {
     exitWindow.store(window);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = window != nullptr ? PostExitCommand : SIG_DFL;
+    action.sa_handler = PostExitCommand;
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(signal, &action, nullptr);

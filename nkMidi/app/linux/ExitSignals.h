@@ -6,8 +6,9 @@
 
 namespace nkmidi {
 
-// From now on the three signals post the Exit command to window. Null stops that; the
-// signals then end the program as the system does by default.
+// From now on the three signals post the Exit command to window. Null means the program is
+// ending: from then on the signals are absorbed, so that a repeated signal cannot cut the
+// release of the devices and the lock short.
 void RouteExitSignalsTo(NkWindowHandle window);
 
 } // namespace nkmidi
