@@ -53,6 +53,9 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
     iniFile_->SetSaveFailureNotice(&saveFailures_);
     ini_ = std::make_unique<IniAccess>(names_, *iniFile_);
 
+    if (!ReportUnreadableIni(options.Profile)) {
+        return false;
+    }
     if (!options.Profile.empty() && !CheckStartProfile(options.Profile)) {
         return false;
     }
@@ -85,9 +88,37 @@ void CnkMidiApp::ApplyLocationOptions(const std::string& alternateAppdata,
 bool CnkMidiApp::TakeInstanceLock() {
     InstanceLockResult result = services_.Locks.Acquire(kInstanceLockName);
     InstanceMutex = std::move(result.Lock);
+    if (!InstanceMutex && !result.AlreadyHeld) {
+        services_.MessageBoxes.Show(
+            MessageBoxIcon::Warning,
+            FormatString("No single-instance lock could be taken (%s).\n\nnkMidi runs, but "
+                         "another instance started the same way would not be refused.",
+                         {result.Problem}));
+        return true;
+    }
     if (result.AlreadyHeld) {
         services_.MessageBoxes.Show(MessageBoxIcon::Error, LoadString(IdsAnotherInstanceRunning));
         ExitCode = 4;
+        return false;
+    }
+    return true;
+}
+
+// A settings file that exists but cannot be read would give the defaults in silence, or make a
+// start profile look unknown; the user is told which file and why instead.
+bool CnkMidiApp::ReportUnreadableIni(const std::string& profile) {
+    const std::optional<std::string> problem = iniFile_->ReadProblem();
+    if (!problem) {
+        return true;
+    }
+    std::string text =
+        FormatString("Cannot read the settings file \"%s\": %s.", {IniPath, *problem});
+    if (!profile.empty()) {
+        text += FormatString("\n\nThe profile \"%s\" cannot be looked up in it.", {profile});
+    }
+    services_.MessageBoxes.Show(MessageBoxIcon::Error, text);
+    if (!profile.empty()) {
+        ExitCode = 3;
         return false;
     }
     return true;

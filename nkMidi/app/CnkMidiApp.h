@@ -64,6 +64,7 @@ private:
     void ResolveDefaultLocation();
     void ApplyLocationOptions(const std::string& alternateAppdata, const std::string& alternateIni);
     bool TakeInstanceLock();
+    bool ReportUnreadableIni(const std::string& profile);
     bool CheckStartProfile(const std::string& profile);
     void RunMainWindow(const std::string& startProfile);
 

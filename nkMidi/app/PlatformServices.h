@@ -31,13 +31,14 @@ public:
 struct InstanceLockResult {
     std::unique_ptr<InstanceLock> Lock; // empty when the lock is not held by us
     bool AlreadyHeld = false;           // another process holds it
+    std::string Problem;                // why no lock could be had, when neither of the above
 };
 
 class InstanceLockService {
 public:
     virtual ~InstanceLockService() = default;
     // Takes the named lock, which the system frees when the process ends. A lock that cannot
-    // be created at all gives neither a lock nor AlreadyHeld, and start-up goes on.
+    // be had at all gives neither a lock nor AlreadyHeld but the reason, and start-up goes on.
     virtual InstanceLockResult Acquire(const std::string& name) = 0;
 };
 

@@ -50,12 +50,16 @@ public:
     InstanceLockResult Acquire(const std::string& name) override {
         journal_.push_back("lock " + name);
         if (heldElsewhere) {
-            return {nullptr, true};
+            return {nullptr, true, {}};
         }
-        return {std::make_unique<Lock>(journal_), false};
+        if (unavailable) {
+            return {nullptr, false, *unavailable};
+        }
+        return {std::make_unique<Lock>(journal_), false, {}};
     }
 
     bool heldElsewhere = false;
+    std::optional<std::string> unavailable; // why no lock can be had
 
 private:
     Journal& journal_;
@@ -81,9 +85,10 @@ class FakeMessageBoxJournal : public MessageBoxService {
 public:
     explicit FakeMessageBoxJournal(Journal& journal) : journal_(journal) {}
     MessageBoxAnswer Show(MessageBoxIcon icon, std::string_view text, MessageBoxButtons) override {
-        journal_.push_back(
-            std::string(icon == MessageBoxIcon::Error ? "error box: " : "info box: ") +
-            std::string(text));
+        const char* kind = icon == MessageBoxIcon::Error     ? "error box: "
+                           : icon == MessageBoxIcon::Warning ? "warning box: "
+                                                             : "info box: ";
+        journal_.push_back(kind + std::string(text));
         return MessageBoxAnswer::Ok;
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "ProcessRunner.h"
@@ -241,6 +242,58 @@ TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
     EXPECT_EQ(Run({}).exitCode, 0);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// Nothing that another user can place at the lock's path switches the lock off: a link or a
+// file of another owner there is replaced by a lock of our own, which a second taker finds
+// held. Where no private folder can be had at all, the reason is given instead.
+TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can place a file of another user";
+    }
+    const std::string lockPath = RuntimeFolder() + "/nkMidi.lock";
+    const std::pair<const char*, std::function<void()>> occupations[] = {
+        {"link to another file",
+         [&] {
+             test::WriteFile(scratch.File("elsewhere"), "");
+             std::filesystem::create_symlink(scratch.File("elsewhere"), lockPath);
+         }},
+        {"dangling link",
+         [&] { std::filesystem::create_symlink(scratch.File("nothing"), lockPath); }},
+        {"file of another user",
+         [&] {
+             test::WriteFile(lockPath, "");
+             ASSERT_EQ(::chown(lockPath.c_str(), 4321, 4321), 0);
+         }},
+    };
+    ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
+    for (const auto& [name, occupy] : occupations) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(lockPath);
+        occupy();
+        InstanceLockResult first = FlockInstanceLockService().Acquire("nkMidi");
+        EXPECT_NE(first.Lock, nullptr) << first.Problem;
+        EXPECT_TRUE(FlockInstanceLockService().Acquire("nkMidi").AlreadyHeld);
+    }
+
+    // A runtime folder that others may write in is not used; the private folder in /tmp that
+    // takes its place can be occupied by another user, and then that is said.
+    const std::string name = "nkMidiTest" + std::to_string(::getpid());
+    const std::string fallback = "/tmp/" + name + "-" + std::to_string(::getuid());
+    ASSERT_EQ(::chmod(RuntimeFolder().c_str(), 0777), 0);
+    {
+        InstanceLockResult own = FlockInstanceLockService().Acquire(name);
+        EXPECT_NE(own.Lock, nullptr) << own.Problem;
+        EXPECT_TRUE(std::filesystem::exists(fallback + "/" + name + ".lock"));
+    }
+    std::filesystem::remove_all(fallback);
+    ASSERT_EQ(::mkdir(fallback.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(fallback.c_str(), 4321, 4321), 0);
+    InstanceLockResult none = FlockInstanceLockService().Acquire(name);
+    std::filesystem::remove_all(fallback);
+    EXPECT_EQ(none.Lock, nullptr);
+    EXPECT_FALSE(none.AlreadyHeld);
+    EXPECT_EQ(none.Problem, fallback + " belongs to another user or others may write in it");
 }
 
 TEST_F(AppProcessTest, RestartRelaunchesTheProgramWithTheSameArguments) {

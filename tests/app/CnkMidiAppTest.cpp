@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "AppFakes.h"
 #include "TempFolder.h"
@@ -86,6 +87,37 @@ TEST_F(CnkMidiAppTest, SecondInstanceIsRefusedBeforeItsProfileIsChecked) {
               "error box: Another instance of nkMidi is already running.\n\nIf you want to run "
               "several instances (with different ini files and MIDI devices), use the -m or "
               "--multi-instance parameter in the command line.");
+}
+
+TEST_F(CnkMidiAppTest, LockThatCannotBeHadIsToldOnceAndTheProgramRuns) {
+    locks.unavailable = "/tmp/nkMidi-1000 belongs to another user or others may write in it";
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& entry) { return entry.starts_with("warning"); }),
+              1);
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        "warning box: No single-instance lock could be taken (/tmp/nkMidi-1000 "
+                        "belongs to another user or others may write in it).\n\nnkMidi runs, but "
+                        "another instance started the same way would not be refused."),
+              journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "destroy window"), journal.end());
+}
+
+// A settings file that exists but cannot be read is named with the reason; with -p that is
+// the reason the profile cannot be used, not an unknown profile.
+TEST_F(CnkMidiAppTest, UnreadableSettingsFileIsNamedWithTheReason) {
+    test::TempFolder folder;
+    const std::string ini = folder.File("p.ini");
+    ::mkdir(ini.c_str(), 0700);
+    EXPECT_EQ(Run({"-m", "-i", ini, "-p", "Stage"}), 3);
+    EXPECT_EQ(journal.back(), "error box: Cannot read the settings file \"" + ini +
+                                  "\": it is a folder.\n\nThe profile \"Stage\" cannot be "
+                                  "looked up in it.");
+    journal.clear();
+    EXPECT_EQ(Run({"-m", "-i", ini}), 0);
+    EXPECT_EQ(journal[0],
+              "error box: Cannot read the settings file \"" + ini + "\": it is a folder.");
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "destroy window"), journal.end());
 }
 
 TEST_F(CnkMidiAppTest, MultiInstanceNeitherTakesNorChecksTheLock) {
