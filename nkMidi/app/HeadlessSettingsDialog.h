@@ -3,18 +3,37 @@
 
 #include "app/MainWindowServices.h"
 
-#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace nkmidi {
 
-// Where no person can answer, the settings dialog ends as cancelled and changes nothing.
+// What is wrong with the settings file, as far as it explains why there are no usable
+// settings.
+struct SettingsFileState {
+    std::string Path;
+    std::optional<std::string> ReadProblem;   // it exists but cannot be read, and why
+    std::optional<std::string> FolderProblem; // its folder cannot take it, and why
+};
+
+// The line that says why the settings dialog was needed and that it ends as cancelled: the
+// file that cannot be read, the stored value that is not valid, or the settings that are not
+// stored yet (and the folder that could not keep them).
+std::string CancelledSettingsLine(const SettingsDialogValues& values,
+                                  const SettingsFileState& file);
+
+// Where no person can answer, the settings dialog ends as cancelled and changes nothing; it
+// says why on standard error.
 class CancelledSettingsDialog : public SettingsDialogRunner {
 public:
-    bool RunModal(SettingsDialogValues&) override {
-        std::fputs("nkMidi: the settings dialog needs a person; it ends as cancelled.\n", stderr);
-        return false;
-    }
+    explicit CancelledSettingsDialog(std::function<SettingsFileState()> fileState)
+        : fileState_(std::move(fileState)) {}
+    bool RunModal(SettingsDialogValues& values) override;
     void BringToForeground() override {}
+
+private:
+    std::function<SettingsFileState()> fileState_;
 };
 
 } // namespace nkmidi

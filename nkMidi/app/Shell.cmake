@@ -5,6 +5,7 @@ target_sources(nkMidiCore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CnkMidiDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessNotificationArea.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeadlessSettingsDialog.cpp
 )
 if(NOT WIN32)
     target_sources(nkMidiCore PRIVATE

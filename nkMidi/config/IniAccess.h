@@ -16,6 +16,8 @@ public:
 
     const IniNameTable& Names() const { return names_; }
     const std::string& Path() const { return file_.Path(); }
+    // Why the file cannot be read; nothing when it can be read or does not exist.
+    std::optional<std::string> ReadProblem() const { return file_.ReadProblem(); }
 
     std::string ReadIniString(IniId section, IniId key, std::string_view defaultValue) const;
     // The value by the leading-number rule; the default when the key is absent.

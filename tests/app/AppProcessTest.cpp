@@ -92,9 +92,49 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
 TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
     const ProcessResult result = Run({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "nkMidi: the settings dialog needs a person; it ends as cancelled.\n");
+    EXPECT_EQ(result.err, "nkMidi: no settings are stored in " + DefaultIni() +
+                              " yet; the settings dialog needs a person; it ends as cancelled.\n");
     EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
     EXPECT_FALSE(std::filesystem::exists(DefaultIni()));
+}
+
+// Without a desktop, the end of a start that has no usable settings names the file and says
+// what is wrong with it.
+TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason) {
+    const std::string ini = scratch.File("s.ini");
+    const std::string tail = "; the settings dialog needs a person; it ends as cancelled.\n";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string iniPath;
+        std::string err;
+    } cases[] = {
+        {"invalid stored value",
+         [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=192.168.1\n"); }, ini,
+         "nkMidi: the stored settings in " + ini +
+             " are not valid: the broadcast address \"192.168.1\" (an IPv4 address such as "
+             "192.168.1.255)" +
+             tail},
+        {"port out of range",
+         [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=127.0.0.1\nPort=70000\n"); }, ini,
+         "nkMidi: the stored settings in " + ini + " are not valid: the port 70000 (1 to 65535)" +
+             tail},
+        {"missing folder", [] {}, "/nonexistent-nk/s.ini",
+         "nkMidi: no settings are stored in /nonexistent-nk/s.ini yet, and its folder cannot keep "
+         "them (/nonexistent-nk/: No such file or directory)" +
+             tail},
+        {"folder in place of the file", [&] { std::filesystem::create_directory(ini); }, ini,
+         "nkMidi [error]\nCannot read the settings file \"" + ini + "\": it is a folder.\n" +
+             "nkMidi: the settings file " + ini + " cannot be read (it is a folder)" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ini);
+        c.make();
+        const ProcessResult result = Run({"-i", c.iniPath});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST_F(AppProcessTest, WithoutXdgConfigHomeTheConfigurationIsUnderHome) {

@@ -5,14 +5,38 @@
 #include "app/linux/MidiDevicesBinding.h"
 #include "app/linux/SettingsDialogBinding.h"
 
+#include "app/CnkMidiDlg.h"
+#include "config/IniAccess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace nkmidi {
+
+namespace {
+
+// Why the folder of the file cannot take a new file, if so.
+std::optional<std::string> FolderProblem(const std::string& file) {
+    const auto slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) {
+        return std::nullopt;
+    }
+    return folder + ": " + std::strerror(errno);
+}
+
+} // namespace
 
 Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless) {
     auto midi = std::make_unique<MidiDevicesBinding>(hub);
     auto com = std::make_unique<ComSwitchesBinding>(hub, headless);
     std::unique_ptr<SettingsDialogRunner> dialog;
     if (headless) {
-        dialog = std::make_unique<CancelledSettingsDialog>();
+        dialog = std::make_unique<CancelledSettingsDialog>([&hub] {
+            const IniAccess& ini = hub.Ini();
+            return SettingsFileState{ini.Path(), ini.ReadProblem(), FolderProblem(ini.Path())};
+        });
     } else {
         dialog = std::make_unique<SettingsDialogBinding>(hub, *midi, *com);
     }
