@@ -49,7 +49,7 @@ bool CnkMidiDlg::OnInitDialog() {
     view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
 
     midi_->EnumerateMidiInputs();
-    settings_ = LoadSettings(parts_.Ini, midi_->PresentSlots());
+    settings_ = LoadSettings(parts_.Ini);
     const bool startProfileApplied =
         ApplyStartProfile(parts_.Ini, StartProfile, settings_, currentProfile_);
     currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);

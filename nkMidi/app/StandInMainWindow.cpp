@@ -20,8 +20,7 @@ public:
         out_ << "nkMidi: temporary main window (no tray icon, MIDI inputs or COM switches yet)\n"
              << "Ini file: " << app_.IniPath << "\n";
 
-        // No MIDI inputs are enumerated yet, so no device slot counts as present.
-        Settings settings = LoadSettings(ini, DeviceSlotFlags{});
+        Settings settings = LoadSettings(ini);
         int currentProfile = 0;
         const bool startProfileApplied =
             ApplyStartProfile(ini, startProfile_, settings, currentProfile);

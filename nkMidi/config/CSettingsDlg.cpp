@@ -329,9 +329,11 @@ void CSettingsDlg::RefreshDeviceLabels() {
         if (HasDevice(state)) {
             view_.SetControlText(box, DeviceLabel(slot, *state.Name));
             view_.EnableControl(box, true);
-        } else if (checked && state.Lost) {
-            view_.SetControlText(
-                box, DeviceLabel(slot, FormatString(LoadString(IdsMissing), {state.OpenedName})));
+        } else if (checked && (state.Lost || state.Awaited)) {
+            // A device awaited since the start has no name yet: the slot says so.
+            const std::string name = state.Lost ? state.OpenedName : "selected device";
+            view_.SetControlText(box,
+                                 DeviceLabel(slot, FormatString(LoadString(IdsMissing), {name})));
             view_.EnableControl(box, true);
         } else {
             view_.SetControlText(box, DeviceLabel(slot, LoadString(IdsNotDefined)));

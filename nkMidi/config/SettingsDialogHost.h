@@ -47,6 +47,8 @@ struct DeviceSlotState {
     bool Lost = false;
     // The name of the device last opened in the slot.
     std::string OpenedName;
+    // The slot is selected but its device has not been there since the program started.
+    bool Awaited = false;
 };
 
 class MidiDeviceSlotSource {

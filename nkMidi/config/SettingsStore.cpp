@@ -41,7 +41,7 @@ PresentDeviceSlots(const std::array<std::optional<std::string>, kDeviceSlotCount
     return present;
 }
 
-DeviceSlotFlags DecodeDevices(std::string_view list, const DeviceSlotFlags& presentSlots) {
+DeviceSlotFlags DecodeDevices(std::string_view list) {
     DeviceSlotFlags devices{};
     while (!list.empty()) {
         const auto space = list.find(' ');
@@ -50,7 +50,7 @@ DeviceSlotFlags DecodeDevices(std::string_view list, const DeviceSlotFlags& pres
             break;
         }
         const std::int32_t slot = ParseLeadingNumber(token);
-        if (slot >= 0 && slot < kDeviceSlotCount && presentSlots[slot]) {
+        if (slot >= 0 && slot < kDeviceSlotCount) {
             devices[slot] = true;
         }
         if (space == std::string_view::npos) {
@@ -72,7 +72,7 @@ std::string EncodeDevices(const DeviceSlotFlags& devices) {
     return list;
 }
 
-Settings LoadSettings(const IniAccess& ini, const DeviceSlotFlags& presentSlots) {
+Settings LoadSettings(const IniAccess& ini) {
     Settings settings;
     settings.BroadcastAddress = ini.ReadIniString(IniNetwork, IniNetworkBroadcastAddress, "");
     settings.Port = ini.ReadIniInt(IniNetwork, IniNetworkPort, kDefaultPort);
@@ -81,7 +81,7 @@ Settings LoadSettings(const IniAccess& ini, const DeviceSlotFlags& presentSlots)
     settings.Destination = ini.ReadIniString(IniRemoteCmd, IniRemoteCmdDestination, "");
     settings.FilterNoteOff = ini.ReadIniBool(IniMidi, IniMidiFilterNoteOff);
     settings.TextCmd = ini.ReadIniString(IniMidi, IniMidiTextCmd, kDefaultTextCmd);
-    settings.Devices = DecodeDevices(ini.ReadIniString(IniMidi, IniMidiDevices, ""), presentSlots);
+    settings.Devices = DecodeDevices(ini.ReadIniString(IniMidi, IniMidiDevices, ""));
     settings.ComEnable = ini.ReadIniBool(IniCom, IniComEnable);
     settings.Com = LoadComSettings(ini);
     return settings;

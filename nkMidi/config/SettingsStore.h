@@ -15,14 +15,15 @@ DeviceSlotFlags
 PresentDeviceSlots(const std::array<std::optional<std::string>, kDeviceSlotCount>& deviceNames);
 
 // Decodes the "Devices" list: tokens split at single spaces, up to the first empty one; each
-// token's leading number selects its slot when the number is 0 to 4 and the slot is present.
-DeviceSlotFlags DecodeDevices(std::string_view list, const DeviceSlotFlags& presentSlots);
+// token's leading number selects its slot when the number is 0 to 4. A slot whose device is
+// absent stays selected, so that a save never drops the user's choice of it.
+DeviceSlotFlags DecodeDevices(std::string_view list);
 
 // The "Devices" list: each selected slot's number followed by one space, in increasing order.
 std::string EncodeDevices(const DeviceSlotFlags& devices);
 
 // Reads the whole configuration; missing keys give their defaults and nothing is checked.
-Settings LoadSettings(const IniAccess& ini, const DeviceSlotFlags& presentSlots);
+Settings LoadSettings(const IniAccess& ini);
 
 // Writes the whole configuration (never the profile sections), key by key in file order.
 void SaveSettings(IniAccess& ini, const Settings& settings);

@@ -121,9 +121,15 @@ void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices) {
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         if (!selected[slot]) {
             DeviceLost[slot] = false;
+            AwaitingDevice[slot] = false;
             CloseMidiInput(slot);
         } else if (!MidiInputs[slot] && !DeviceLost[slot]) {
-            OpenMidiInput(slot, true);
+            // A device that is not there is waited for, not reported: the selection is the
+            // user's lasting choice, and the rescan opens the slot when a device appears.
+            AwaitingDevice[slot] = !HasDevice(slot);
+            if (!AwaitingDevice[slot]) {
+                OpenMidiInput(slot, true);
+            }
         }
     }
 }
@@ -159,6 +165,10 @@ void MidiInputSlots::OnMidiInputClosed(int slot) {
     }
 }
 
+bool MidiInputSlots::HasDevice(int slot) const {
+    return static_cast<unsigned>(slot) < service_.DeviceCount();
+}
+
 bool MidiInputSlots::IsNamePresent(const std::string& name) const {
     return std::any_of(MidiDeviceNames.begin(), MidiDeviceNames.end(),
                        [&](const auto& present) { return present && *present == name; });
@@ -172,18 +182,25 @@ bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices) {
             if (!IsNamePresent(OpenedDeviceNames[slot])) {
                 MarkMidiInputLost(slot);
             }
-        } else if (DeviceLost[slot] && devices[slot] && MidiDeviceNames[slot] &&
-                   *MidiDeviceNames[slot] == OpenedDeviceNames[slot]) {
-            if (OpenMidiInput(slot, false)) {
-                DeviceLost[slot] = false;
-                host_.ShowBalloon(IdsMidiDeviceBack, OpenedDeviceNames[slot],
-                                  BalloonKind::Information);
-            } else {
-                retry = true;
-            }
+        } else if (devices[slot] &&
+                   ((DeviceLost[slot] && MidiDeviceNames[slot] == OpenedDeviceNames[slot]) ||
+                    (AwaitingDevice[slot] && HasDevice(slot)))) {
+            retry = !OpenAppearedDevice(slot) || retry;
         }
     }
     return retry;
+}
+
+// A slot that waits for its device knows no name to recognise it by (the ini keeps device
+// numbers only), so the device that appears at its number is the selected one.
+bool MidiInputSlots::OpenAppearedDevice(int slot) {
+    if (!OpenMidiInput(slot, false)) {
+        return false;
+    }
+    DeviceLost[slot] = false;
+    AwaitingDevice[slot] = false;
+    host_.ShowBalloon(IdsMidiDeviceBack, OpenedDeviceNames[slot], BalloonKind::Information);
+    return true;
 }
 
 const std::optional<std::string>& MidiInputSlots::MidiDeviceName(int slot) const {
@@ -198,6 +215,10 @@ const std::string& MidiInputSlots::OpenedDeviceName(int slot) const {
 
 bool MidiInputSlots::IsDeviceLost(int slot) const {
     return IsSlot(slot) && DeviceLost[slot];
+}
+
+bool MidiInputSlots::IsAwaitingDevice(int slot) const {
+    return IsSlot(slot) && AwaitingDevice[slot];
 }
 
 bool MidiInputSlots::IsOpen(int slot) const {

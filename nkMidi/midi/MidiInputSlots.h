@@ -41,7 +41,8 @@ public:
     // Opens and starts the slot's device; a failure is shown when showErrors is set.
     bool OpenMidiInput(int slot, bool showErrors);
     void CloseMidiInput(int slot);
-    // Makes the open inputs follow the selected slots (Devices).
+    // Makes the open inputs follow the selected slots (Devices). A selected slot with no device
+    // at the moment is not an error: it waits for a device to appear there.
     void ApplyMidiSelection(const DeviceSlotFlags& devices) override;
     // Closes the slot's input, marks it lost and shows balloon 126.
     void MarkMidiInputLost(int slot);
@@ -53,20 +54,27 @@ public:
     // The end of the main window: every slot is closed, with no close notice taken for a loss.
     void CloseAllMidiInputs() override;
     // The MIDI part of a hot-plug rescan: enumerates, marks inputs whose device name vanished
-    // lost, and reopens silently each selected lost slot whose name is back at the same number
-    // (balloon 127). Gives true when such a reopen failed and the rescan should be retried.
+    // lost, reopens silently each selected lost slot whose name is back at the same number and
+    // opens each selected slot that waits for its device once a device is there (balloon 127
+    // for both). Gives true when such an open failed and the rescan should be retried.
     bool RescanMidiInputs(const DeviceSlotFlags& devices) override;
 
     // For the settings dialog and the main window.
     const std::optional<std::string>& MidiDeviceName(int slot) const;
     const std::string& OpenedDeviceName(int slot) const;
     bool IsDeviceLost(int slot) const;
+    // The slot is selected but no device was at its number when the selection was applied.
+    bool IsAwaitingDevice(int slot) const;
     bool IsOpen(int slot) const;
 
 private:
     bool FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors);
     void CloseInput(MidiInput& input);
     bool IsNamePresent(const std::string& name) const;
+    // The service numbers a device at the slot's number now.
+    bool HasDevice(int slot) const;
+    // Opens a slot whose device has appeared; gives false when it should be tried again.
+    bool OpenAppearedDevice(int slot);
 
     MidiInputService& service_;
     MessagePoster& window_;
@@ -75,6 +83,7 @@ private:
     std::array<std::optional<std::string>, kDeviceSlotCount> MidiDeviceNames;
     std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;
     std::array<bool, kDeviceSlotCount> DeviceLost{};
+    std::array<bool, kDeviceSlotCount> AwaitingDevice{};
 };
 
 } // namespace nkmidi

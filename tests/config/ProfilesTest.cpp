@@ -113,7 +113,7 @@ TEST_F(ProfilesTest, TrayChoiceAppliesSavesRebuildsTheMenuAndRestartsTheNetwork)
     EXPECT_EQ(SelectProfile(2, ini(), settings, current, boxes, host),
               SelectProfileResult::Applied);
     EXPECT_EQ(current, 2);
-    EXPECT_EQ(LoadSettings(ini(), {true, true, true, true, true}), settings);
+    EXPECT_EQ(LoadSettings(ini()), settings);
     EXPECT_EQ(settings.ApplicationId, "APP");
     // Restarted even though address and port did not change.
     EXPECT_EQ(host.calls,

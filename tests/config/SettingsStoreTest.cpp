@@ -88,7 +88,7 @@ TEST(SaveSettings, LoadGivesBackWhatWasSavedAndProfilesAndUnknownLinesSurvive) {
                     .DtrOn = true};
     SaveSettings(fixture.Ini(), settings);
     SaveSettings(fixture.Ini(), settings);
-    EXPECT_EQ(LoadSettings(fixture.Ini(), kAllPresent), settings);
+    EXPECT_EQ(LoadSettings(fixture.Ini()), settings);
     const std::string text = fixture.Text();
     EXPECT_EQ(text.rfind("; written by hand\n[Profile3]\nName=Keep\n[Extra]\nmine=1\n[Network]", 0),
               0u);
@@ -96,7 +96,7 @@ TEST(SaveSettings, LoadGivesBackWhatWasSavedAndProfilesAndUnknownLinesSurvive) {
 
 TEST(LoadSettings, NoFileGivesTheDefaults) {
     IniFixture fixture;
-    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    const Settings settings = LoadSettings(fixture.Ini());
     EXPECT_EQ(settings, Settings{});
     EXPECT_EQ(settings.Port, 9871);
     EXPECT_EQ(settings.ApplicationId, "MIDI");
@@ -109,7 +109,7 @@ TEST(LoadSettings, NoFileGivesTheDefaults) {
 TEST(LoadSettings, FlagsReadOnUnlessExactlyZeroOrAbsent) {
     IniFixture fixture;
     fixture.SetText("[Midi]\nFilterNoteOff=\n[Com]\nEnable=yes\nCts=0\nDcd= 0 \nDsr=00\nRi=1\n");
-    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    const Settings settings = LoadSettings(fixture.Ini());
     EXPECT_TRUE(settings.FilterNoteOff); // present and empty
     EXPECT_TRUE(settings.ComEnable);     // any other text
     EXPECT_FALSE(settings.Com.Cts);      // "0"
@@ -122,11 +122,11 @@ TEST(LoadSettings, FlagsReadOnUnlessExactlyZeroOrAbsent) {
 TEST(LoadSettings, NumbersFollowTheLeadingNumberRule) {
     IniFixture fixture;
     fixture.SetText("[Network]\nPort=9871abc\n[Com]\nDevice=x12\n");
-    Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    Settings settings = LoadSettings(fixture.Ini());
     EXPECT_EQ(settings.Port, 9871);
     EXPECT_EQ(settings.Com.ComDevice, 0);
     fixture.SetText("[Network]\nPort=port\n");
-    EXPECT_EQ(LoadSettings(fixture.Ini(), kAllPresent).Port, 0);
+    EXPECT_EQ(LoadSettings(fixture.Ini()).Port, 0);
 }
 
 TEST(LoadSettings, MalformedAndBinaryFilesLoadWithDefaultsForWhatIsMissing) {
@@ -136,7 +136,7 @@ TEST(LoadSettings, MalformedAndBinaryFilesLoadWithDefaultsForWhatIsMissing) {
     text += "\xff\nPort=77\n\xff\xfe=\x01\n=\n[\n]\n[Midi\nTextCmd=\n";
     text += std::string(100000, '\xff');
     fixture.SetText(text);
-    const Settings settings = LoadSettings(fixture.Ini(), kAllPresent);
+    const Settings settings = LoadSettings(fixture.Ini());
     EXPECT_EQ(settings.Port, 77);
     EXPECT_EQ(settings.TextCmd, "");
     EXPECT_EQ(settings.ApplicationId, "MIDI");
@@ -145,44 +145,40 @@ TEST(LoadSettings, MalformedAndBinaryFilesLoadWithDefaultsForWhatIsMissing) {
 struct DevicesCase {
     const char* name;
     const char* list;
-    DeviceSlotFlags present;
     DeviceSlotFlags expected;
 };
 
 class DecodeDevicesTest : public ::testing::TestWithParam<DevicesCase> {};
 
-TEST_P(DecodeDevicesTest, SelectsPresentSlotsOfTheList) {
+TEST_P(DecodeDevicesTest, SelectsTheSlotsOfTheList) {
     const DevicesCase& c = GetParam();
-    EXPECT_EQ(DecodeDevices(c.list, c.present), c.expected);
+    EXPECT_EQ(DecodeDevices(c.list), c.expected);
 }
 
 constexpr DeviceSlotFlags kNone{};
 constexpr DeviceSlotFlags kSlot0{true, false, false, false, false};
 constexpr DeviceSlotFlags kSlots03{true, false, false, true, false};
-constexpr DeviceSlotFlags kWithout3{true, true, true, false, true};
+constexpr DeviceSlotFlags kSlot3{false, false, false, true, false};
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, DecodeDevicesTest,
-    ::testing::Values(
-        DevicesCase{"BothPresent", "0 3 ", kAllPresent, kSlots03},
-        DevicesCase{"AbsentSlotIgnored", "0 3 ", kWithout3, kSlot0},
-        DevicesCase{"NoTrailingSpace", "0 3", kAllPresent, kSlots03},
-        DevicesCase{"TwoSpacesEndTheList", "0  3 ", kAllPresent, kSlot0},
-        DevicesCase{"LeadingSpaceSelectsNothing", " 0 3 ", kAllPresent, kNone},
-        DevicesCase{
-            "OutOfRangeIgnored", "7 -1 3 ", kAllPresent, {false, false, false, true, false}},
-        DevicesCase{"TokenWithoutDigitsIsSlot0", "x ", kAllPresent, kSlot0},
-        DevicesCase{"TokenWithoutDigitsSlot0Absent", "x ", kNone, kNone},
-        DevicesCase{"DigitsThenLetters", "3abc ", kAllPresent, {false, false, false, true, false}},
-        DevicesCase{"Empty", "", kAllPresent, kNone}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, DecodeDevicesTest,
+                         ::testing::Values(DevicesCase{"TwoSlots", "0 3 ", kSlots03},
+                                           DevicesCase{"NoTrailingSpace", "0 3", kSlots03},
+                                           DevicesCase{"TwoSpacesEndTheList", "0  3 ", kSlot0},
+                                           DevicesCase{"LeadingSpaceSelectsNothing", " 0 3 ",
+                                                       kNone},
+                                           DevicesCase{"OutOfRangeIgnored", "7 -1 3 ", kSlot3},
+                                           DevicesCase{"TokenWithoutDigitsIsSlot0", "x ", kSlot0},
+                                           DevicesCase{"DigitsThenLetters", "3abc ", kSlot3},
+                                           DevicesCase{"Empty", "", kNone}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Devices, AbsentSlotIsDroppedByTheNextSave) {
+// The stored selection is the user's choice: a device that is absent while the settings are
+// loaded and saved again (a start profile, the settings dialog) stays selected in the file.
+TEST(Devices, SelectionOfAnAbsentDeviceIsKeptByTheNextSave) {
     IniFixture fixture;
     fixture.SetText("[Midi]\nDevices=0 3 \n");
-    SaveSettings(fixture.Ini(), LoadSettings(fixture.Ini(), kWithout3));
-    EXPECT_EQ(fixture.Ini().ReadIniString(IniMidi, IniMidiDevices, "?"), "0");
-    EXPECT_NE(fixture.Text().find("Devices=0 \n"), std::string::npos);
+    SaveSettings(fixture.Ini(), LoadSettings(fixture.Ini()));
+    EXPECT_NE(fixture.Text().find("Devices=0 3 \n"), std::string::npos);
 }
 
 TEST(Devices, EncodingListsSelectedSlotsEachFollowedByASpace) {

@@ -245,6 +245,37 @@ TEST_F(SlotsFixture, RescanFindsVanishedNamesAndReopensReturningDevices) {
     EXPECT_EQ(host.SentCommands().back(), "AUXMIDI/1/144/1/2");
 }
 
+// A slot selected while no device is at its number is no error: it waits, and the device that
+// appears at that number is opened by the rescan and announced like a device that is back.
+TEST_F(SlotsFixture, SelectedSlotWithoutADeviceIsOpenedWhenADeviceAppearsThere) {
+    Select({0, 3});
+    EXPECT_TRUE(host.Errors.empty());
+    EXPECT_TRUE(slots->IsOpen(0));
+    EXPECT_TRUE(slots->IsAwaitingDevice(3));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices)); // nothing there yet
+
+    service.SetOpenResult("Drums", MidiResult::Failed);
+    service.Plug(3, "Drums");
+    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices)); // there, but not open yet: retry
+    service.SetOpenResult("Drums", MidiResult::Ok);
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_TRUE(slots->IsOpen(3));
+    EXPECT_FALSE(slots->IsAwaitingDevice(3));
+    EXPECT_EQ(host.Balloons,
+              (std::vector<Balloon>{{IdsMidiDeviceBack, "Drums", BalloonKind::Information}}));
+    service.Play(3, {NoteOn(5, 6)});
+    Pump();
+    EXPECT_EQ(host.SentCommands().back(), "AUXMIDI/3/144/5/6");
+
+    // Deselecting a waiting slot ends the wait.
+    Select({0, 4});
+    EXPECT_TRUE(slots->IsAwaitingDevice(4));
+    Select({0});
+    service.Plug(4, "Pads");
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->IsOpen(4));
+}
+
 TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsNotReopened) {
     Select({1});
     service.Unplug(1);

@@ -276,7 +276,8 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     devices.slotStates[0].Name = "Keys";
     devices.slotStates[1] = {std::nullopt, true, "Pads"};
     devices.slotStates[3] = {std::nullopt, true, "Faders"};
-    dialog.Values.Devices = {true, true, true, false, false};
+    devices.slotStates[4].Awaited = true; // selected, and absent since the start
+    dialog.Values.Devices = {true, true, true, false, true};
     Open();
     EXPECT_EQ(C(1001).text, "Dev. 0 - Keys");
     EXPECT_TRUE(C(1001).enabled);
@@ -286,8 +287,8 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     EXPECT_TRUE(C(1003).enabled);
     EXPECT_EQ(C(1004).text, "Dev. 3 - Not Defined"); // lost but not selected
     EXPECT_FALSE(C(1004).enabled);
-    EXPECT_EQ(C(1005).text, "Dev. 4 - Not Defined");
-    EXPECT_FALSE(C(1005).enabled);
+    EXPECT_EQ(C(1005).text, "Dev. 4 - selected device (missing)");
+    EXPECT_TRUE(C(1005).enabled);
 
     // Unticking the missing device and applying removes it from the selection.
     Tick(1002, false);

@@ -15,7 +15,8 @@ SettingsDialogBinding::~SettingsDialogBinding() = default;
 
 DeviceSlotState SettingsDialogBinding::DeviceSlot(int slot) const {
     const MidiInputSlots& inputs = midi_.Slots();
-    return {inputs.MidiDeviceName(slot), inputs.IsDeviceLost(slot), inputs.OpenedDeviceName(slot)};
+    return {inputs.MidiDeviceName(slot), inputs.IsDeviceLost(slot), inputs.OpenedDeviceName(slot),
+            inputs.IsAwaitingDevice(slot)};
 }
 
 } // namespace nkmidi
