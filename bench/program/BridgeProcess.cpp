@@ -59,4 +59,10 @@ std::string BridgeIni(unsigned port, int devices, const std::string& extra) {
            list + "\n" + extra;
 }
 
+std::string RemoteText(unsigned device, unsigned status, unsigned data1, unsigned data2) {
+    return "REMOTE: \"MIDI\" \"\" \"AUXMIDI/" + std::to_string(device) + "/" +
+           std::to_string(status) + "/" + std::to_string(data1) + "/" + std::to_string(data2) +
+           "\" 1";
+}
+
 } // namespace nkbench

@@ -35,4 +35,7 @@ private:
 // first devices of the MIDI input service; extra is appended as it stands.
 std::string BridgeIni(unsigned port, int devices, const std::string& extra = "");
 
+// The REMOTE message that a bridge with that ini sends for a MIDI event of a device.
+std::string RemoteText(unsigned device, unsigned status, unsigned data1, unsigned data2);
+
 } // namespace nkbench

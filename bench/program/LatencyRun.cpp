@@ -20,11 +20,6 @@ using std::chrono::duration;
 using std::chrono::milliseconds;
 using Micros = duration<double, std::micro>;
 
-std::string RemoteText(unsigned key, unsigned velocity) {
-    return "REMOTE: \"MIDI\" \"\" \"AUXMIDI/0/144/" + std::to_string(key) + "/" +
-           std::to_string(velocity) + "\" 1";
-}
-
 // Sends one datagram on request from a thread of its own, a moment after the request, so that
 // the listener is already waiting for it as it waits for the bridge's.
 class WakingSender {
@@ -143,7 +138,7 @@ std::optional<BridgeTimes> BridgeSample(PacedController& controller, ArrivalProb
     const auto datagram = listener.Receive(milliseconds(1000));
     const auto written = controller.WaitWritten(milliseconds(1000));
     const auto probed = probe.WaitArrival(milliseconds(1000));
-    if (!datagram || !written || !probed || datagram->Text != RemoteText(key, velocity)) {
+    if (!datagram || !written || !probed || datagram->Text != RemoteText(0, 0x90, key, velocity)) {
         return std::nullopt;
     }
     return BridgeTimes{Micros(datagram->Arrival - *written).count(),
@@ -156,8 +151,8 @@ int MeasureBridgeLatency(unsigned samples) {
     constexpr jack_nframes_t kFramesPerCycle = 256;
     constexpr unsigned kWarmUp = 20;
     nkmidi::test::JackTestServer server;
-    PacedController controller("nkbench", 1, kFramesPerCycle);
-    ArrivalProbe probe("nkbench-probe", "nkbench:p0");
+    PacedController controller(ControllerName, 1, kFramesPerCycle);
+    ArrivalProbe probe("nkbench-probe", PacedController::FullPortName(ControllerName, 0));
     DatagramListener listener;
     if (!server.IsRunning() || !controller.IsReady() || !probe.IsReady() || !listener.IsOpen()) {
         std::fprintf(stderr, "latency: the JACK server, the controller or the listener failed\n");
@@ -181,8 +176,9 @@ int MeasureBridgeLatency(unsigned samples) {
     for (unsigned index = 0; index < samples + kWarmUp; ++index) {
         const unsigned key = index % 128;
         const unsigned velocity = 1 + (index / 128) % 127;
-        const auto rawSample = RawSample(sender, listener, RemoteText(key, velocity));
-        const auto rawWakeSample = RawWakeSample(wakingSender, listener, RemoteText(key, velocity));
+        const std::string text = RemoteText(0, 0x90, key, velocity);
+        const auto rawSample = RawSample(sender, listener, text);
+        const auto rawWakeSample = RawWakeSample(wakingSender, listener, text);
         const auto bridgeSample = BridgeSample(controller, probe, listener, key, velocity);
         if (!rawSample || !rawWakeSample || !bridgeSample) {
             ++failed;

@@ -15,6 +15,10 @@ int MeasureBridgeLatency(unsigned samples);
 // program's CPU time per event and its resident memory over the run.
 int MeasureBridgeThroughput(int devices, unsigned perSecond, unsigned seconds);
 
+// System calls and CPU time per forwarded event at 1 x 1000 and 5 x 1000 events a second, next
+// to a raw forwarder (a JACK client that sends each event by sendto) measured in the same run.
+int MeasureEventCost(unsigned seconds);
+
 // The program's CPU time with a COM port open and all four lines watched, next to the same
 // program without the port, side by side over the same time.
 int MeasureComIdleCost(unsigned seconds);

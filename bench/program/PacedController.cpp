@@ -16,6 +16,16 @@ std::uint32_t StreamNumber::Of(unsigned status, unsigned data1, unsigned data2) 
     return ((status & 0x0F) << 14) | ((data1 & 0x7F) << 7) | (data2 & 0x7F);
 }
 
+namespace {
+std::string LocalPortName(std::size_t port) {
+    return "p" + std::to_string(port);
+}
+} // namespace
+
+std::string PacedController::FullPortName(const std::string& name, int port) {
+    return name + ":" + LocalPortName(static_cast<std::size_t>(port));
+}
+
 PacedController::PacedController(const char* name, int ports, jack_nframes_t framesPerCycle)
     : ports_(static_cast<std::size_t>(ports)) {
     jack_status_t status{};
@@ -25,7 +35,7 @@ PacedController::PacedController(const char* name, int ports, jack_nframes_t fra
         return;
     }
     for (std::size_t index = 0; index < ports_.size(); ++index) {
-        ports_[index].Handle = jack_port_register(client_, ("p" + std::to_string(index)).c_str(),
+        ports_[index].Handle = jack_port_register(client_, LocalPortName(index).c_str(),
                                                   JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     }
     jack_set_process_callback(client_, OnProcess, this);
@@ -46,9 +56,9 @@ jack_nframes_t PacedController::FramesPerCycle() const {
     return jack_get_buffer_size(client_);
 }
 
-bool PacedController::AllPortsConnected() const {
+bool PacedController::AllPortsConnected(int clients) const {
     for (const Port& port : ports_) {
-        if (port.Handle == nullptr || jack_port_connected(port.Handle) == 0) {
+        if (port.Handle == nullptr || jack_port_connected(port.Handle) < clients) {
             return false;
         }
     }

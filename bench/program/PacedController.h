@@ -24,6 +24,9 @@ struct StreamNumber {
     static std::uint32_t Of(unsigned status, unsigned data1, unsigned data2);
 };
 
+// The JACK client name under which the measurements run their controller.
+inline constexpr const char* ControllerName = "nkbench";
+
 class PacedController {
 public:
     // framesPerCycle: the server's buffer size is set to it, so that a stream spreads over
@@ -33,10 +36,13 @@ public:
     PacedController(const PacedController&) = delete;
     PacedController& operator=(const PacedController&) = delete;
 
+    // The full JACK name of a port of the controller called name.
+    static std::string FullPortName(const std::string& name, int port);
+
     bool IsReady() const { return client_ != nullptr; }
     jack_nframes_t FramesPerCycle() const;
-    // Whether another client (the bridge) is connected to every port.
-    bool AllPortsConnected() const;
+    // Whether at least that many other clients (the bridge, a baseline) read every port.
+    bool AllPortsConnected(int clients = 1) const;
 
     // Writes the message on port 0 in the next cycle. WaitWritten then gives the moment it
     // was written, or none when no cycle took it within the time.

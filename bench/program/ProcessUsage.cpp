@@ -58,6 +58,25 @@ bool ReadProcessUsage(pid_t pid, ProcessUsage& usage) {
     return true;
 }
 
+bool ReadRunTime(pid_t pid, double& seconds) {
+    std::error_code error;
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/task";
+    unsigned long long nanoseconds = 0;
+    bool any = false;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        // The first field of schedstat is the time the thread has run, in nanoseconds.
+        std::ifstream schedstat(entry->path() / "schedstat");
+        unsigned long long ran = 0;
+        if (schedstat >> ran) {
+            nanoseconds += ran;
+            any = true;
+        }
+    }
+    seconds = static_cast<double>(nanoseconds) * 1e-9;
+    return any;
+}
+
 bool HoldsOpen(pid_t pid, const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";

@@ -4,7 +4,9 @@
 //   nkmidi_program_bench latency [--samples N]
 //   nkmidi_program_bench throughput [--seconds S] [--devices D] [--rate R]
 //   nkmidi_program_bench com-idle [--seconds S]
+//   nkmidi_program_bench event-cost [--seconds S]
 #include "Measurements.h"
+#include "RawForwarder.h"
 #include "ToolSupport.h"
 
 #include <cstdio>
@@ -20,7 +22,9 @@ void PrintUsage() {
                  "Usage: nkmidi_program_bench latency [--samples N]       (default 1000)\n"
                  "       nkmidi_program_bench throughput [--seconds S] [--devices D] [--rate R]\n"
                  "                                       (defaults 60 s, 5 devices, 1000/s)\n"
-                 "       nkmidi_program_bench com-idle [--seconds S]      (default 60 s)\n");
+                 "       nkmidi_program_bench com-idle [--seconds S]      (default 60 s)\n"
+                 "       nkmidi_program_bench event-cost [--seconds S]    (default 10 s a "
+                 "window)\n");
 }
 
 struct NumberOption {
@@ -71,6 +75,11 @@ int main(int argc, char** argv) {
             {"--seconds", {1, 86400, 60}}, {"--devices", {1, 5, 5}}, {"--rate", {1, 20000, 1000}}};
     } else if (measurement == "com-idle") {
         options = {{"--seconds", {1, 86400, 60}}};
+    } else if (measurement == "event-cost") {
+        options = {{"--seconds", {1, 86400, 10}}};
+    } else if (measurement == "raw-forwarder") {
+        // The baseline process that event-cost starts; not for people.
+        options = {{"--port", {1, 65535, 0}}, {"--devices", {1, 5, 1}}};
     } else {
         PrintUsage();
         return 2;
@@ -86,6 +95,13 @@ int main(int argc, char** argv) {
         return nkbench::MeasureBridgeThroughput(static_cast<int>(options["--devices"].Value),
                                                 options["--rate"].Value,
                                                 options["--seconds"].Value);
+    }
+    if (measurement == "event-cost") {
+        return nkbench::MeasureEventCost(options["--seconds"].Value);
+    }
+    if (measurement == "raw-forwarder") {
+        return nkbench::RunRawForwarder(options["--port"].Value,
+                                        static_cast<int>(options["--devices"].Value));
     }
     return nkbench::MeasureComIdleCost(options["--seconds"].Value);
 }

@@ -6,8 +6,8 @@
 #include "JackTestServer.h"
 #include "PacedController.h"
 #include "ProcessUsage.h"
+#include "StreamReceiver.h"
 
-#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -16,74 +16,6 @@ namespace nkbench {
 namespace {
 
 using std::chrono::milliseconds;
-
-// What the listener saw of one device's stream.
-struct StreamTally {
-    std::uint64_t Received = 0;
-    std::uint64_t OutOfOrder = 0; // numbers below one already seen
-    std::uint32_t Next = 0;
-};
-
-// Takes the bridge's datagrams until stopped and tallies each device's numbered stream.
-class StreamReceiver {
-public:
-    StreamReceiver(DatagramListener& listener, int devices)
-        : listener_(listener), tallies_(static_cast<std::size_t>(devices)) {
-        thread_ = std::thread([this] { Run(); });
-    }
-    // Ends once no datagram has come for the time.
-    std::vector<StreamTally> Finish(milliseconds quiet) {
-        quiet_ = quiet;
-        stopping_.store(true);
-        thread_.join();
-        return tallies_;
-    }
-    std::uint64_t Strays() const { return strays_; }
-
-private:
-    void Run() {
-        for (;;) {
-            const auto datagram = listener_.Receive(stopping_.load() ? quiet_ : milliseconds(100));
-            if (!datagram) {
-                if (stopping_.load()) {
-                    return;
-                }
-                continue;
-            }
-            Count(datagram->Text);
-        }
-    }
-
-    void Count(const std::string& text) {
-        unsigned device = 0;
-        unsigned status = 0;
-        unsigned data1 = 0;
-        unsigned data2 = 0;
-        const auto command = text.find("\"AUXMIDI/");
-        if (command == std::string::npos ||
-            std::sscanf(text.c_str() + command, "\"AUXMIDI/%u/%u/%u/%u\"", &device, &status, &data1,
-                        &data2) != 4 ||
-            device >= tallies_.size()) {
-            ++strays_;
-            return;
-        }
-        StreamTally& tally = tallies_[device];
-        const std::uint32_t number = StreamNumber::Of(status, data1, data2);
-        ++tally.Received;
-        if (number < tally.Next) {
-            ++tally.OutOfOrder;
-            return;
-        }
-        tally.Next = number + 1;
-    }
-
-    DatagramListener& listener_;
-    std::vector<StreamTally> tallies_;
-    std::uint64_t strays_ = 0;
-    std::atomic<bool> stopping_{false};
-    milliseconds quiet_{0};
-    std::thread thread_;
-};
 
 std::string KiB(long value) {
     return std::to_string(value) + " KiB";
@@ -94,7 +26,7 @@ std::string KiB(long value) {
 int MeasureBridgeThroughput(int devices, unsigned perSecond, unsigned seconds) {
     constexpr jack_nframes_t kFramesPerCycle = 256;
     nkmidi::test::JackTestServer server;
-    PacedController controller("nkbench", devices, kFramesPerCycle);
+    PacedController controller(ControllerName, devices, kFramesPerCycle);
     DatagramListener listener;
     if (!server.IsRunning() || !controller.IsReady() || !listener.IsOpen()) {
         std::fprintf(stderr,
