@@ -1,5 +1,7 @@
 #include "Messaging.h"
 
+#include "DispatchUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -13,6 +15,7 @@
 
 namespace {
 
+using nkmidi::test::DispatchUntil;
 using nkmsg::LParam;
 using nkmsg::LResult;
 using nkmsg::WParam;
@@ -163,6 +166,73 @@ TEST_F(Messaging, OneShotTimerFiresOnceRepeatingTimerUntilKilled) {
     nkmsg::Run();
     EXPECT_EQ(TimerIds(), (std::vector<unsigned>{1, 2, 2, 2}));
     EXPECT_FALSE(nkmsg::KillTimer(target, 1)); // the one-shot timer is gone
+}
+
+// The system timer under the loop is armed only for the earliest deadline and is not re-armed
+// when a deadline moves later. These cases check that every timer still fires when due: a
+// system timer left armed for a later moment would hang the dispatch below, one left armed for
+// a moment that no longer counts must lead to the real earliest deadline. Only the order of
+// expiries is checked, never their time.
+TEST_F(Messaging, RestartToAnEarlierDeadlineFiresAtTheEarlierOne) {
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 60000, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
+    EXPECT_EQ(TimerIds(), std::vector<unsigned>{1});
+    EXPECT_FALSE(nkmsg::NextTimerDeadline().has_value());
+}
+
+TEST_F(Messaging, RestartToALaterDeadlineFiresOnceAtTheLaterOne) {
+    // The system timer stays armed for timer 1's first deadline; that wake-up finds nothing due
+    // and must lead on to timer 2, then to timer 1's new deadline.
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 500, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 2, 60, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() == 2; }));
+    EXPECT_EQ(TimerIds(), (std::vector<unsigned>{2, 1}));
+}
+
+TEST_F(Messaging, ManyTimersWithInterleavedRestartsFireByTheirLastDeadlines) {
+    constexpr unsigned Kill = 0;
+    struct Step {
+        unsigned id;
+        unsigned milliseconds; // Kill: kill the timer
+    };
+    // First every timer far away, then restarts earlier and later and kills in a mixed order;
+    // the last step of each timer decides. Those last steps come with growing durations, so
+    // the order of expiries does not depend on how fast the test runs.
+    const Step steps[] = {
+        {1, 60000}, {2, 59000}, {3, 58000}, {4, 57000}, {5, 56000}, {6, 55000}, {7, 54000},
+        {8, 53000}, {3, 5},     {1, 400},   {5, 30},    {3, 800},   {2, 10},    {6, Kill},
+        {4, 70},    {1, 20},    {7, 5000},  {5, Kill},  {8, 1},     {6, 15},    {4, 100},
+        {1, 200},   {8, 300},   {3, 400},   {2, 500},   {7, Kill},  {6, Kill},  {5, 600},
+    };
+    for (const Step& step : steps) {
+        if (step.milliseconds == Kill) {
+            nkmsg::KillTimer(target, step.id);
+        } else {
+            ASSERT_TRUE(
+                nkmsg::SetTimer(target, step.id, step.milliseconds, nkmsg::TimerMode::OneShot));
+        }
+    }
+    const std::vector<unsigned> expected = {4, 1, 8, 3, 2, 5};
+    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() >= expected.size(); }));
+    EXPECT_EQ(TimerIds(), expected);
+    EXPECT_FALSE(nkmsg::KillTimer(target, 6));
+    EXPECT_FALSE(nkmsg::KillTimer(target, 7));
+}
+
+TEST_F(Messaging, TimerKilledWhileTheSystemTimerIsArmedForItDoesNotHoldUpTheOthers) {
+    // Timer 1, and then a target with its timer, are the earliest when they go away.
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 2, 150, nkmsg::TimerMode::OneShot));
+    Recorder other;
+    NkWindow* doomed = nkmsg::CreateTarget(other);
+    ASSERT_TRUE(nkmsg::SetTimer(doomed, 3, 10, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::KillTimer(target, 1));
+    ASSERT_TRUE(nkmsg::DestroyTarget(doomed));
+    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
+    EXPECT_EQ(TimerIds(), std::vector<unsigned>{2});
+    EXPECT_TRUE(other.entries.empty());
 }
 
 TEST_F(Messaging, ThreadTimerCallsItsProcAndIsRestartedByItsId) {

@@ -99,7 +99,7 @@ MessageLoop::MessageLoop() {
 void MessageLoop::Retire() {
     TargetTable::Instance().DestroyTargetsOf(*this);
     timers_.Clear();
-    ArmTimerDescriptor();
+    ArmTimerDescriptor(std::nullopt);
     for (const auto& [descriptor, watch] : watches_) {
         epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr);
     }
@@ -128,31 +128,38 @@ void MessageLoop::Wake() {
 
 void MessageLoop::SetTimer(const Timer& timer) {
     timers_.Set(timer);
-    ArmTimerDescriptor();
+    ArmForEarliestDeadline();
 }
 
+// A killed timer leaves the timerfd as it is: should it have been armed for that timer, its
+// expiry finds nothing due and arms it for the next deadline.
 bool MessageLoop::KillTimer(const TimerKey& key) {
-    const bool killed = timers_.Kill(key);
-    ArmTimerDescriptor();
-    return killed;
+    return timers_.Kill(key);
 }
 
 void MessageLoop::KillTimersOf(std::uint64_t target) {
     timers_.KillAllOf(target);
-    ArmTimerDescriptor();
 }
 
-void MessageLoop::ArmTimerDescriptor() {
+void MessageLoop::ArmForEarliestDeadline() {
+    const auto next = timers_.NextDeadline();
+    if (next && !(timerArmedFor_ && *timerArmedFor_ <= *next)) {
+        ArmTimerDescriptor(next);
+    }
+}
+
+void MessageLoop::ArmTimerDescriptor(std::optional<Clock::time_point> at) {
     itimerspec expiry{};
-    if (const auto next = timers_.NextDeadline()) {
+    if (at) {
         const auto since =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(next->time_since_epoch()).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(at->time_since_epoch()).count();
         // steady_clock is CLOCK_MONOTONIC; a deadline of 0 would disarm, so use at least 1 ns.
-        const long long at = since > 0 ? since : 1;
-        expiry.it_value.tv_sec = static_cast<time_t>(at / 1000000000);
-        expiry.it_value.tv_nsec = static_cast<long>(at % 1000000000);
+        const long long nanoseconds = since > 0 ? since : 1;
+        expiry.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+        expiry.it_value.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
     }
     timerfd_settime(timerDescriptor_, TFD_TIMER_ABSTIME, &expiry, nullptr);
+    timerArmedFor_ = at;
 }
 
 bool MessageLoop::Watch(int descriptor, unsigned events, SocketHandler& handler) {
@@ -236,8 +243,12 @@ void MessageLoop::DispatchPosted() {
 }
 
 void MessageLoop::DispatchTimers() {
+    // The read fails when a handler that ran before in this dispatch has armed the timerfd
+    // again meanwhile; it then stays armed for that moment.
     std::uint64_t expirations;
-    [[maybe_unused]] const auto read = ::read(timerDescriptor_, &expirations, sizeof expirations);
+    if (::read(timerDescriptor_, &expirations, sizeof expirations) == sizeof expirations) {
+        timerArmedFor_.reset();
+    }
     const auto now = Clock::now();
     for (const TimerKey& key : timers_.DueAt(now)) {
         const auto timer = timers_.TakeForFiring(key, now);
@@ -254,7 +265,7 @@ void MessageLoop::DispatchTimers() {
             slot->handler->HandleMessage(target, TimerMessage, key.id, 0);
         }
     }
-    ArmTimerDescriptor();
+    ArmForEarliestDeadline();
 }
 
 void MessageLoop::DispatchSocket(std::uint64_t token, std::uint32_t epollEvents) {

@@ -1,6 +1,11 @@
 // The message loop of one thread: posted messages, timers and socket watches, waited for
-// through one epoll descriptor that holds a wake-up eventfd, a timerfd set to the earliest
-// timer and the watched sockets.
+// through one epoll descriptor that holds a wake-up eventfd, a timerfd and the watched sockets.
+//
+// The deadlines live in the timer list; the timerfd is armed lazily. It is armed again only when
+// the earliest deadline comes before the moment it is armed for: a timer restarted for later,
+// or killed, costs no system call. When the timerfd then expires with nothing due, the loop
+// arms it for the real earliest deadline. A timer restarted on every event (the activity
+// indication's) so costs nothing per event.
 #pragma once
 
 #include "Messaging.h"
@@ -49,7 +54,9 @@ private:
     void DispatchPosted();
     void DispatchTimers();
     void DispatchSocket(std::uint64_t token, std::uint32_t epollEvents);
-    void ArmTimerDescriptor();
+    // Arms the timerfd for the earliest deadline if it is not armed for that moment or before.
+    void ArmForEarliestDeadline();
+    void ArmTimerDescriptor(std::optional<Clock::time_point> at);
     void Wake();
     friend struct LoopHolder;
     friend class LoopPool;
@@ -60,6 +67,7 @@ private:
     PostQueue<PostQueueCapacity> posted_;
     std::atomic<bool> wakePending_{false};
     TimerList timers_;
+    std::optional<Clock::time_point> timerArmedFor_; // none: the timerfd is not armed
     std::unordered_map<int, SocketWatch> watches_;
     std::uint32_t nextWatchGeneration_ = 1;
     bool quitRequested_ = false;
