@@ -4,6 +4,7 @@
 // EtherNetwork.cpp and EndpointExports.cpp is written against it alone.
 #pragma once
 
+#include "ReceiveBuffer.h"
 #include "include/nkCom.h"
 
 #include <cstddef>
@@ -20,6 +21,15 @@ using TimerId = std::uintptr_t;
 using ThreadTimerProc = void (*)();
 
 enum class SocketOption { Broadcast, ReuseAddress, ReceiveBufferSize, SendBufferSize };
+
+// Datagrams taken from the socket by one read, in order of arrival, each in a read area of its
+// own of which at most MaxReadBytes are filled.
+struct DatagramBatch {
+    static constexpr std::size_t Capacity = 16;
+    std::uint8_t areas[Capacity][ReadAreaSize];
+    // Each datagram's size, or a negative value for a failed read, which contributes nothing.
+    long sizes[Capacity];
+};
 
 // Receives the readiness notifications of a socket on the thread that asked for them.
 class SocketNotificationHandler {
@@ -46,6 +56,15 @@ public:
     // a datagram longer than capacity is such a failure. With peek the datagram stays queued.
     virtual long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
                          bool peek) = 0;
+    // Reads the datagrams that wait, at most a batch of them, without waiting for one. Returns
+    // how many entries of the batch it filled; a datagram longer than MaxReadBytes is consumed
+    // and its size negative. Fewer than a full batch means that the endpoint reads again only
+    // on its next read notification. A platform whose notification comes again while data
+    // waits may read one datagram at a time, as this one does.
+    virtual std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) {
+        batch.sizes[0] = Receive(socket, batch.areas[0], MaxReadBytes, false);
+        return 1;
+    }
     // Sends one datagram to address and port. The address is taken as a dotted IPv4 address,
     // else looked up as a host name now; when both fail, nothing is sent. Returns the number
     // of bytes sent, or a negative value.

@@ -1,5 +1,7 @@
 #include "EtherNetwork.h"
 
+#include <cstring>
+
 namespace nkcom {
 
 namespace {
@@ -80,14 +82,39 @@ long CEtherNetwork::SendDatagram(const std::uint8_t* bytes, std::size_t size) {
     return platform_.SendTo(socket_, bytes, size, address_.c_str(), port_);
 }
 
+// The next datagram of the batch; none left counts as a failed read.
 long CEtherNetwork::ReceiveDatagram(std::uint8_t* area, std::size_t capacity) {
-    return platform_.Receive(socket_, area, capacity, false);
+    if (nextDatagram_ == batchCount_) {
+        return -1;
+    }
+    const std::size_t index = nextDatagram_++;
+    const long size = batch_.sizes[index];
+    if (size < 0 || static_cast<std::size_t>(size) > capacity) {
+        return -1;
+    }
+    std::memcpy(area, batch_.areas[index], static_cast<std::size_t>(size));
+    return size;
+}
+
+void CEtherNetwork::ReadBatch() {
+    batchCount_ = platform_.ReceiveBatch(socket_, batch_);
+    nextDatagram_ = 0;
+    batchWasFull_ = batchCount_ == DatagramBatch::Capacity;
 }
 
 void CEtherNetwork::OnReceive() {
     ReceiveFrame frame{false, receiveFrames_};
     receiveFrames_ = &frame;
-    ReceiveMessages(receiveBuffer_, *this, *this);
+    // A burst of datagrams costs one notification. Each datagram is handled as a notification
+    // of its own would handle it; a read that finds nothing is a failed read, after which the
+    // messages still in the buffer are delivered all the same. A full batch may have left more
+    // behind, so the socket is read again; a shorter one emptied it.
+    do {
+        if (nextDatagram_ == batchCount_) {
+            ReadBatch();
+        }
+        ReceiveMessages(receiveBuffer_, *this, *this);
+    } while (!frame.destroyed && (nextDatagram_ < batchCount_ || batchWasFull_));
     if (!frame.destroyed) {
         receiveFrames_ = frame.outer;
     }

@@ -35,7 +35,9 @@ public:
     // Frames the text and sends it; true when every datagram went out.
     bool SendText(const char* text);
 
-    // One read notification: one datagram in, every complete valid message delivered.
+    // One read notification: every datagram that waits is read, a batch at a time, and each is
+    // handled in order of arrival: appended to the receive buffer, then every complete valid
+    // message delivered.
     void OnReceive() override;
 
     // The endpoint that the poll timer works on, or null.
@@ -43,6 +45,7 @@ public:
 
 private:
     int CreateBroadcastSocket(unsigned port);
+    void ReadBatch();
     void PollSocket();
     static void PollTimerProc();
 
@@ -58,6 +61,13 @@ private:
     NkWindowHandle window_{};
     unsigned message_ = 0;
     TimerId pollTimer_ = 0;
+    // The datagrams of the last read, of which those from nextDatagram_ on are not handled yet.
+    // They belong to the endpoint, not to one OnReceive, so that a delivery that runs a nested
+    // message loop goes on with them, in order, before anything read later.
+    DatagramBatch batch_;
+    std::size_t batchCount_ = 0;
+    std::size_t nextDatagram_ = 0;
+    bool batchWasFull_ = false;
     // One per running OnReceive, innermost first (a delivery may run a nested message loop).
     // The destructor marks them all, so that a delivery during which the program closed or
     // replaced the endpoint ends every receive loop at once.

@@ -130,6 +130,29 @@ public:
         return static_cast<long>(received);
     }
 
+    std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) override {
+        iovec areas[DatagramBatch::Capacity];
+        mmsghdr headers[DatagramBatch::Capacity] = {};
+        for (std::size_t index = 0; index < DatagramBatch::Capacity; ++index) {
+            areas[index] = {batch.areas[index], MaxReadBytes};
+            headers[index].msg_hdr.msg_iov = &areas[index];
+            headers[index].msg_hdr.msg_iovlen = 1;
+        }
+        // Takes what waits and returns at once: fewer than a batch means the socket is empty.
+        const int received =
+            recvmmsg(Descriptor(socket), headers, DatagramBatch::Capacity, MSG_DONTWAIT, nullptr);
+        if (received <= 0) {
+            return 0;
+        }
+        for (int index = 0; index < received; ++index) {
+            const mmsghdr& header = headers[index];
+            batch.sizes[index] = (header.msg_hdr.msg_flags & MSG_TRUNC) != 0
+                                     ? -1
+                                     : static_cast<long>(header.msg_len);
+        }
+        return static_cast<std::size_t>(received);
+    }
+
     long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
                 const char* address, unsigned port) override {
         sockaddr_in destination;

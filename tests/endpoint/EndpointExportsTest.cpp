@@ -23,13 +23,16 @@ TEST_F(Endpoint, DeliversItsOwnBroadcastToTheWindow) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(Endpoint, ReceivePathCutsChecksAndDropsAsTheFramingRequires) {
+struct ReceiveCase {
+    const char* name;
+    std::vector<std::string> datagrams;
+    Texts expected;
+};
+
+// Each case leaves the receive buffer empty.
+std::vector<ReceiveCase> ReceiveCases() {
     const std::string abc = Framed("abc");
-    const struct {
-        const char* name;
-        std::vector<std::string> datagrams;
-        Texts expected;
-    } cases[] = {
+    return {
         {"two messages in one datagram", {Framed("one") + Framed("two")}, {"one", "two"}},
         {"one message over two datagrams", {abc.substr(0, 2), abc.substr(2)}, {"abc"}},
         {"bad checksum, then a good message in the same datagram",
@@ -43,9 +46,12 @@ TEST_F(Endpoint, ReceivePathCutsChecksAndDropsAsTheFramingRequires) {
          {abc + std::string(1019, '\x80')},
          FollowedByEmptyTexts("abc", 1019)},
     };
+}
+
+TEST_F(Endpoint, ReceivePathCutsChecksAndDropsAsTheFramingRequires) {
     NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
     RawSocket sender;
-    for (const auto& c : cases) {
+    for (const auto& c : ReceiveCases()) {
         recorder.texts.clear();
         for (const std::string& datagram : c.datagrams) {
             sender.SendTo(datagram, port);
@@ -58,6 +64,26 @@ TEST_F(Endpoint, ReceivePathCutsChecksAndDropsAsTheFramingRequires) {
         expected.push_back("end");
         EXPECT_EQ(recorder.texts, expected) << c.name;
     }
+}
+
+TEST_F(Endpoint, BurstOfDatagramsIsDeliveredInOrderWithNothingLost) {
+    // All cases four times over, sent before the loop runs: the endpoint finds them all waiting
+    // at its first notification, more than a batch of them.
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    RawSocket sender;
+    Texts expected;
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& c : ReceiveCases()) {
+            for (const std::string& datagram : c.datagrams) {
+                sender.SendTo(datagram, port);
+            }
+            expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        }
+    }
+    sender.SendTo(Framed("end"), port);
+    expected.push_back("end");
+    RunUntilDelivered(recorder, expected.size());
+    EXPECT_EQ(recorder.texts, expected);
 }
 
 TEST_F(Endpoint, InitTwiceOnTheSamePortReplacesTheEndpoint) {

@@ -1,5 +1,5 @@
 // CEtherNetwork on a recording platform: the order of the opening steps, the clean-up of a
-// failed step, the destruction and the poll timer.
+// failed step, the destruction, the poll timer and the reading of datagrams in batches.
 #include "EtherNetwork.h"
 #include "FakeEndpointPlatform.h"
 
@@ -88,6 +88,72 @@ TEST(EtherNetwork, PollTimerReadsADatagramWhoseNotificationWasLost) {
     EXPECT_EQ(platform.queued.size(), 1u); // the peek leaves the datagram in the socket
     platform.DispatchNotification();
     EXPECT_EQ(platform.delivered, (Calls{"1027:first", "1027:second"}));
+}
+
+// On Linux a notification takes every datagram that waits, in batches.
+class LinuxReads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.readsLikeLinux = true;
+        ASSERT_EQ(endpoint.OpenEndpoint(Window, 1027, "127.255.255.255", 9871), 0);
+        platform.calls.clear();
+    }
+    FakeEndpointPlatform platform;
+    CEtherNetwork endpoint{platform};
+};
+
+TEST_F(LinuxReads, BurstOfDatagramsIsTakenAtOnceAndDeliveredInOrderWithNothingLost) {
+    const std::string split = Framed("split");
+    Calls expected;
+    // Six rounds of six datagrams: more than two batches.
+    for (int round = 0; round < 6; ++round) {
+        const std::string valid = "valid " + std::to_string(round);
+        platform.Arrive(Framed(valid.c_str()));
+        platform.Arrive(split.substr(0, 3));
+        platform.Arrive(split.substr(3));
+        platform.Arrive("corrupt" + std::string(1, '\xA0')); // a wrong checksum byte
+        platform.Arrive(std::string(MaxReadBytes + 1, 'x')); // too long for a read
+        platform.Arrive(Framed("zero") + std::string(1, '\0') + "lost");
+        expected.insert(expected.end(), {"1027:" + valid, "1027:split", "1027:zero"});
+    }
+    platform.DispatchNotification();
+    EXPECT_EQ(platform.delivered, expected);
+    EXPECT_EQ(platform.calls, (Calls{"receive batch", "receive batch", "receive batch"}));
+    EXPECT_TRUE(platform.queued.empty());
+}
+
+TEST_F(LinuxReads, SocketIsReadAgainOnlyAfterAFullBatch) {
+    const struct {
+        std::size_t datagrams;
+        std::size_t reads;
+    } cases[] = {{1, 1}, {15, 1}, {16, 2}, {17, 2}, {32, 3}};
+    for (const auto& c : cases) {
+        platform.calls.clear();
+        platform.delivered.clear();
+        for (std::size_t index = 0; index < c.datagrams; ++index) {
+            platform.Arrive(Framed(std::to_string(index).c_str()));
+        }
+        platform.DispatchNotification();
+        EXPECT_EQ(platform.delivered.size(), c.datagrams) << c.datagrams;
+        EXPECT_EQ(platform.calls, Calls(c.reads, "receive batch")) << c.datagrams;
+    }
+}
+
+TEST_F(LinuxReads, DeliveryThatRunsANestedLoopGoesOnWithTheDatagramsReadBeforeIt) {
+    for (const char* text : {"a", "b", "c"}) {
+        platform.Arrive(Framed(text));
+    }
+    // The program's handler of "a" runs a message loop, during which "d" arrives: "b" and "c"
+    // were read already and come first.
+    platform.onDelivery = [this](const std::string& text) {
+        if (text == "a") {
+            platform.Arrive(Framed("d"));
+            platform.DispatchNotification();
+        }
+    };
+    platform.DispatchNotification();
+    platform.DispatchNotification();
+    EXPECT_EQ(platform.delivered, (Calls{"1027:a", "1027:b", "1027:c", "1027:d"}));
 }
 
 TEST(EtherNetwork, PollTimerWithoutALiveEndpointDoesNothing) {

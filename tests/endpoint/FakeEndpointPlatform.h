@@ -1,12 +1,15 @@
 // A platform for CEtherNetwork that records what the endpoint asks of it. Its notifications
 // behave like those of the Windows socket class: one read notification per arrival, and
-// another only after a receive call finds data still waiting. A notification can be lost.
+// another only after a receive call finds data still waiting; it reads one datagram at a time.
+// A notification can be lost. With readsLikeLinux, the socket behaves as on Linux instead: it
+// is reported while data waits and read in batches.
 #pragma once
 
 #include "EndpointPlatform.h"
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ public:
     ThreadTimerProc timerProc = nullptr;
     unsigned timerMilliseconds = 0;
     std::vector<std::string> delivered;
+    std::function<void(const std::string&)> onDelivery;
+    bool readsLikeLinux = false;
 
     // A datagram arrives; its notification is posted unless lost.
     void Arrive(const std::string& bytes, bool notificationLost = false) {
@@ -31,7 +36,7 @@ public:
     }
     // The thread's message loop dispatches the notification that waits, if any.
     void DispatchNotification() {
-        if (notificationPending && handler != nullptr) {
+        if ((notificationPending || (readsLikeLinux && !queued.empty())) && handler != nullptr) {
             notificationPending = false;
             handler->OnReceive();
         }
@@ -75,6 +80,21 @@ public:
         std::memcpy(area, datagram.data(), size);
         return static_cast<long>(size);
     }
+    std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) override {
+        if (!readsLikeLinux) {
+            return EndpointPlatform::ReceiveBatch(socket, batch);
+        }
+        Record("receive batch");
+        std::size_t count = 0;
+        for (; count < DatagramBatch::Capacity && !queued.empty(); ++count) {
+            const auto datagram = queued.front();
+            queued.pop_front();
+            const std::size_t size = std::min(datagram.size(), MaxReadBytes);
+            std::memcpy(batch.areas[count], datagram.data(), size);
+            batch.sizes[count] = datagram.size() > MaxReadBytes ? -1 : static_cast<long>(size);
+        }
+        return count;
+    }
     long SendTo(SocketHandle, const std::uint8_t*, std::size_t size, const char* address,
                 unsigned port) override {
         Record("send " + std::string(address) + ":" + std::to_string(port));
@@ -93,6 +113,9 @@ public:
     void ShowMessageBox(const char* text) override { Record(std::string("box ") + text); }
     void DeliverToWindow(NkWindowHandle, unsigned message, const char* text) override {
         delivered.push_back(std::to_string(message) + ":" + text);
+        if (onDelivery) {
+            onDelivery(text);
+        }
     }
 
 private:
