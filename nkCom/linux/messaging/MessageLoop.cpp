@@ -89,7 +89,7 @@ MessageLoop::MessageLoop() {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     timerDescriptor_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (epoll_ < 0 || wake_ < 0 || timerDescriptor_ < 0 ||
-        !AddToEpoll(epoll_, wake_, EPOLLIN, WakeToken) ||
+        !AddToEpoll(epoll_, wake_, EPOLLIN | EPOLLET, WakeToken) ||
         !AddToEpoll(epoll_, timerDescriptor_, EPOLLIN, TimerToken)) {
         // Without these descriptors the process cannot run any loop at all.
         std::abort();
@@ -222,8 +222,9 @@ void MessageLoop::Dispatch(int timeoutMs) {
 }
 
 void MessageLoop::DispatchPosted() {
-    std::uint64_t counter;
-    [[maybe_unused]] const auto read = ::read(wake_, &counter, sizeof counter);
+    // The wake-up eventfd is watched edge-triggered: every write is reported once, so its
+    // counter is never read back (a read per wake-up would be one more system call; the
+    // counter would take 2^64 writes to fill).
     wakePending_.exchange(false, std::memory_order_acq_rel);
     // At most one queue's worth per dispatch, so a handler that keeps posting to its own target
     // cannot keep the loop from its timers and sockets; the rest waits for the next dispatch.

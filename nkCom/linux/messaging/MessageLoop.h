@@ -1,5 +1,6 @@
 // The message loop of one thread: posted messages, timers and socket watches, waited for
-// through one epoll descriptor that holds a wake-up eventfd, a timerfd and the watched sockets.
+// through one epoll descriptor that holds a wake-up eventfd (edge-triggered), a timerfd and the
+// watched sockets.
 //
 // The deadlines live in the timer list; the timerfd is armed lazily. It is armed again only when
 // the earliest deadline comes before the moment it is armed for: a timer restarted for later,
