@@ -290,6 +290,7 @@ TEST_F(Messaging, AnotherLoopCanWaitOnTheDescriptorAndDispatch) {
     ASSERT_EQ(poll(&waiting, 1, 10000), 1);
     nkmsg::DispatchPending();
     ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(poll(&waiting, 1, 0), 0); // quiet again: the other loop does not spin
 
     ASSERT_TRUE(nkmsg::SetTimer(target, 9, 1, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::NextTimerDeadline().has_value());
@@ -297,6 +298,28 @@ TEST_F(Messaging, AnotherLoopCanWaitOnTheDescriptorAndDispatch) {
     nkmsg::DispatchPending();
     EXPECT_EQ(TimerIds(), std::vector<unsigned>{9});
     EXPECT_FALSE(nkmsg::NextTimerDeadline().has_value());
+}
+
+TEST_F(Messaging, WhatAPostedMessageMakesReadyIsDispatchedInTheSameWakeUp) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    struct : nkmsg::SocketHandler {
+        void OnSocketReady(int descriptor, unsigned) override {
+            char byte;
+            if (read(descriptor, &byte, 1) == 1) {
+                bytes += byte;
+            }
+        }
+        std::string bytes;
+    } reader;
+    ASSERT_TRUE(nkmsg::WatchSocket(ends[0], nkmsg::SocketReadable, reader));
+    recorder.onMessage = [&](const Recorder::Entry&) { ASSERT_EQ(write(ends[1], "x", 1), 1); };
+    ASSERT_TRUE(nkmsg::PostMessage(target, TestMessage, 0, 0));
+    nkmsg::DispatchPending();
+    EXPECT_EQ(reader.bytes, "x");
+    nkmsg::UnwatchSocket(ends[0]);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 class CapturedBoxes final : public nkmsg::MessageBoxService {

@@ -207,18 +207,30 @@ void MessageLoop::Quit(int code) {
 }
 
 void MessageLoop::Dispatch(int timeoutMs) {
+    // After posted messages the loop looks once more, without waiting: what their handlers did
+    // is often ready by then (a broadcast that was sent comes back to the program's own socket
+    // at once) and is dispatched in this wake-up rather than in one of its own.
+    if (DispatchReady(timeoutMs) && !quitRequested_) {
+        DispatchReady(0);
+    }
+}
+
+bool MessageLoop::DispatchReady(int timeoutMs) {
     epoll_event events[EventsPerWait];
     const int count = epoll_wait(epoll_, events, EventsPerWait, timeoutMs);
+    bool posted = false;
     for (int i = 0; i < count; ++i) {
         const std::uint64_t token = events[i].data.u64;
         if (token == WakeToken) {
             DispatchPosted();
+            posted = true;
         } else if (token == TimerToken) {
             DispatchTimers();
         } else {
             DispatchSocket(token, events[i].events);
         }
     }
+    return posted;
 }
 
 void MessageLoop::DispatchPosted() {

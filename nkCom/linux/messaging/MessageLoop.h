@@ -52,6 +52,8 @@ private:
 
     MessageLoop();
     void Retire();
+    // Waits at most timeoutMs and dispatches what is ready; true when posted messages were.
+    bool DispatchReady(int timeoutMs);
     void DispatchPosted();
     void DispatchTimers();
     void DispatchSocket(std::uint64_t token, std::uint32_t epollEvents);
