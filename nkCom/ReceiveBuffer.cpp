@@ -29,14 +29,18 @@ std::size_t FindChecksumByte(const std::uint8_t* bytes, std::size_t from, std::s
 
 } // namespace
 
+void ReceiveBuffer::Clear() {
+    bytes_.clear();
+    head_ = scanned_ = 0;
+}
+
 void ReceiveBuffer::AppendDatagram(const std::uint8_t* bytes, std::size_t count) {
     const void* zero = std::memchr(bytes, 0, count);
     if (zero != nullptr) {
         count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes);
     }
     if (head_ == bytes_.size()) {
-        bytes_.clear();
-        head_ = scanned_ = 0;
+        Clear();
     } else if (head_ > bytes_.size() / 2) {
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
         scanned_ -= head_;
@@ -45,22 +49,25 @@ void ReceiveBuffer::AppendDatagram(const std::uint8_t* bytes, std::size_t count)
     bytes_.insert(bytes_.end(), bytes, bytes + count);
 }
 
+[[gnu::noinline]] void ReceiveBuffer::ReadDatagram(DatagramSource& source) {
+    std::uint8_t readArea[ReadAreaSize];
+    const long received = source.ReceiveDatagram(readArea, MaxReadBytes);
+    if (received > 0) {
+        AppendDatagram(readArea, std::min(static_cast<std::size_t>(received), MaxReadBytes));
+    }
+}
+
 std::size_t ReceiveBuffer::ExtractMessage(std::uint8_t* area, std::size_t limit,
                                           DatagramSource* source) {
     if (source != nullptr) {
-        std::uint8_t readArea[ReadAreaSize];
-        const long received = source->ReceiveDatagram(readArea, MaxReadBytes);
-        if (received > 0) {
-            AppendDatagram(readArea, std::min(static_cast<std::size_t>(received), MaxReadBytes));
-        }
+        ReadDatagram(*source);
     }
     const std::size_t end = bytes_.size();
     const std::size_t found = FindChecksumByte(bytes_.data(), std::max(scanned_, head_), end);
     if (found == end) {
         scanned_ = end;
         if (size() > MaxBytesWithoutChecksum) {
-            bytes_.clear();
-            head_ = scanned_ = 0;
+            Clear();
         }
         return 0;
     }

@@ -37,7 +37,15 @@ public:
 
     std::size_t size() const { return bytes_.size() - head_; }
 
+    // Empties the buffer; its storage is kept for the bytes to come.
+    void Clear();
+
 private:
+    // Reads one datagram into a read area of its own and appends it. Apart from ExtractMessage,
+    // so that the read area is set up only when a datagram is read, not for every message
+    // taken out of the buffer.
+    void ReadDatagram(DatagramSource& source);
+
     std::vector<std::uint8_t> bytes_;
     std::size_t head_ = 0;    // start of the bytes not yet taken out
     std::size_t scanned_ = 0; // bytes before this index hold no checksum byte
