@@ -4,8 +4,9 @@
 Icon 130 is a round knob with a green pointer mark at the top and a magic wand with a spark.
 The animation frames are the same picture: 131 with the mark at the top, 132, 133 and 140 with
 it turned 45, 90 and 135 degrees clockwise, so that showing them in this order turns the knob
-step by step. Every icon is written as a PNG in each size a tray and a window need. Needs only
-the Python standard library.
+step by step. Every icon is written as a PNG in each size a tray and a window need, and as a
+Windows icon file (.ico, in nkMidi/res/win/icons/) holding the sizes that Windows asks for at
+96 to 192 dots per inch. Needs only the Python standard library.
 """
 
 import math
@@ -15,11 +16,16 @@ import sys
 import zlib
 
 SIZES = (16, 22, 24, 32, 48, 64, 128)
+# The small icon (16 at 96 dots per inch, 20, 24 and 32 above), the large icon and the About
+# box's 48 scaled by the screen, and a 128 for the shell's large views (stored as PNG, as
+# Windows allows for large entries).
+ICO_SIZES = (16, 20, 24, 32, 40, 48, 64, 72, 96, 128)
+ICO_PNG_FROM = 128
 ICONS = {130: 0, 131: 0, 132: 45, 133: 90, 140: 135}
 SUPERSAMPLE = 4
 
 
-def write_png(path, size, pixels):
+def png_bytes(size, pixels):
     rows = b"".join(b"\x00" + bytes(pixels[y * size * 4:(y + 1) * size * 4]) for y in range(size))
 
     def chunk(kind, data):
@@ -27,9 +33,47 @@ def write_png(path, size, pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, size, pixels):
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                  chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+        out.write(png_bytes(size, pixels))
+
+
+def icon_bitmap_bytes(size, pixels):
+    """An icon image as Windows stores it: a 32-bit BGRA bitmap, bottom row first, whose header
+    gives twice the height, followed by the 1-bit AND mask (set where fully transparent)."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = bytearray()
+    mask = bytearray()
+    mask_stride = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        row_mask = bytearray(mask_stride)
+        for x in range(size):
+            r, g, b, a = pixels[(y * size + x) * 4:(y * size + x) * 4 + 4]
+            colour += bytes((b, g, r, a))
+            if a == 0:
+                row_mask[x // 8] |= 0x80 >> (x % 8)
+        mask += row_mask
+    return header + bytes(colour) + bytes(mask)
+
+
+def write_ico(path, images):
+    """images: (size, pixels) pairs, smallest first."""
+    entries = []
+    for size, pixels in images:
+        data = png_bytes(size, pixels) if size >= ICO_PNG_FROM else icon_bitmap_bytes(size, pixels)
+        entries.append((size, data))
+    offset = 6 + 16 * len(entries)
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    for size, data in entries:
+        dimension = 0 if size >= 256 else size
+        directory += struct.pack("<BBBBHHII", dimension, dimension, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as out:
+        out.write(directory + b"".join(data for _, data in entries))
 
 
 def distance_to_segment(px, py, ax, ay, bx, by):
@@ -86,12 +130,17 @@ def render(size, mark_degrees):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "nkMidi", "res", "icons")
+    res = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "nkMidi", "res")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(res, "icons")
+    ico_folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(res, "win", "icons")
     os.makedirs(folder, exist_ok=True)
+    os.makedirs(ico_folder, exist_ok=True)
     for icon, degrees in ICONS.items():
+        rendered = {size: render(size, degrees) for size in sorted(set(SIZES) | set(ICO_SIZES))}
         for size in SIZES:
-            write_png(os.path.join(folder, f"{icon}-{size}.png"), size, render(size, degrees))
+            write_png(os.path.join(folder, f"{icon}-{size}.png"), size, rendered[size])
+        write_ico(os.path.join(ico_folder, f"{icon}.ico"),
+                  [(size, rendered[size]) for size in ICO_SIZES])
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-// Control numbers of the settings dialog (103) and of the name prompt (139).
+// Control numbers of the main window (102), the settings dialog (103), the COM port opening
+// error dialog (138) and the name prompt (139).
 #pragma once
 
 namespace nkmidi {
@@ -7,6 +8,11 @@ enum ControlId : int {
     // Buttons every dialog shares.
     IdcOk = 1,
     IdcCancel = 2,
+
+    // Main window 102, the About box.
+    IdcTitleLabel = 1014,
+    IdcLibraryVersion = 1044,
+    IdcAboutIcon = 1045,
 
     // Settings dialog 103.
     IdcApply = 1000,
@@ -45,6 +51,11 @@ enum ControlId : int {
     IdcFirstSaveProfile = 1601, // save-as buttons 1601 to 1608 for slots 1 to 8
     IdcLastSaveProfile = 1608,
     IdcStatusLine = 2000,
+
+    // COM port opening error dialog 138; its OK and Cancel are the two disable buttons.
+    IdcComPortErrorRetry = 1041,
+    IdcComPortErrorIcon = 1042,
+    IdcComPortErrorMessage = 1043,
 
     // Name prompt 139.
     IdcNameValue = 1053,

@@ -8,8 +8,8 @@ namespace nkmidi {
 namespace {
 
 // The usage text takes the default configuration folder for its "%s": the folder in which a
-// name given with -a without a "/" is taken.
-constexpr std::string_view kUsage =
+// name given with -a without a "/" (on Windows without a backslash) is taken.
+constexpr std::string_view kLinuxUsage =
     "Usage: nkMidi [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
     "\n"
     "-a, --alternate-appdata Folder\n"
@@ -17,6 +17,23 @@ constexpr std::string_view kUsage =
     "      A name without / is taken in %s.\n"
     "-i, --alternate-ini IniFile\n"
     "      Name of the ini file. A name without / is taken in the cfg folder.\n"
+    "-m, --multi-instance\n"
+    "      Allow several instances of nkMidi.\n"
+    "-p, --profile Profile\n"
+    "      Use this profile at startup.\n"
+    "-h, --help\n"
+    "      Show this help.\n"
+    "\n"
+    "Use quotes for names with spaces, e.g. -a \"My settings\".";
+
+constexpr std::string_view kWindowsUsage =
+    "Usage: nkMidi.exe [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
+    "\n"
+    "-a, --alternate-appdata Folder\n"
+    "      Configuration folder (the ini file is in its cfg subfolder).\n"
+    "      A name without \\ is taken in %s.\n"
+    "-i, --alternate-ini IniFile\n"
+    "      Name of the ini file. A name without \\ is taken in the cfg folder.\n"
     "-m, --multi-instance\n"
     "      Allow several instances of nkMidi.\n"
     "-p, --profile Profile\n"
@@ -39,7 +56,7 @@ constexpr std::array<std::pair<int, std::string_view>, 23> kStringTable{{
     {IdsEnterProfileNameOrEmpty, "Enter a name  for this profile (or empty to delete it)"},
     {IdsProfileNumber, "Profile %d"},
     {IdsCreateProfileBeforeRenaming, "You need to create a profile by saving it before renaming."},
-    {IdsUsage, kUsage},
+    {IdsUsage, kLinuxUsage}, // kWindowsUsage on Windows
     {IdsAnotherInstanceRunning,
      "Another instance of nkMidi is already running.\n\nIf you want to run several instances "
      "(with different ini files and MIDI devices), use the -m or --multi-instance parameter in "
@@ -63,7 +80,10 @@ constexpr std::array<std::pair<int, std::string_view>, 23> kStringTable{{
 
 } // namespace
 
-std::string_view LoadString(int id) {
+std::string_view LoadString(int id, TextPlatform platform) {
+    if (id == IdsUsage && platform == TextPlatform::Windows) {
+        return kWindowsUsage;
+    }
     for (const auto& [number, text] : kStringTable) {
         if (number == id) {
             return text;

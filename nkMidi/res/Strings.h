@@ -5,6 +5,12 @@
 #include <string>
 #include <string_view>
 
+// windows.h names its string loader LoadString through a macro; the program's own LoadString
+// is meant wherever this header is included after it.
+#ifdef LoadString
+#undef LoadString
+#endif
+
 namespace nkmidi {
 
 enum StringId : int {
@@ -33,8 +39,21 @@ enum StringId : int {
     IdsProfileInvalid = 128,
 };
 
+// The platforms whose texts differ: the usage text names the program file and the folder
+// separator of its platform.
+enum class TextPlatform { Linux, Windows };
+
+#ifdef _WIN32
+inline constexpr TextPlatform kThisTextPlatform = TextPlatform::Windows;
+#else
+inline constexpr TextPlatform kThisTextPlatform = TextPlatform::Linux;
+#endif
+
 // The text of a string-table entry; empty for a number the table does not hold.
-std::string_view LoadString(int id);
+std::string_view LoadString(int id, TextPlatform platform);
+inline std::string_view LoadString(int id) {
+    return LoadString(id, kThisTextPlatform);
+}
 
 // Replaces each "%s" and "%d" of format, from left to right, by the next argument as it
 // stands; "%%" gives one "%". Arguments are never read as formats themselves, so user text

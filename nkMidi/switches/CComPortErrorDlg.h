@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/WindowMessages.h"
+#include "res/ControlIds.h"
+#include "res/DialogTemplates.h"
 #include "switches/ComPortErrorPrompt.h"
 
 #include <string>
@@ -11,21 +13,8 @@
 namespace nkmidi {
 
 inline constexpr int kComPortErrorDialogId = 138;
-inline constexpr int IdcComPortErrorRetry = 1041;
-inline constexpr int IdcComPortErrorIcon = 1042;
-inline constexpr int IdcComPortErrorMessage = 1043;
 // The dialog manager's OK button; Cancel is IdCancel.
 inline constexpr int IdOk = 1;
-
-inline constexpr std::string_view kComPortErrorCaption = "COM port opening error";
-inline constexpr std::string_view kComPortErrorDisableForSessionText =
-    "Disable this port only\nfor this session";
-inline constexpr std::string_view kComPortErrorDisablePermanentlyText =
-    "Disable this port\npermanently";
-inline constexpr std::string_view kComPortErrorRetryText = "Retry opening this port";
-inline constexpr std::string_view kComPortErrorExplanation =
-    "It may be used by another application, or not yet initialized by a third-party "
-    "application. If so, act accordingly and retry opening this port.";
 
 class ComPortErrorDialogView {
 public:

@@ -4,6 +4,7 @@
 #include "app/WindowMessages.h"
 #include "app/qt/DialogUnits.h"
 #include "app/qt/QtNotificationArea.h"
+#include "res/DialogTemplates.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -33,8 +34,7 @@ QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
     libraryLine_.setGeometry(units.Rect(46, 20, 180, 8));
     notice_.setGeometry(units.Rect(46, 29, 180, 19));
     notice_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    notice_.setText(QStringLiteral("Physical controls as Nukalog remote commands.\n"
-                                   "Nukalog network tools."));
+    notice_.setText(FromLocal(kAboutNotice));
 }
 
 void QtMainWindowView::SetTitle(std::string_view title) {
