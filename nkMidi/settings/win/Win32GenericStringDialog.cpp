@@ -1,0 +1,42 @@
+#include "settings/win/Win32GenericStringDialog.h"
+
+#include "res/ControlIds.h"
+
+namespace nkmidi {
+
+Win32GenericStringDialog::Win32GenericStringDialog(MessageBoxService& messageBoxes)
+    : ModalDialog(kGenericStringDialogId), logic_(*this, messageBoxes) {}
+
+bool Win32GenericStringDialog::OnInitDialog() {
+    logic_.OnInitDialog();
+    return true; // the focus goes to the edit box, the first tab stop
+}
+
+void Win32GenericStringDialog::OnCommand(int control, int notification) {
+    if (notification != BN_CLICKED) {
+        return;
+    }
+    if (control == IdcOk) {
+        logic_.OnOK();
+    } else if (control == IdcCancel) {
+        logic_.OnCancel();
+    }
+}
+
+void Win32GenericStringDialog::SetCaption(std::string_view caption) {
+    SetWindowTextA(Handle(), std::string(caption).c_str());
+}
+
+std::optional<std::string> Win32NamePrompt::Ask(int captionId, int promptId,
+                                                const std::string& initialText) {
+    Win32GenericStringDialog dialog(messageBoxes_);
+    dialog.Logic().CaptionId = captionId;
+    dialog.Logic().PromptId = promptId;
+    dialog.Logic().Value = initialText;
+    if (dialog.RunModal(GetActiveWindow()) != IdcOk) {
+        return std::nullopt;
+    }
+    return dialog.Logic().Value;
+}
+
+} // namespace nkmidi

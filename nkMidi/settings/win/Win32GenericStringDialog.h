@@ -1,0 +1,43 @@
+// Dialog 139 on Win32, the name prompt, with its logic; and the NamePrompt of the profile
+// operations that runs it.
+#pragma once
+
+#include "config/CGenericStringDlg.h"
+#include "config/NamePrompt.h"
+#include "win/ModalDialog.h"
+
+namespace nkmidi {
+
+class Win32GenericStringDialog final : public ModalDialog, private GenericStringDialogView {
+public:
+    explicit Win32GenericStringDialog(MessageBoxService& messageBoxes);
+
+    CGenericStringDlg& Logic() { return logic_; }
+
+private:
+    bool OnInitDialog() override;
+    void OnCommand(int control, int notification) override;
+
+    std::string ControlText(int control) const override { return ItemText(control); }
+    void SetControlText(int control, std::string_view text) override { SetItemText(control, text); }
+    void SetTextLimit(int control, int limit) override { LimitText(control, limit); }
+    void FocusControl(int control) override { FocusItem(control); }
+    void EndDialog(int result) override { End(result); }
+    void SetCaption(std::string_view caption) override;
+
+    CGenericStringDlg logic_;
+};
+
+// Asks with the name prompt, owned by the active window (the settings dialog).
+class Win32NamePrompt final : public NamePrompt {
+public:
+    explicit Win32NamePrompt(MessageBoxService& messageBoxes) : messageBoxes_(messageBoxes) {}
+
+    std::optional<std::string> Ask(int captionId, int promptId,
+                                   const std::string& initialText) override;
+
+private:
+    MessageBoxService& messageBoxes_;
+};
+
+} // namespace nkmidi

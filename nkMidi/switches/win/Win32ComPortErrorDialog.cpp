@@ -1,0 +1,36 @@
+#include "switches/win/Win32ComPortErrorDialog.h"
+
+namespace nkmidi {
+
+Win32ComPortErrorDialog::Win32ComPortErrorDialog(const std::string& portName)
+    : ModalDialog(kComPortErrorDialogId), logic_(*this) {
+    logic_.PortName = portName;
+}
+
+bool Win32ComPortErrorDialog::OnInitDialog() {
+    return logic_.OnInitDialog();
+}
+
+// Enter clicks the focused or default button, Escape gives IDCANCEL; the dialog has no close
+// box.
+void Win32ComPortErrorDialog::OnCommand(int control, int notification) {
+    if (notification == BN_CLICKED) {
+        logic_.OnCommand(control);
+    }
+}
+
+void Win32ComPortErrorDialog::ShowErrorIcon(int control) {
+    SendDlgItemMessageA(Handle(), control, STM_SETICON,
+                        reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_ERROR)), 0);
+}
+
+ComPortErrorChoice Win32ComPortErrorPrompt::AskComPortError(const std::string& portName) {
+    Win32ComPortErrorDialog dialog(portName);
+    const INT_PTR result = dialog.RunModal(nullptr);
+    // A dialog that could not be shown leaves the port alone for this session.
+    return result == ComPortErrorRetry || result == ComPortErrorDisablePermanently
+               ? static_cast<ComPortErrorChoice>(result)
+               : ComPortErrorDisableForSession;
+}
+
+} // namespace nkmidi

@@ -1,0 +1,54 @@
+// A modal dialog of the dialog manager, built from a dialog template in the program's
+// resources, whose window procedure hands the dialog's events to virtual handlers. The views
+// of the program's dialogs derive from it and pass the events on to their platform-free logic.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace nkmidi {
+
+class ModalDialog {
+public:
+    explicit ModalDialog(int templateId) : templateId_(templateId) {}
+    virtual ~ModalDialog() = default;
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // Runs the dialog until it ends, with owner (which may be null) disabled meanwhile; the
+    // owner's posted messages and timers are still dispatched. Gives the result passed to End,
+    // or -1 when the dialog could not be created.
+    INT_PTR RunModal(HWND owner);
+
+    // The dialog's window while it runs, null otherwise.
+    HWND Handle() const { return window_; }
+    HWND Item(int control) const { return GetDlgItem(window_, control); }
+
+    // The controls' window texts, in the system's code page.
+    std::string ItemText(int control) const;
+    void SetItemText(int control, std::string_view text);
+    // An edit box's limit for typed text.
+    void LimitText(int control, int limit);
+    // Moves the focus as the dialog manager does (the default button follows); an edit box's
+    // whole text is selected and scrolled into view.
+    void FocusItem(int control);
+    void End(int result);
+
+protected:
+    // WM_INITDIALOG: true lets the dialog manager put the focus on the first tab stop.
+    virtual bool OnInitDialog() = 0;
+    // WM_COMMAND from a control, or IDOK and IDCANCEL from Enter, Escape and the close box.
+    virtual void OnCommand(int control, int notification) = 0;
+    // Any other message. True when handled, with the dialog procedure's result in result.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    int templateId_;
+    HWND window_ = nullptr;
+};
+
+} // namespace nkmidi

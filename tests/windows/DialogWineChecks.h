@@ -1,0 +1,11 @@
+// The checks of the Windows program's dialogs and resources, run by nkMidiDialogsWineTest.
+#pragma once
+
+namespace nkmidi::wintests {
+
+void CheckResources();
+void CheckNamePrompt();
+void CheckComPortErrorDialog();
+void CheckSettingsDialog();
+
+} // namespace nkmidi::wintests
