@@ -7,7 +7,7 @@ NK_PACKAGES=(
     clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
     qt6-base-dev libasound2-dev libjack-jackd2-dev jackd2 libpulse-dev pulseaudio
     mingw-w64 binutils-mingw-w64 wine64
-    iproute2 xvfb xauth x11-utils
+    iproute2 xvfb xauth x11-utils nsis
 )
 
 nk_install_packages() {
