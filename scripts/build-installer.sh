@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows installer of nkMidi with NSIS from the cross builds of
-# scripts/build-windows.sh: build-win64/nkMidi-<version>-setup.exe.
+# scripts/build-windows.sh: build-win64/nkMidi-setup.exe.
 #   scripts/build-installer.sh [64-bit build folder] [32-bit build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +22,5 @@ for file in "$build64/nkMidi/nkMidi.exe" "$build64/nkCom/nkCom.dll" "$build32/nk
     fi
 done
 makensis -V2 -DVERSION="$version" -DBUILD64="$build64" -DBUILD32="$build32" \
-    -DOUTFILE="$build64/nkMidi-$version-setup.exe" scripts/installer/nkMidi.nsi
-echo "build-installer: $build64/nkMidi-$version-setup.exe"
+    -DOUTFILE="$build64/nkMidi-setup.exe" scripts/installer/nkMidi.nsi
+echo "build-installer: $build64/nkMidi-setup.exe (nkMidi $version)"

@@ -16,3 +16,8 @@ for target in i686-w64-mingw32:build-win32 x86_64-w64-mingw32:build-win64; do
         -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$triplet.cmake"
     cmake --build "$build_dir" -j"$(nproc)"
 done
+
+# The installer, once the program is built.
+if [ -f build-win64/nkMidi/nkMidi.exe ]; then
+    bash scripts/build-installer.sh build-win64 build-win32
+fi

@@ -2,7 +2,7 @@
 # Installs nkMidi silently into the test's wine prefix, installs it again over itself with the
 # start with Windows, then uninstalls it silently: the files, the Start-menu entry, the Run
 # value and the uninstall entry come and go, and the user's ini file stays.
-# usage: installer.sh path/to/nkMidi-<version>-setup.exe
+# usage: installer.sh path/to/nkMidi-setup.exe
 set -uo pipefail
 setup="$1"
 if [ ! -f "$setup" ]; then
