@@ -15,7 +15,7 @@ if [ -z "$version" ]; then
     echo "build-installer: no program version in nkMidi/res/Strings.cpp" >&2
     exit 1
 fi
-for file in "$build64/nkMidi/nkMidi.exe" "$build64/nkCom/nkCom.dll" "$build32/nkCom/nkCom.dll"; do
+for file in "$build64/nkMidi/app/win/nkMidi.exe" "$build64/nkCom/nkCom.dll" "$build32/nkCom/nkCom.dll"; do
     if [ ! -f "$file" ]; then
         echo "build-installer: $file is missing; run scripts/build-windows.sh first" >&2
         exit 1

@@ -18,6 +18,6 @@ for target in i686-w64-mingw32:build-win32 x86_64-w64-mingw32:build-win64; do
 done
 
 # The installer, once the program is built.
-if [ -f build-win64/nkMidi/nkMidi.exe ]; then
+if [ -f build-win64/nkMidi/app/win/nkMidi.exe ]; then
     bash scripts/build-installer.sh build-win64 build-win32
 fi

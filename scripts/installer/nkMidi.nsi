@@ -45,7 +45,7 @@ Section "nkMidi and nkCom.dll" SecProgram
     SetRegView 64
     SetShellVarContext all
     SetOutPath "$INSTDIR"
-    File "${BUILD64}\nkMidi\nkMidi.exe"
+    File "${BUILD64}\nkMidi\app\win\nkMidi.exe"
     File "${BUILD64}\nkCom\nkCom.dll"
     ; The 32-bit library is the one the network's 32-bit programs load, beside themselves.
     SetOutPath "$INSTDIR\32-bit"

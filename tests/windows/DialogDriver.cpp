@@ -16,11 +16,27 @@ struct ScriptRun {
     const std::function<void(HWND)>* script;
 };
 
+// The dialog of this process with the caption: other programs on the same desktop may show
+// dialogs with the same caption.
+HWND FindOwnDialog(const std::string& caption) {
+    HWND found = nullptr;
+    for (HWND window = FindWindowExA(nullptr, nullptr, MAKEINTATOM(32770), caption.c_str());
+         window != nullptr && found == nullptr;
+         window = FindWindowExA(nullptr, window, MAKEINTATOM(32770), caption.c_str())) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) {
+            found = window;
+        }
+    }
+    return found;
+}
+
 DWORD WINAPI ScriptThread(void* parameter) {
     const auto* run = static_cast<const ScriptRun*>(parameter);
     HWND dialog = nullptr;
     WaitFor([&] {
-        dialog = FindWindowA(MAKEINTATOM(32770), run->caption.c_str());
+        dialog = FindOwnDialog(run->caption);
         return dialog != nullptr && IsWindowVisible(dialog);
     });
     wintest::Check(dialog != nullptr, "dialog \"" + run->caption + "\" opens");
