@@ -69,6 +69,12 @@ protected:
         QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
         QTest::keyClick(target, key);
     }
+    // Types each character as a key with its text (QTest::keyClicks takes ASCII only).
+    static void TypeText(QLineEdit* edit, const QString& text) {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
     static void Retype(QtSettingsDialog& dialog, int id, const QString& text) {
         auto* edit = W<QLineEdit>(dialog, id);
         edit->setFocus();
@@ -213,6 +219,39 @@ TEST_F(QtSettingsDialogTest, EditBoxesTypeInCapitalsDigitsAndUpToTheirLimits) {
     });
 }
 
+// The limits count the bytes a text takes when it is stored, as the checks do: what a box lets
+// the user type, the check accepts.
+TEST_F(QtSettingsDialogTest, TypedTextsWithinTheLimitsPassTheChecks) {
+    const struct {
+        int control;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {IdcDestination, QString(13, QChar(0xE9)), QString(6, QChar(0xE9))},     // é, 2 bytes
+        {IdcDestination, "abcdefghijkl" + QString(QChar(0xE9)), "abcdefghijkl"}, // 12 + 2
+        {IdcDestination, QString(4, QChar(0x20AC)) + "x", QString(4, QChar(0x20AC)) + "x"}, // €
+        {IdcApplicationId, QString(12, QChar(0x416)), QString(6, QChar(0x416))},            // Ж
+    };
+    for (const auto& c : cases) {
+        const bool ok = Run([&](QtSettingsDialog& dialog) {
+            auto* edit = W<QLineEdit>(dialog, c.control);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            TypeText(edit, c.typed);
+            EXPECT_EQ(W<QLineEdit>(dialog, c.control)->text(), c.kept) << c.typed.toStdString();
+            QTest::mouseClick(W<QPushButton>(dialog, IdcOk), Qt::LeftButton);
+            if (ShownSettingsDialog() != nullptr) {
+                dialog.reject();
+            }
+        });
+        EXPECT_TRUE(ok) << c.typed.toStdString();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        boxes.shown.clear();
+    }
+    EXPECT_EQ(values.Values.ApplicationId, QString(6, QChar(0x416)).toStdString());
+}
+
 TEST_F(QtSettingsDialogTest, CheckOnOpenShowsARealMessageBoxAndPointsAtTheBadValue) {
     values.Values.BroadcastAddress = "1.2.3";
     values.ValidateOnOpen = true;
@@ -342,6 +381,17 @@ TEST(QtNamePromptTest, LimitTrimmingAndCancel) {
                           QTest::keyClick(edit(dialog), Qt::Key_Return);
                       }),
               std::string(80, 'n'));
+    // A name in Cyrillic letters (two bytes each) stops at 40 letters and is accepted.
+    EXPECT_EQ(AskName(boxes, "",
+                      [&](QtGenericStringDialog& dialog) {
+                          for (int i = 0; i < 45; ++i) {
+                              QTest::sendKeyEvent(QTest::Click, edit(dialog), Qt::Key_unknown,
+                                                  QString(QChar(0x0414)), Qt::NoModifier);
+                          }
+                          EXPECT_EQ(edit(dialog)->text().size(), 40);
+                          QTest::keyClick(edit(dialog), Qt::Key_Return);
+                      }),
+              QString(40, QChar(0x0414)).toStdString());
     EXPECT_EQ(AskName(boxes, "Keep",
                       [&](QtGenericStringDialog& dialog) {
                           EXPECT_EQ(edit(dialog)->text(), "Keep");

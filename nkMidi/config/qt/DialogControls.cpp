@@ -33,7 +33,8 @@ public:
         if ((box_.style_ & DigitsOnly) != 0 && NonDigits(input) > NonDigits(before)) {
             return Invalid;
         }
-        if (box_.limit_ >= 0 && input.size() > box_.limit_ && input.size() > before.size()) {
+        if (box_.limit_ >= 0 && StoredSize(input) > box_.limit_ &&
+            StoredSize(input) > StoredSize(before)) {
             return Invalid;
         }
         input = box_.Converted(input);
@@ -41,6 +42,10 @@ public:
     }
 
 private:
+    // The limits are those of the stored values, which are bytes of the system's encoding: a
+    // letter such as "é" takes two of them.
+    static qsizetype StoredSize(const QString& text) { return text.toLocal8Bit().size(); }
+
     static qsizetype NonDigits(const QString& text) {
         qsizetype count = 0;
         for (const QChar c : text) {

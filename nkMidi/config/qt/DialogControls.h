@@ -23,8 +23,9 @@ public:
 
     EditBox(QWidget* parent, int style);
 
-    // Typing and pasting stop at the limit (-1: none); a longer text put in by SetText stays
-    // whole, and can be shortened.
+    // Typing and pasting stop at the limit (-1: none), counted in the bytes the text takes
+    // when stored, as the checks count it; a longer text put in by SetText stays whole, and
+    // can be shortened.
     void SetLimit(int limit) { limit_ = limit; }
     int Limit() const { return limit_; }
     // Puts the text in as the platform's edit control does: letters in capitals for an
