@@ -250,6 +250,9 @@ int CSettingsDlg::CheckValues() {
         return fail(LoadString(IdsTextCmdLettersAndDigits), IdcTextCmd);
     }
     if (Values.Com.ComDevice < kMinComDevice || Values.Com.ComDevice > kMaxComDevice) {
+        // The number is checked also while the COM switches are off and their group is
+        // disabled; its box is enabled so that the focus can go where the value is corrected.
+        view_.EnableControl(IdcComDevice, true);
         return fail(LoadString(IdsComDeviceRange), IdcComDevice);
     }
     if (Values.ComEnable) {

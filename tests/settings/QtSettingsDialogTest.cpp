@@ -252,6 +252,27 @@ TEST_F(QtSettingsDialogTest, TypedTextsWithinTheLimitsPassTheChecks) {
     EXPECT_EQ(values.Values.ApplicationId, QString(6, QChar(0x416)).toStdString());
 }
 
+// A COM device number out of range is refused also while the COM switches are off; the focus
+// then goes to its box, enabled for this, so the user can correct it at once.
+TEST_F(QtSettingsDialogTest, ARefusedComDeviceNumberCanBeCorrectedWhileTheComGroupIsOff) {
+    values.Values.ComEnable = false;
+    values.Values.Com.ComDevice = 5;
+    const bool ok = Run([&](QtSettingsDialog& dialog) {
+        ASSERT_FALSE(dialog.Control(IdcComDevice)->isEnabled());
+        W<QPushButton>(dialog, IdcApply)->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "COM device number must be between 10 and 255.");
+        EXPECT_TRUE(dialog.Control(IdcComDevice)->isEnabled());
+        EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdcComDevice));
+        EXPECT_EQ(W<QLineEdit>(dialog, IdcComDevice)->selectedText(), "5");
+        QTest::keyClicks(W<QLineEdit>(dialog, IdcComDevice), "12");
+        QTest::mouseClick(W<QPushButton>(dialog, IdcOk), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(values.Values.Com.ComDevice, 12);
+    EXPECT_FALSE(values.Values.ComEnable);
+}
+
 TEST_F(QtSettingsDialogTest, CheckOnOpenShowsARealMessageBoxAndPointsAtTheBadValue) {
     values.Values.BroadcastAddress = "1.2.3";
     values.ValidateOnOpen = true;
