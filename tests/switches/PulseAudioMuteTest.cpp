@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -33,6 +37,48 @@ std::string Shell(const std::string& command) {
     }
     return output;
 }
+
+// The mute with the results of its commands, which arrive from its own thread.
+class RecordedMute {
+public:
+    RecordedMute()
+        : mute_([this](AudioCommand, bool applied) {
+              const std::lock_guard lock(mutex_);
+              results_.push_back(applied);
+              arrived_.notify_all();
+          }) {}
+
+    PulseAudioMute& Mute() { return mute_; }
+
+    // The next command's result; nothing when none came within 10 s (a bound for a test that
+    // went wrong, far above the mute's own 2-second limit).
+    std::optional<bool> NextResult() {
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_for(lock, std::chrono::seconds(10),
+                               [this] { return !results_.empty(); })) {
+            return std::nullopt;
+        }
+        const bool applied = results_.front();
+        results_.pop_front();
+        return applied;
+    }
+
+    std::size_t ResultsSoFar() {
+        const std::lock_guard lock(mutex_);
+        return results_.size();
+    }
+
+    // Queues the command and waits for its result.
+    bool Apply(AudioCommand command) {
+        return mute_.Execute(command) && NextResult().value_or(false);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<bool> results_;
+    PulseAudioMute mute_; // last: its thread reports into the members above
+};
 
 class PulseAudioDaemon : public ::testing::Test {
 protected:
@@ -89,37 +135,62 @@ protected:
 };
 
 TEST_F(PulseAudioDaemon, PressMutesAndReleaseUnmutesWithTheVolumeBackWhereItWas) {
-    PulseAudioMute mute;
+    RecordedMute mute;
     const std::string before = Volume();
     // A press of a line marked "Mute audio".
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeDown));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeDown));
     EXPECT_EQ(Volume(), "48%");
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeUp));
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeMute));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
     EXPECT_EQ(Mute(), "Mute: yes\n");
     EXPECT_EQ(Volume(), before);
     // Its release.
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeDown));
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeUp));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeDown));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp));
     EXPECT_EQ(Mute(), "Mute: no\n");
     EXPECT_EQ(Volume(), before);
 }
 
 TEST_F(PulseAudioDaemon, StepsStopAtTheEndsOfTheRange) {
-    PulseAudioMute mute;
+    RecordedMute mute;
     Shell("pactl set-sink-volume @DEFAULT_SINK@ 100%");
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeUp));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp));
     EXPECT_EQ(Volume(), "100%");
     Shell("pactl set-sink-volume @DEFAULT_SINK@ 1%");
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeDown));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeDown));
     EXPECT_EQ(Volume(), "0%");
     // A muted sink is unmuted by a step, and the mute toggles.
     Shell("pactl set-sink-mute @DEFAULT_SINK@ 1");
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeUp));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp));
     EXPECT_EQ(Mute(), "Mute: no\n");
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeMute));
-    EXPECT_TRUE(mute.Execute(AudioCommand::VolumeMute));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
     EXPECT_EQ(Mute(), "Mute: no\n");
+}
+
+// A sound server that stops answering (SIGSTOP) costs the caller nothing: commands are queued
+// and the call returns; each one, the connection's wait included, gives up after the time
+// limit; once the server answers again the commands work again.
+TEST_F(PulseAudioDaemon, AStalledServerNeverHoldsUpTheCaller) {
+    struct Resume {
+        ~Resume() { ::kill(daemon, SIGCONT); }
+    } resume;
+    for (const bool connectedBefore : {false, true}) {
+        RecordedMute mute;
+        if (connectedBefore) {
+            ASSERT_TRUE(mute.Apply(AudioCommand::VolumeDown));
+        }
+        ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+        EXPECT_TRUE(mute.Mute().Execute(AudioCommand::VolumeMute));
+        EXPECT_TRUE(mute.Mute().Execute(AudioCommand::VolumeMute));
+        // Nothing can have been done yet: the call did not wait for the server.
+        EXPECT_EQ(mute.ResultsSoFar(), 0u);
+        EXPECT_EQ(mute.NextResult(), std::optional<bool>(false)) << connectedBefore;
+        ASSERT_EQ(::kill(daemon, SIGCONT), 0);
+        mute.NextResult(); // the second press, whatever it met
+        EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp)) << connectedBefore;
+        EXPECT_EQ(Mute(), "Mute: no\n");
+    }
 }
 
 TEST(PulseAudioMuteTest, NoServerGivesFalse) {
@@ -131,8 +202,8 @@ TEST(PulseAudioMuteTest, NoServerGivesFalse) {
     ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
     ::setenv("PULSE_SERVER", ("unix:" + (empty / "none").string()).c_str(), 1);
     {
-        PulseAudioMute mute;
-        EXPECT_FALSE(mute.Execute(AudioCommand::VolumeMute));
+        RecordedMute mute;
+        EXPECT_FALSE(mute.Apply(AudioCommand::VolumeMute));
     }
     ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     if (savedServer.empty()) {

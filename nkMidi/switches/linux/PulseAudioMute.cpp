@@ -2,9 +2,9 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace nkmidi {
 
@@ -37,7 +37,10 @@ pa_cvolume SteppedVolume(pa_cvolume volume, AudioCommand command) {
 struct PulseAudioMute::Connection {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
-    bool timedOut = false;
+    bool deadlineReached = false; // the command under way has used up its time
+    bool abandoned = false;       // the owner is going away: no wait goes on
+
+    bool Expired() const { return deadlineReached || abandoned; }
 
     Connection() {
         loop = pa_threaded_mainloop_new();
@@ -66,7 +69,7 @@ struct PulseAudioMute::Connection {
 
     static void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
         auto* connection = static_cast<Connection*>(self);
-        connection->timedOut = true;
+        connection->deadlineReached = true;
         connection->Signal();
     }
 
@@ -95,7 +98,7 @@ struct PulseAudioMute::Connection {
             DropContext();
             return false;
         }
-        while (!timedOut && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && !Connected()) {
+        while (!Expired() && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && !Connected()) {
             pa_threaded_mainloop_wait(loop);
         }
         if (!Connected()) {
@@ -110,7 +113,7 @@ struct PulseAudioMute::Connection {
         if (!operation) {
             return false;
         }
-        while (!timedOut && Connected() &&
+        while (!Expired() && Connected() &&
                pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
             pa_threaded_mainloop_wait(loop);
         }
@@ -178,37 +181,90 @@ struct PulseAudioMute::Connection {
         const bool stepped = SetVolume(*sink, SteppedVolume(sink->volume, command));
         return SetMute(*sink, false) && stepped;
     }
+
+    // One command within the time limit, the connection's wait included: the deadline is a
+    // timer of the main loop itself, so it needs no context.
+    bool Run(AudioCommand command) {
+        pa_threaded_mainloop_lock(loop);
+        deadlineReached = false;
+        timeval deadlineTime{};
+        pa_gettimeofday(&deadlineTime);
+        pa_timeval_add(&deadlineTime,
+                       std::chrono::duration_cast<std::chrono::microseconds>(kTimeLimit).count());
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        pa_time_event* deadline = api->time_new(api, &deadlineTime, OnDeadline, this);
+        const bool applied = !abandoned && Apply(command);
+        if (deadline) {
+            api->time_free(deadline);
+        }
+        pa_threaded_mainloop_unlock(loop);
+        return applied;
+    }
+
+    // Ends the wait under way, and every later one at once.
+    void Abandon() {
+        pa_threaded_mainloop_lock(loop);
+        abandoned = true;
+        Signal();
+        pa_threaded_mainloop_unlock(loop);
+    }
 };
 
-PulseAudioMute::PulseAudioMute() : connection_(std::make_unique<Connection>()) {}
+PulseAudioMute::PulseAudioMute(Completion completion)
+    : completion_(std::move(completion)), connection_(std::make_unique<Connection>()) {
+    if (!connection_->loop) {
+        return;
+    }
+    try {
+        worker_ = std::thread(&PulseAudioMute::RunCommands, this);
+    } catch (const std::system_error&) {
+        // Without its thread the mute does nothing; Execute says so.
+    }
+}
 
-PulseAudioMute::~PulseAudioMute() = default;
+PulseAudioMute::~PulseAudioMute() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    if (connection_->loop) {
+        connection_->Abandon();
+    }
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
 
 bool PulseAudioMute::Execute(AudioCommand command) {
-    Connection& connection = *connection_;
-    if (!connection.loop) {
-        return false;
-    }
-    pa_threaded_mainloop_lock(connection.loop);
-    connection.timedOut = false;
-    const pa_usec_t limit =
-        std::chrono::duration_cast<std::chrono::microseconds>(kTimeLimit).count();
-    pa_time_event* deadline = nullptr;
-    const bool applied = [&] {
-        // The deadline needs a context, so the connection's own wait is bounded by the
-        // library's connect time-out; the commands after it by the deadline.
-        if (!connection.Connect()) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!worker_.joinable() || queue_.size() >= kQueueLimit) {
             return false;
         }
-        deadline = pa_context_rttime_new(connection.context, pa_rtclock_now() + limit,
-                                         Connection::OnDeadline, &connection);
-        return connection.Apply(command);
-    }();
-    if (deadline) {
-        pa_threaded_mainloop_get_api(connection.loop)->time_free(deadline);
+        queue_.push_back(command);
     }
-    pa_threaded_mainloop_unlock(connection.loop);
-    return applied;
+    queued_.notify_one();
+    return true;
+}
+
+void PulseAudioMute::RunCommands() {
+    for (;;) {
+        AudioCommand command;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            command = queue_.front();
+            queue_.pop_front();
+        }
+        const bool applied = connection_->Run(command);
+        if (completion_) {
+            completion_(command, applied);
+        }
+    }
 }
 
 } // namespace nkmidi
