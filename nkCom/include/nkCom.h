@@ -13,7 +13,7 @@
 #include <windows.h>
 #include <oleauto.h>
 #define NKCOM_CALL __stdcall
-/* Receiver of delivered messages: a window of the calling thread. */
+/* Receiver of delivered messages: a window of the calling thread or of another thread. */
 typedef HWND NkWindowHandle;
 /* The Visual Basic array of strings that NKCOM_parsevb fills. */
 typedef SAFEARRAY NkSafeArray;
@@ -58,7 +58,10 @@ extern "C" {
 
 /* Opens the process's endpoint on the port, replacing any earlier one. Every valid message
  * received is delivered to the window with the given message number (wParam 0, lParam the
- * text, valid only during that call). A failure is shown to the user; nothing is returned. */
+ * text, valid only during that call). A failure is shown to the user; nothing is returned.
+ * The endpoint works on the thread that calls NKCOM_init, whose message loop must run. The
+ * window's handler always runs on the window's own thread: at once when that is the calling
+ * thread, otherwise through the window thread's message queue, in the order received. */
 NKCOM_API void NKCOM_CALL NKCOM_init(NkWindowHandle window, unsigned int message,
                                      const char* address, unsigned int port);
 

@@ -174,8 +174,13 @@ public:
 
     void ShowMessageBox(const char* text) override { nkmsg::ShowMessageBox(text); }
 
+    // A window of this thread gets the text at once; a window of another thread gets a copy
+    // through its own thread's queue, in the order received (a sent message cannot cross
+    // threads here). Either way the text is valid only during the handler's call.
     void DeliverToWindow(NkWindowHandle window, unsigned message, const char* text) override {
-        nkmsg::SendMessage(window, message, 0, reinterpret_cast<nkmsg::LParam>(text));
+        if (!nkmsg::SendMessage(window, message, 0, reinterpret_cast<nkmsg::LParam>(text))) {
+            nkmsg::PostTextMessage(window, message, 0, text);
+        }
     }
 
 private:

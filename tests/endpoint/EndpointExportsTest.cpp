@@ -1,6 +1,9 @@
 // The exported endpoint functions of the real library, on loopback sockets.
 #include "LoopbackFixture.h"
 
+#include <future>
+#include <thread>
+
 namespace nkcom::testing {
 namespace {
 
@@ -124,6 +127,38 @@ TEST_F(Endpoint, SendsWithoutAnOpenEndpointOrWithNullTextDoNothing) {
     NKCOM_send(nullptr);
     NKCOM_send("first that goes out");
     EXPECT_EQ(watcher.Receive(), Framed("first that goes out"));
+}
+
+// The endpoint runs on the thread that called NKCOM_init; a window of another thread gets every
+// message on its own thread, through its queue, in the order received.
+TEST_F(Endpoint, AWindowOfAnotherThreadReceivesOnItsOwnThreadInOrder) {
+    constexpr int kCount = 40;
+    std::promise<NkWindow*> made;
+    std::vector<std::thread::id> threads;
+    DeliveryRecorder other;
+    other.onDelivery = [&](const std::string&) { threads.push_back(std::this_thread::get_id()); };
+    std::thread owner([&] {
+        NkWindow* target = nkmsg::CreateTarget(other);
+        made.set_value(target);
+        RunUntilDelivered(other, kCount);
+        nkmsg::DestroyTarget(target);
+        // Tells the test's thread that this one has seen everything.
+        nkmsg::PostTextMessage(window, DeliveryMessage, 0, "seen");
+    });
+    NkWindow* otherWindow = made.get_future().get();
+    const std::thread::id ownerId = owner.get_id();
+
+    NKCOM_init(otherWindow, DeliveryMessage, LoopbackBroadcast, port);
+    Texts sent;
+    for (int i = 0; i < kCount; ++i) {
+        sent.push_back("message " + std::to_string(i));
+        NKCOM_send(sent.back().c_str());
+    }
+    RunUntilDelivered(recorder, 1); // the endpoint's socket is watched by this thread's loop
+    owner.join();
+    EXPECT_EQ(recorder.texts, Texts{"seen"});
+    EXPECT_EQ(other.texts, sent);
+    EXPECT_EQ(threads, std::vector<std::thread::id>(kCount, ownerId));
 }
 
 TEST_F(Endpoint, CloseDuringADeliveryEndsTheDeliveries) {

@@ -124,6 +124,37 @@ TEST_F(Messaging, PostFailsWhenTheQueueIsFullAndForATargetThatIsGone) {
     nkmsg::DestroyTarget(reused);
 }
 
+// A posted text is the poster's copy: it keeps its place among the posts and lives while the
+// handler runs; a text that is dropped or refused is freed (the sanitizer builds check it).
+TEST_F(Messaging, PostedTextIsACopyThatKeepsItsOrder) {
+    std::vector<std::string> seen;
+    recorder.onMessage = [&](const Recorder::Entry& entry) {
+        seen.push_back(
+            entry.wParam == 2 ? "post" : std::string(reinterpret_cast<const char*>(entry.lParam)));
+    };
+    std::string text = "first";
+    ASSERT_TRUE(nkmsg::PostTextMessage(target, TestMessage, 1, text.c_str()));
+    text = "changed";
+    ASSERT_TRUE(nkmsg::PostMessage(target, TestMessage, 2, 0));
+    ASSERT_TRUE(nkmsg::PostTextMessage(target, TestMessage, 3, "third"));
+    nkmsg::DispatchPending();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "post", "third"}));
+
+    Recorder other;
+    NkWindow* gone = nkmsg::CreateTarget(other);
+    ASSERT_TRUE(nkmsg::PostTextMessage(gone, TestMessage, 1, "dropped"));
+    nkmsg::DestroyTarget(gone);
+    nkmsg::DispatchPending();
+    EXPECT_TRUE(other.entries.empty());
+    EXPECT_FALSE(nkmsg::PostTextMessage(gone, TestMessage, 1, "to nobody"));
+
+    for (unsigned i = 0; i < nkmsg::PostQueueCapacity; ++i) {
+        ASSERT_TRUE(nkmsg::PostMessage(target, TestMessage, 2, 0));
+    }
+    EXPECT_FALSE(nkmsg::PostTextMessage(target, TestMessage, 1, "refused"));
+    nkmsg::DispatchPending();
+}
+
 TEST_F(Messaging, SendIsASynchronousCallOnTheOwningThreadOnly) {
     LResult result = 0;
     ASSERT_TRUE(nkmsg::SendMessage(target, TestMessage, 21, 0, &result));

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -106,6 +107,7 @@ void MessageLoop::Retire() {
     watches_.clear();
     PostedMessage dropped;
     while (posted_.Pop(dropped)) {
+        delete[] dropped.ownedText;
     }
     quitRequested_ = false;
 }
@@ -244,9 +246,11 @@ void MessageLoop::DispatchPosted() {
     unsigned taken = 0;
     for (; taken < PostQueueCapacity && posted_.Pop(item); ++taken) {
         auto* target = reinterpret_cast<NkWindow*>(static_cast<std::uintptr_t>(item.target));
+        const std::unique_ptr<char[]> ownedText(item.ownedText);
+        const LParam lParam = ownedText ? reinterpret_cast<LParam>(ownedText.get()) : item.lParam;
         TargetSlot* slot = TargetTable::Instance().Find(target);
         if (slot != nullptr && slot->loop.load(std::memory_order_relaxed) == this) {
-            slot->handler->HandleMessage(target, item.message, item.wParam, item.lParam);
+            slot->handler->HandleMessage(target, item.message, item.wParam, lParam);
         }
     }
     if (taken == PostQueueCapacity) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 
 namespace nkmsg {
 
@@ -73,6 +75,24 @@ bool PostMessage(NkWindow* target, unsigned message, WParam wParam, LParam lPara
     // finds the handle stale and drops the message.
     MessageLoop* loop = slot->loop.load(std::memory_order_acquire);
     return loop->Post(PostedMessage{HandleValue(target), message, wParam, lParam});
+}
+
+bool PostTextMessage(NkWindow* target, unsigned message, WParam wParam, const char* text) {
+    TargetSlot* slot = TargetTable::Instance().Find(target);
+    if (slot == nullptr || text == nullptr) {
+        return false;
+    }
+    const std::size_t size = std::strlen(text) + 1;
+    auto copy = std::make_unique<char[]>(size);
+    std::memcpy(copy.get(), text, size);
+    MessageLoop* loop = slot->loop.load(std::memory_order_acquire);
+    PostedMessage item{HandleValue(target), message, wParam, 0};
+    item.ownedText = copy.get();
+    if (!loop->Post(item)) {
+        return false;
+    }
+    copy.release(); // the loop frees it once delivered or dropped
+    return true;
 }
 
 bool SendMessage(NkWindow* target, unsigned message, WParam wParam, LParam lParam,

@@ -56,6 +56,12 @@ NKMSG_API bool IsTarget(NkWindow* target);
 // queue is full.
 NKMSG_API bool PostMessage(NkWindow* target, unsigned message, WParam wParam, LParam lParam);
 
+// Queues a message whose lParam is a copy of the zero-terminated text, for the target's
+// thread; the copy lives until the target's handler has returned. Posted messages keep their
+// order. Unlike PostMessage it allocates, so it is not for signal handlers. Returns false when
+// the target does not exist or its queue is full.
+NKMSG_API bool PostTextMessage(NkWindow* target, unsigned message, WParam wParam, const char* text);
+
 // Calls the target's handler at once and returns its result in result. Only the target's own
 // thread may send: from any other thread, and for a target that does not exist, nothing is
 // called and the result is false.

@@ -15,6 +15,9 @@ struct PostedMessage {
     unsigned message = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
+    // A text copied for the message (PostTextMessage): delivered as lParam and freed by the
+    // loop after the handler returned, or when the message is dropped.
+    char* ownedText = nullptr;
 };
 
 template <std::size_t Capacity> class PostQueue {
