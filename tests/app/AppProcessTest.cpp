@@ -204,6 +204,10 @@ TEST_F(AppProcessTest, TerminationEndsAWaitingDialogAndTheProgram) {
     test::WriteFile(DefaultIni(), ini);
     environment["DISPLAY"] = display.Name();
     environment["QT_QPA_PLATFORM"] = "";
+    // The X11 platform plugin and the libraries under it keep allocations until the process
+    // image goes away; under the address sanitizer they would be reported as leaks at exit and
+    // change the exit code that this test checks.
+    environment["ASAN_OPTIONS"] = "detect_leaks=0";
 
     const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {}, environment, scratch);
     bool shown = false;
