@@ -8,6 +8,7 @@ NK_PACKAGES=(
     qt6-base-dev libasound2-dev libjack-jackd2-dev jackd2 libpulse-dev pulseaudio
     mingw-w64 binutils-mingw-w64 wine64
     iproute2 xvfb xauth x11-utils nsis
+    lintian desktop-file-utils appstream file man-db
 )
 
 nk_install_packages() {
