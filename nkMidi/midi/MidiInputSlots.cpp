@@ -1,6 +1,7 @@
 #include "midi/MidiInputSlots.h"
 
 #include "midi/MidiCommands.h"
+#include "midi/MidiDeviceNames.h"
 #include "res/Strings.h"
 
 #include <algorithm>
@@ -10,19 +11,6 @@ namespace {
 
 bool IsSlot(int slot) {
     return slot >= 0 && slot < kDeviceSlotCount;
-}
-
-// Cuts the name to kMaxProductNameLength bytes without splitting a UTF-8 character.
-std::string LimitProductName(std::string name) {
-    if (name.size() <= kMaxProductNameLength) {
-        return name;
-    }
-    std::size_t length = kMaxProductNameLength;
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
-        --length;
-    }
-    name.resize(length);
-    return name;
 }
 
 } // namespace
@@ -52,11 +40,8 @@ void MidiInputSlots::EnumerateMidiInputs() {
     const unsigned count = std::min(service_.DeviceCount(), unsigned{kDeviceSlotCount});
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         MidiDeviceNames[slot].reset();
-        std::string name;
-        if (static_cast<unsigned>(slot) < count &&
-            service_.DeviceName(static_cast<unsigned>(slot), name) == MidiResult::Ok &&
-            !name.empty()) {
-            MidiDeviceNames[slot] = LimitProductName(std::move(name));
+        if (static_cast<unsigned>(slot) < count) {
+            MidiDeviceNames[slot] = MidiDeviceNameOf(service_, static_cast<unsigned>(slot));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "config/Settings.h"
 #include "midi/CommandHost.h"
 #include "midi/MessagePoster.h"
+#include "midi/MidiDeviceNames.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputService.h"
 
@@ -21,9 +22,6 @@ namespace nkmidi {
 inline constexpr const char* kInvalidMidiSelection = "Invalid MIDI selection";
 inline constexpr const char* kCannotOpenMidiDevice = "Cannot open MIDI device";
 inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device";
-
-// Product names are kept to this many bytes, as the platform's device capabilities give them.
-inline constexpr std::size_t kMaxProductNameLength = 31;
 
 class MidiInputSlots final : public MidiDevices {
 public:

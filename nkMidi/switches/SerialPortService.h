@@ -28,6 +28,9 @@ enum class SerialOpenStatus {
 struct SerialOpenResult {
     SerialOpenStatus Status = SerialOpenStatus::OpenFailed;
     std::unique_ptr<SerialPort> Port; // set when Opened
+    // The system's error number of the call that failed (ENOENT, EBUSY, EACCES, ...), 0 when
+    // the platform gives none; what the program reports when a port will not open.
+    int SystemError = 0;
 };
 
 class SerialPortService {

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include "app/linux/ComSwitchesBinding.h"
+#include "switches/linux/SerialAccessHint.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,19 @@ const SerialSystemCalls& CallsFollowingTheLink() {
     return calls;
 }
 
+// The calls of a device that only members of its group may open.
+const SerialSystemCalls& CallsRefusingPermission() {
+    static const SerialSystemCalls calls = [] {
+        SerialSystemCalls system = SystemSerialCalls();
+        system.Open = [](const char*, int) {
+            errno = EACCES;
+            return -1;
+        };
+        return system;
+    }();
+    return calls;
+}
+
 class ComHotplugTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -70,7 +84,7 @@ protected:
     }
 
     // COM200 pinned to the link, CTS watched when the test's parameter says so.
-    void Build(bool watchCts) {
+    void Build(bool watchCts, const SerialSystemCalls& calls = CallsFollowingTheLink()) {
         Settings settings = test::HotplugHub::ValidSettings();
         settings.ComEnable = true;
         settings.Com.ComPort = "COM200";
@@ -79,7 +93,7 @@ protected:
         window.ini.SetText(window.ini.Text() + "[ComPaths]\nCOM200=" + linkPath + "\n");
         window.Build({}, [this](CnkMidiDlg& hub) {
             auto binding = std::make_unique<ComSwitchesBinding>(
-                hub, true, CallsFollowingTheLink(), DeviceNodeFolders{dev, dev / "serial/by-id"});
+                hub, true, calls, DeviceNodeFolders{dev, dev / "serial/by-id"});
             com = binding.get();
             return binding;
         });
@@ -140,6 +154,22 @@ TEST_P(ComHotplugTest, APinnedPortPulledAndPluggedInStopsAndStartsWithOneBalloon
     } else {
         EXPECT_TRUE(window.Sent().empty());
     }
+}
+
+TEST_P(ComHotplugTest, APortTheSystemRefusesTellsWhichGroupMayOpenIt) {
+    ::testing::internal::CaptureStderr();
+    Build(GetParam(), CallsRefusingPermission());
+    window.Run([&] { EXPECT_FALSE(Running()); });
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    const std::string group = DeviceGroupName(linkPath);
+    ASSERT_FALSE(group.empty());
+    EXPECT_NE(error.find("nkMidi error: Unable to open COM200. " + linkPath +
+                         ": Permission denied. Only members of the group " + group +
+                         " may open it: add your user to that group (sudo usermod -aG " + group +
+                         " $USER), then log in again. The COM port switches stay off for this "
+                         "run.\n"),
+              std::string::npos)
+        << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesWatched, ComHotplugTest, ::testing::Bool(),

@@ -51,6 +51,30 @@ TEST(ComPortErrorDialogTest, CaptionTextsAndFrame) {
     EXPECT_EQ(retry.top(), permanently.top());
 }
 
+TEST(ComPortErrorDialogTest, AHintGoesBelowTheUnchangedTextsAndTheButtonsMoveDown) {
+    QtComPortErrorDialog dialog;
+    dialog.Prepare("COM3");
+    const QSize plainSize = dialog.size();
+    const QRect plainRetry = Button(dialog, IdcComPortErrorRetry)->geometry();
+    dialog.ShowHint("");
+    EXPECT_EQ(dialog.size(), plainSize);
+    EXPECT_EQ(dialog.findChild<QLabel*>("hint"), nullptr);
+
+    const std::string hint = "/dev/ttyUSB0: Permission denied. Only members of the group dialout "
+                             "may open it.";
+    dialog.ShowHint(hint);
+    const auto* label = dialog.findChild<QLabel*>("hint");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), hint);
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorMessage))->text(),
+              "Unable to open COM3.");
+    const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();
+    EXPECT_GT(retry.top(), label->geometry().bottom());
+    EXPECT_EQ(retry.top() - plainRetry.top(), dialog.height() - plainSize.height());
+    EXPECT_EQ(Button(dialog, IdOk)->geometry().top(), retry.top());
+    EXPECT_EQ(Button(dialog, IdCancel)->geometry().top(), retry.top());
+}
+
 TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
     const std::vector<std::pair<int, int>> cases = {
         {IdcComPortErrorRetry, ComPortErrorRetry},

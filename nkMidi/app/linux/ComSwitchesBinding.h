@@ -58,6 +58,10 @@ private:
     // ComPathPins
     std::vector<ComPathPin> ReadComPathPins() const override;
 
+    // What the user can do about the last port that would not open: joining the device's
+    // group when the system refused permission; empty otherwise.
+    std::string OpenFailureHint() const;
+
     CnkMidiDlg& hub_;
     std::unique_ptr<ComPortErrorPrompt> prompt_;
     LinuxSerialPorts ports_;

@@ -140,34 +140,52 @@ LinuxSerialPorts::DevicePath(const std::string& comName) const {
     return std::nullopt;
 }
 
+bool LinuxSerialPorts::IsPinned(const std::string& comName) const {
+    const int number = ComNumberOfName(comName);
+    return number != 0 && PinsByNumber(pins_).contains(number);
+}
+
 SerialOpenResult LinuxSerialPorts::Open(const std::string& comName, bool rtsOn, bool dtrOn) {
     const auto path = DevicePath(comName);
     if (!path) {
-        return {};
+        lastFailure_ = OpenFailure{comName, ENOENT};
+        return {SerialOpenStatus::OpenFailed, nullptr, ENOENT};
     }
+    SerialOpenResult result = OpenDevice(*path, rtsOn, dtrOn);
+    if (result.Status == SerialOpenStatus::Opened) {
+        lastFailure_.reset();
+    } else {
+        lastFailure_ = OpenFailure{*path, result.SystemError};
+    }
+    return result;
+}
+
+SerialOpenResult LinuxSerialPorts::OpenDevice(const std::filesystem::path& path, bool rtsOn,
+                                              bool dtrOn) {
     // Without O_NONBLOCK the open would wait for DCD; no data is ever read, so the descriptor
     // may stay non-blocking.
     const int descriptor = RetryOnInterrupt(
-        [&] { return calls_.Open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+        [&] { return calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (descriptor < 0) {
-        return {};
+        return {SerialOpenStatus::OpenFailed, nullptr, errno};
     }
     auto port = std::make_unique<LinuxSerialPort>(calls_, descriptor);
 
     // Exclusive use: TIOCEXCL keeps other programs out (except privileged ones), and the
     // advisory lock finds a port that another program holds in the same way.
     if (RetryOnInterrupt([&] { return calls_.Flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
-        return {};
+        // Held by another program: the same answer as the exclusive open of a busy port.
+        return {SerialOpenStatus::OpenFailed, nullptr, errno == EWOULDBLOCK ? EBUSY : errno};
     }
     termios attributes{};
     if (calls_.Ioctl(descriptor, TIOCEXCL, nullptr) < 0 ||
         RetryOnInterrupt([&] { return calls_.GetAttributes(descriptor, &attributes); }) < 0) {
-        return {SerialOpenStatus::SetupFailed, nullptr};
+        return {SerialOpenStatus::SetupFailed, nullptr, errno};
     }
     MakeSwitchLineSettings(attributes);
     if (RetryOnInterrupt([&] { return calls_.SetAttributes(descriptor, TCSANOW, &attributes); }) <
         0) {
-        return {SerialOpenStatus::SetupFailed, nullptr};
+        return {SerialOpenStatus::SetupFailed, nullptr, errno};
     }
 
     // The system raised RTS and DTR when the port opened; the configured levels apply at once.

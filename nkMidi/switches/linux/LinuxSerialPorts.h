@@ -28,11 +28,24 @@ public:
 
     // The device path of a COM name: its pin when it is pinned, else its default tty.
     std::optional<std::filesystem::path> DevicePath(const std::string& comName) const;
+    // True when [ComPaths] pins the name to a path of its own.
+    bool IsPinned(const std::string& comName) const;
+
+    // The device and the system's error of the last Open that failed; none after one that
+    // opened. What the opening error dialog can tell the user beyond "Unable to open".
+    struct OpenFailure {
+        std::filesystem::path Device;
+        int SystemError = 0;
+    };
+    const std::optional<OpenFailure>& LastOpenFailure() const { return lastFailure_; }
 
 private:
+    SerialOpenResult OpenDevice(const std::filesystem::path& path, bool rtsOn, bool dtrOn);
+
     const ComPathPins& pins_;
     LinuxSerialLayout layout_;
     const SerialSystemCalls& calls_;
+    std::optional<OpenFailure> lastFailure_;
 };
 
 } // namespace nkmidi

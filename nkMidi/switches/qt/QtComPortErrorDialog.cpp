@@ -15,6 +15,10 @@ constexpr int kHeightUnits = 98;
 constexpr int kButtonY = 62;
 constexpr int kButtonWidth = 91;
 constexpr int kButtonHeight = 29;
+// The hint line below the explanation: room for two lines of text.
+constexpr int kHintY = 55;
+constexpr int kHintHeight = 18;
+constexpr int kHintGrowth = kHintHeight + 3;
 
 QString Text(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -71,6 +75,23 @@ void QtComPortErrorDialog::Prepare(const std::string& portName) {
     }
 }
 
+void QtComPortErrorDialog::ShowHint(const std::string& hint) {
+    if (hint.empty()) {
+        return;
+    }
+    const DialogUnits units(font());
+    auto* label = new QLabel(Text(hint), this);
+    label->setObjectName(QStringLiteral("hint"));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(units.Rect(38, kHintY, 259, kHintHeight));
+    for (const int button : {IdOk, IdCancel, IdcComPortErrorRetry}) {
+        QWidget* widget = Control(button);
+        widget->move(widget->x(), widget->y() + units.Y(kHintGrowth));
+    }
+    setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits + kHintGrowth));
+}
+
 QWidget* QtComPortErrorDialog::Control(int control) const {
     const auto found = controls_.find(control);
     return found == controls_.end() ? nullptr : found->second;
@@ -101,6 +122,9 @@ void QtComPortErrorDialog::EndDialog(int result) {
 ComPortErrorChoice QtComPortErrorPrompt::AskComPortError(const std::string& portName) {
     QtComPortErrorDialog dialog;
     dialog.Prepare(portName);
+    if (hint_) {
+        dialog.ShowHint(hint_());
+    }
     return static_cast<ComPortErrorChoice>(dialog.exec());
 }
 

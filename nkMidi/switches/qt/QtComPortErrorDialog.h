@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
     // Initialises the dialog for the port; show it modally with exec(), which gives the
     // ComPortErrorChoice.
     void Prepare(const std::string& portName);
+    // A line below the explanation that says what the user can do about the failure (on
+    // Linux, joining the device's group); the dialog grows by its height and the buttons move
+    // down with it. Nothing is added for an empty hint.
+    void ShowHint(const std::string& hint);
     // The widget of a control number, for the tests.
     QWidget* Control(int control) const;
 
@@ -38,7 +43,13 @@ private:
 
 class QtComPortErrorPrompt final : public ComPortErrorPrompt {
 public:
+    // hint gives the line that ShowHint adds when the dialog opens, or an empty text.
+    explicit QtComPortErrorPrompt(std::function<std::string()> hint = {})
+        : hint_(std::move(hint)) {}
     ComPortErrorChoice AskComPortError(const std::string& portName) override;
+
+private:
+    std::function<std::string()> hint_;
 };
 
 } // namespace nkmidi

@@ -1,0 +1,130 @@
+// nkmidi-devices as an operator runs it: the listing of a JACK controller and a pinned
+// pseudo-terminal, and the exit code and report of each port that cannot be watched, the
+// permission case as an unprivileged user.
+#include "JackServerSuite.h"
+#include "ProcessRunner.h"
+
+#include "switches/linux/SerialAccessHint.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace nkmidi::test {
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+class DevicesProgram : public JackServerSuite {
+protected:
+    void SetUp() override {
+        JackServerSuite::SetUp();
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        pty = ::ptsname(master);
+        ini = scratch.File("nkMidi.ini");
+        WriteFile(ini, "[ComPaths]\nCOM7=" + pty + "\nCOM9=/nonexistent/serial-adapter\n");
+    }
+    void TearDown() override {
+        if (master >= 0) {
+            ::close(master);
+        }
+    }
+
+    ProcessResult Run(std::vector<std::string> arguments,
+                      std::map<std::string, std::string> environment = {}) {
+        arguments.insert(arguments.begin(), {"-i", ini});
+        environment.emplace("HOME", scratch.Path());
+        return RunProcess(NKMIDI_DEVICES_PROGRAM, arguments, environment, output);
+    }
+
+    TempFolder scratch;
+    TempFolder output;
+    int master = -1;
+    std::string pty;
+    std::string ini;
+};
+
+TEST_F(DevicesProgram, ListsJackControllersAndPinnedPortsAsNkMidiNumbersThem) {
+    JackController controller("devices");
+    ASSERT_TRUE(controller.IsConnected());
+    ASSERT_TRUE(controller.AddPort("pedal"));
+    ASSERT_TRUE(controller.AddPort("keys"));
+    const auto result = Run({}, {{"NKMIDI_MIDI_API", "jack"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("MIDI inputs (JACK):\n  0  " + controller.FullName("keys") +
+                              "\n  1  " + controller.FullName("pedal") + "\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Serial ports:\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  COM7   " + pty + "  [ComPaths]\n"), std::string::npos)
+        << result.out;
+}
+
+TEST_F(DevicesProgram, PortsThatCannotBeWatchedEndWithTheirExitCodes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string errorPart;
+    };
+    // A pseudo-terminal opens like a port but has no modem lines: its first status read fails
+    // as that of an unplugged adapter does.
+    const std::vector<Case> cases = {
+        {{"--watch", "COM9"}, 3, "COM9 (/nonexistent/serial-adapter): the port is missing."},
+        {{"--watch", "COM7"}, 6, "COM7 (" + pty + ") was lost"},
+        {{"--watch", "LPT1"}, 2, "LPT1 is not a port name"},
+        {{"--watch"}, 2, "missing value after --watch"},
+        {{"--unknown"}, 2, "unknown argument '--unknown'"},
+    };
+    for (const Case& c : cases) {
+        const auto result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back() << ": " << result.err;
+        EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(DevicesProgram, ABusyPortNamesTheProcessThatHoldsIt) {
+    const int held = ::open(pty.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto result = Run({"--watch", "COM7"});
+    ::close(held);
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    EXPECT_NE(result.err.find("another program holds it"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("held by process " + std::to_string(::getpid()) + " ("),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(DevicesProgram, AnUnprivilegedUserIsToldWhichGroupToJoin) {
+    if (::getuid() != 0 || !std::filesystem::exists(kSetpriv)) {
+        GTEST_SKIP() << "needs root to run the tool as the user nobody";
+    }
+    // The pseudo-terminal belongs to root and the group tty, readable and writable by root only.
+    ASSERT_EQ(::chmod(pty.c_str(), 0600), 0);
+    std::filesystem::permissions(scratch.Path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+    const std::string group = DeviceGroupName(pty);
+    const auto result = RunProcess(kSetpriv,
+                                   {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                    NKMIDI_DEVICES_PROGRAM, "-i", ini, "--watch", "COM7"},
+                                   {{"HOME", scratch.Path()}}, output);
+    EXPECT_EQ(result.exitCode, 5) << result.err;
+    EXPECT_NE(result.err.find("Unable to open COM7. " + pty +
+                              ": Permission denied. Only "
+                              "members of the group " +
+                              group + " may open it"),
+              std::string::npos)
+        << result.err;
+}
+
+} // namespace
+} // namespace nkmidi::test

@@ -1,0 +1,238 @@
+// The parts of nkmidi-devices in-process: the wiring tester over the serial system-call seam
+// (lines changing, the port going away), the report of each way an open fails, the search for
+// the process that holds a port, and the MIDI and serial listings.
+#include "DeviceListing.h"
+#include "FakeMidiInputService.h"
+#include "ModemLineWatch.h"
+#include "PortOpenFailure.h"
+
+#include "switches/linux/LinuxSerialPorts.h"
+#include "switches/linux/SerialAccessHint.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace nkdevices {
+namespace {
+
+using nkmidi::SerialOpenStatus;
+
+// The system calls of the serial service, with answers that a test queues: errors for open,
+// flock and tcsetattr, and the modem bits (or an errno) of each TIOCMGET.
+struct ScriptedCalls {
+    std::map<std::string, int> failures; // errno of the next call by name
+    std::deque<int> modemReads;          // TIOCMGET bits; a negative value is -errno
+};
+ScriptedCalls* script = nullptr;
+
+bool Fails(const std::string& name) {
+    const auto found = script->failures.find(name);
+    if (found == script->failures.end()) {
+        return false;
+    }
+    errno = found->second;
+    script->failures.erase(found);
+    return true;
+}
+
+const nkmidi::SerialSystemCalls& ScriptedSystemCalls() {
+    static const nkmidi::SerialSystemCalls calls{
+        [](const char* path, int flags) {
+            return Fails("open") ? -1 : nkmidi::SystemSerialCalls().Open(path, flags);
+        },
+        [](int descriptor) { return nkmidi::SystemSerialCalls().Close(descriptor); },
+        [](int descriptor, unsigned long request, void* argument) {
+            if (request != TIOCMGET) {
+                return nkmidi::SystemSerialCalls().Ioctl(descriptor, request, argument);
+            }
+            if (script->modemReads.empty() || script->modemReads.front() < 0) {
+                errno = script->modemReads.empty() ? EIO : -script->modemReads.front();
+                return -1;
+            }
+            *static_cast<int*>(argument) = script->modemReads.front();
+            script->modemReads.pop_front();
+            return 0;
+        },
+        [](int descriptor, int operation) {
+            return Fails("flock") ? -1 : nkmidi::SystemSerialCalls().Flock(descriptor, operation);
+        },
+        [](int descriptor, termios* attributes) {
+            return nkmidi::SystemSerialCalls().GetAttributes(descriptor, attributes);
+        },
+        [](int descriptor, int when, const termios* attributes) {
+            return Fails("tcsetattr")
+                       ? -1
+                       : nkmidi::SystemSerialCalls().SetAttributes(descriptor, when, attributes);
+        },
+    };
+    return calls;
+}
+
+class Pins final : public nkmidi::ComPathPins {
+public:
+    std::vector<nkmidi::ComPathPin> pins;
+    std::vector<nkmidi::ComPathPin> ReadComPathPins() const override { return pins; }
+};
+
+class NoSleep final : public nkmidi::ComSleeper {
+public:
+    void Sleep(std::chrono::milliseconds) override {}
+};
+
+// A pseudo-terminal pinned as COM7, opened through the scripted calls.
+class DevicesOnPseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script = &calls;
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        path = ::ptsname(master);
+        pins.pins = {{"COM7", path}, {"COM9", "/nonexistent/serial-adapter"}};
+    }
+    void TearDown() override {
+        ::close(master);
+        script = nullptr;
+    }
+
+    std::vector<std::string> Watch(nkmidi::SerialPort& port, WatchEnd expectedEnd) {
+        std::vector<std::string> lines;
+        const std::atomic<bool> stop{false};
+        NoSleep noSleep;
+        const WatchEnd end =
+            WatchModemLines(port, stop, noSleep, {[] { return "T"; }},
+                            [&](const std::string& line) { lines.push_back(line); });
+        EXPECT_EQ(end, expectedEnd);
+        return lines;
+    }
+
+    ScriptedCalls calls;
+    int master = -1;
+    std::string path;
+    Pins pins;
+    nkmidi::LinuxSerialPorts ports{
+        pins, {"/nonexistent-sys", "/nonexistent-dev"}, ScriptedSystemCalls()};
+};
+
+TEST_F(DevicesOnPseudoTerminal, EachChangeOfALineIsOneTimeStampedLineUntilThePortIsGone) {
+    calls.modemReads = {0,
+                        0,
+                        TIOCM_CTS,
+                        TIOCM_CTS,
+                        TIOCM_CTS | TIOCM_CAR | TIOCM_DSR,
+                        TIOCM_CAR | TIOCM_DSR | TIOCM_RNG,
+                        TIOCM_RNG | TIOCM_RTS,
+                        -EIO};
+    auto opened = ports.Open("COM7", true, true);
+    ASSERT_EQ(opened.Status, SerialOpenStatus::Opened);
+    // RTS is an output line: its change is no switch and shows nothing.
+    EXPECT_EQ(Watch(*opened.Port, WatchEnd::PortLost),
+              (std::vector<std::string>{
+                  "T  CTS off  DCD off  DSR off  RI  off  (start)",
+                  "T  CTS on   DCD off  DSR off  RI  off  (changed: CTS)",
+                  "T  CTS on   DCD on   DSR on   RI  off  (changed: DCD DSR)",
+                  "T  CTS off  DCD on   DSR on   RI  on  (changed: CTS RI)",
+                  "T  CTS off  DCD off  DSR off  RI  on  (changed: DCD DSR)",
+              }));
+}
+
+TEST_F(DevicesOnPseudoTerminal, AStopRequestEndsTheWatch) {
+    calls.modemReads = {0};
+    auto opened = ports.Open("COM7", false, false);
+    ASSERT_EQ(opened.Status, SerialOpenStatus::Opened);
+    const std::atomic<bool> stop{true};
+    NoSleep noSleep;
+    EXPECT_EQ(WatchModemLines(*opened.Port, stop, noSleep, {[] { return "T"; }},
+                              [](const std::string&) {}),
+              WatchEnd::Stopped);
+}
+
+TEST_F(DevicesOnPseudoTerminal, EveryWayAnOpenFailsHasItsOwnReportAndExitCode) {
+    struct Case {
+        std::string comName;
+        std::string failingCall;
+        int error;
+        DevicesExit exit;
+        std::string textPart;
+    };
+    const std::vector<Case> cases = {
+        {"COM9", "", 0, ExitPortMissing, "the port is missing"},
+        {"COM7", "open", ENOENT, ExitPortMissing, "the port is missing"},
+        {"COM7", "open", EACCES, ExitPermissionDenied, "Permission denied"},
+        {"COM7", "open", EBUSY, ExitPortBusy, "another program holds it"},
+        {"COM7", "flock", EWOULDBLOCK, ExitPortBusy, "another program holds it"},
+        {"COM7", "tcsetattr", EIO, ExitFailure, "line settings could not be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comName + " " + c.failingCall);
+        if (!c.failingCall.empty()) {
+            calls.failures[c.failingCall] = c.error;
+        }
+        const auto result = ports.Open(c.comName, false, false);
+        ASSERT_NE(result.Status, SerialOpenStatus::Opened);
+        const auto device = ports.DevicePath(c.comName).value_or("");
+        const auto report = DescribeOpenFailure(c.comName, device, result);
+        EXPECT_EQ(report.Exit, c.exit);
+        EXPECT_NE(report.Text.find(c.textPart), std::string::npos) << report.Text;
+        EXPECT_EQ(report.Text.rfind("Unable to open " + c.comName, 0), 0u) << report.Text;
+    }
+}
+
+TEST_F(DevicesOnPseudoTerminal, PermissionDeniedNamesTheGroupThatOwnsTheDevice) {
+    calls.failures["open"] = EACCES;
+    const auto result = ports.Open("COM7", false, false);
+    ASSERT_EQ(result.SystemError, EACCES);
+    const std::string group = nkmidi::DeviceGroupName(path);
+    ASSERT_FALSE(group.empty());
+    const auto report = DescribeOpenFailure("COM7", path, result);
+    EXPECT_EQ(report.Text, "Unable to open COM7. " + path +
+                               ": Permission denied. Only members of the group " + group +
+                               " may open it: add your user to that group (sudo usermod -aG " +
+                               group + " $USER), then log in again.");
+}
+
+TEST_F(DevicesOnPseudoTerminal, TheProcessHoldingTheDeviceIsFoundInProc) {
+    const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    const auto holders = ProcessesHolding(path);
+    ::close(held);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].Pid, ::getpid());
+    EXPECT_FALSE(holders[0].Command.empty());
+    EXPECT_TRUE(ProcessesHolding(path).empty());
+}
+
+TEST_F(DevicesOnPseudoTerminal, SerialPortsAreListedByComNameWithTheirPins) {
+    pins.pins.push_back({"COM3", path});
+    EXPECT_EQ(ListSerialPorts(ports),
+              (std::vector<std::string>{"  COM3   " + path + "  [ComPaths]",
+                                        "  COM7   " + path + "  [ComPaths]"}));
+}
+
+TEST(MidiListing, NumbersAndNamesAsTheProgramShowsThem) {
+    const std::string longName(40, 'x');
+    nkmidi::test::FakeMidiInputService service(
+        {"Pedalboard", "", "Keys", "Pads", "Drums", "Sixth", longName});
+    EXPECT_EQ(ListMidiInputs(service),
+              (std::vector<std::string>{
+                  "  0  Pedalboard",
+                  "  1  (no name: nkMidi does not offer it)",
+                  "  2  Keys",
+                  "  3  Pads",
+                  "  4  Drums",
+                  "  5  Sixth  (nkMidi uses devices 0 to 4 only)",
+                  "  6  " + std::string(31, 'x') + "  (nkMidi uses devices 0 to 4 only)",
+              }));
+}
+
+} // namespace
+} // namespace nkdevices

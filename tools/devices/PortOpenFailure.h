@@ -1,0 +1,45 @@
+// Why a serial port would not open, told so that an operator can act: the port is missing,
+// another program holds it (and which, where the system can tell), or the user may not open
+// it (and which group to join). Each reason has an exit code of its own.
+#pragma once
+
+#include "switches/SerialPortService.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nkdevices {
+
+enum DevicesExit : int {
+    ExitOk = 0,
+    ExitFailure = 1,
+    ExitUsage = 2,
+    ExitPortMissing = 3,
+    ExitPortBusy = 4,
+    ExitPermissionDenied = 5,
+    ExitPortLost = 6,
+};
+
+struct HoldingProcess {
+    int Pid = 0;
+    std::string Command; // the process's name, as the system gives it
+};
+
+// The processes with the device open, found through their descriptor links in procRoot
+// (/proc). Only processes whose descriptors the caller may read are found.
+std::vector<HoldingProcess> ProcessesHolding(const std::filesystem::path& device,
+                                             const std::filesystem::path& procRoot = "/proc");
+
+struct OpenFailureReport {
+    DevicesExit Exit = ExitFailure;
+    std::string Text; // one or more lines, without a final newline
+};
+
+// The report of a failed open of comName at device (empty when the name has no device).
+OpenFailureReport DescribeOpenFailure(const std::string& comName,
+                                      const std::filesystem::path& device,
+                                      const nkmidi::SerialOpenResult& result,
+                                      const std::filesystem::path& procRoot = "/proc");
+
+} // namespace nkdevices

@@ -1,0 +1,47 @@
+#include "ToolConfiguration.h"
+
+#include "app/ConfigLocation.h"
+#include "app/linux/LinuxFolderSystem.h"
+#include "config/IniAccess.h"
+#include "config/IniNameTable.h"
+#include "config/SettingsStore.h"
+
+namespace nkdevices {
+
+namespace {
+
+std::string IniPathOf(const std::string& alternateAppdata, const std::string& alternateIni) {
+    nkmidi::LinuxFolderSystem folders;
+    const std::string program = folders.ProgramPath();
+    const std::string programFolder = program.substr(0, program.rfind('/') + 1);
+    nkmidi::ConfigLocation location =
+        nkmidi::DefaultConfigLocation(folders.ApplicationDataFolder(), programFolder);
+    if (!alternateAppdata.empty()) {
+        nkmidi::ApplyAlternateAppdata(location, alternateAppdata);
+    }
+    nkmidi::ApplyAlternateIni(location, alternateIni);
+    return location.IniPath;
+}
+
+} // namespace
+
+ToolConfiguration::ToolConfiguration(const std::string& alternateAppdata,
+                                     const std::string& alternateIni)
+    : ini_(IniPathOf(alternateAppdata, alternateIni)) {}
+
+std::vector<nkmidi::ComPathPin> ToolConfiguration::ReadComPathPins() const {
+    std::vector<nkmidi::ComPathPin> pins;
+    for (auto& [name, path] : ini_.ReadSection("ComPaths")) {
+        pins.push_back({name, path});
+    }
+    return pins;
+}
+
+nkmidi::ComSettings ToolConfiguration::ReadComSettings() const {
+    const nkmidi::IniNameTable names = nkmidi::BuildIniNameTable();
+    nkmidi::IniFile file(ini_.Path());
+    const nkmidi::IniAccess access(names, file);
+    return nkmidi::LoadSettings(access).Com;
+}
+
+} // namespace nkdevices

@@ -1,0 +1,27 @@
+// The configuration that nkMidi reads, found as nkMidi finds it (the default ini file, or the
+// one that -a and -i name): the [ComPaths] pins and the RTS and DTR levels of the COM port.
+#pragma once
+
+#include "config/IniFile.h"
+#include "config/Settings.h"
+#include "switches/ComPathPins.h"
+
+#include <string>
+
+namespace nkdevices {
+
+class ToolConfiguration final : public nkmidi::ComPathPins {
+public:
+    // The ini path of nkMidi with the values of -a and -i (empty when not given).
+    ToolConfiguration(const std::string& alternateAppdata, const std::string& alternateIni);
+
+    const std::string& IniPath() const { return ini_.Path(); }
+    std::vector<nkmidi::ComPathPin> ReadComPathPins() const override;
+    // The COM settings; their defaults when the file or a key is missing.
+    nkmidi::ComSettings ReadComSettings() const;
+
+private:
+    nkmidi::IniFile ini_;
+};
+
+} // namespace nkdevices
