@@ -3,6 +3,7 @@
 // permission case as an unprivileged user.
 #include "JackServerSuite.h"
 #include "ProcessRunner.h"
+#include "PseudoTerminal.h"
 
 #include "switches/linux/SerialAccessHint.h"
 
@@ -22,20 +23,10 @@ class DevicesProgram : public JackServerSuite {
 protected:
     void SetUp() override {
         JackServerSuite::SetUp();
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        pty = ::ptsname(master);
+        ASSERT_FALSE(pty.empty());
         ini = scratch.File("nkMidi.ini");
         WriteFile(ini, "[ComPaths]\nCOM7=" + pty + "\nCOM9=/nonexistent/serial-adapter\n");
     }
-    void TearDown() override {
-        if (master >= 0) {
-            ::close(master);
-        }
-    }
-
     ProcessResult Run(std::vector<std::string> arguments,
                       std::map<std::string, std::string> environment = {}) {
         arguments.insert(arguments.begin(), {"-i", ini});
@@ -45,8 +36,8 @@ protected:
 
     TempFolder scratch;
     TempFolder output;
-    int master = -1;
-    std::string pty;
+    PseudoTerminal terminal;
+    const std::string& pty = terminal.Path();
     std::string ini;
 };
 

@@ -5,6 +5,7 @@
 #include "FakeMidiInputService.h"
 #include "ModemLineWatch.h"
 #include "PortOpenFailure.h"
+#include "PseudoTerminal.h"
 
 #include "switches/linux/LinuxSerialPorts.h"
 #include "switches/linux/SerialAccessHint.h"
@@ -92,17 +93,10 @@ class DevicesOnPseudoTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
         script = &calls;
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        path = ::ptsname(master);
+        ASSERT_FALSE(terminal.Path().empty());
         pins.pins = {{"COM7", path}, {"COM9", "/nonexistent/serial-adapter"}};
     }
-    void TearDown() override {
-        ::close(master);
-        script = nullptr;
-    }
+    void TearDown() override { script = nullptr; }
 
     std::vector<std::string> Watch(nkmidi::SerialPort& port, WatchEnd expectedEnd) {
         std::vector<std::string> lines;
@@ -116,8 +110,8 @@ protected:
     }
 
     ScriptedCalls calls;
-    int master = -1;
-    std::string path;
+    nkmidi::test::PseudoTerminal terminal;
+    const std::string& path = terminal.Path();
     Pins pins;
     nkmidi::LinuxSerialPorts ports{
         pins, {"/nonexistent-sys", "/nonexistent-dev"}, ScriptedSystemCalls()};
