@@ -91,7 +91,7 @@ protected:
         settings.Com.Cts = watchCts;
         SaveSettings(window.ini.Ini(), settings);
         window.ini.SetText(window.ini.Text() + "[ComPaths]\nCOM200=" + linkPath + "\n");
-        window.Build({}, [this](CnkMidiDlg& hub) {
+        window.Build({}, [this, &calls](CnkMidiDlg& hub) {
             auto binding = std::make_unique<ComSwitchesBinding>(
                 hub, true, calls, DeviceNodeFolders{dev, dev / "serial/by-id"});
             com = binding.get();

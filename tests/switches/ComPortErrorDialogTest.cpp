@@ -60,12 +60,16 @@ TEST(ComPortErrorDialogTest, AHintGoesBelowTheUnchangedTextsAndTheButtonsMoveDow
     EXPECT_EQ(dialog.size(), plainSize);
     EXPECT_EQ(dialog.findChild<QLabel*>("hint"), nullptr);
 
-    const std::string hint = "/dev/ttyUSB0: Permission denied. Only members of the group dialout "
-                             "may open it.";
+    const std::string hint =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0: Permission denied. Only "
+        "members of the group dialout may open it: add your user to that group (sudo usermod "
+        "-aG dialout $USER), then log in again.";
     dialog.ShowHint(hint);
     const auto* label = dialog.findChild<QLabel*>("hint");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), hint);
+    // The whole hint fits its room.
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
     EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorMessage))->text(),
               "Unable to open COM3.");
     const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();

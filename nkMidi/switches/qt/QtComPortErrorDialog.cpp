@@ -15,9 +15,9 @@ constexpr int kHeightUnits = 98;
 constexpr int kButtonY = 62;
 constexpr int kButtonWidth = 91;
 constexpr int kButtonHeight = 29;
-// The hint line below the explanation: room for two lines of text.
+// The hint below the explanation: room for three lines of text, like the explanation.
 constexpr int kHintY = 55;
-constexpr int kHintHeight = 18;
+constexpr int kHintHeight = 27;
 constexpr int kHintGrowth = kHintHeight + 3;
 
 QString Text(std::string_view text) {
@@ -85,11 +85,13 @@ void QtComPortErrorDialog::ShowHint(const std::string& hint) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(units.Rect(38, kHintY, 259, kHintHeight));
+    // The buttons keep their distance from the bottom edge.
+    const int growth = units.Y(kHeightUnits + kHintGrowth) - units.Y(kHeightUnits);
     for (const int button : {IdOk, IdCancel, IdcComPortErrorRetry}) {
         QWidget* widget = Control(button);
-        widget->move(widget->x(), widget->y() + units.Y(kHintGrowth));
+        widget->move(widget->x(), widget->y() + growth);
     }
-    setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits + kHintGrowth));
+    setFixedSize(width(), height() + growth);
 }
 
 QWidget* QtComPortErrorDialog::Control(int control) const {
