@@ -82,3 +82,7 @@ foreach(program IN LISTS installedPrograms)
 endforeach()
 add_custom_target(nkManualPages ALL DEPENDS ${compressedPages})
 install(FILES ${compressedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Everything the rules above install, for a build that makes only that (scripts/package.sh).
+add_custom_target(nkInstalledFiles)
+add_dependencies(nkInstalledFiles nkCom ${NK_MESSAGING_TARGET} ${installedPrograms} nkManualPages)

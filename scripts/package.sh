@@ -29,7 +29,8 @@ eval "$(dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DNK_BUILD_TESTS=OFF -DNK_BUILD_BENCH=OFF
-cmake --build "$build_dir" -j"$(nproc)"
+# Only what the package holds.
+cmake --build "$build_dir" -j"$(nproc)" --target nkInstalledFiles
 rm -rf "$work"
 DESTDIR="$PWD/$root" cmake --install "$build_dir" --strip
 
