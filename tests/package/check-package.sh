@@ -46,10 +46,15 @@ pass "Depends: $depends"
     fail "soname of libnkCom.so.2.0.8.0"
 [ "$(readlink "$libdir/libnkCom.so.2")" = libnkCom.so.2.0.8.0 ] || fail "link libnkCom.so.2"
 [ "$(readlink "$libdir/libnkCom.so")" = libnkCom.so.2 ] || fail "development link libnkCom.so"
+# Whatever needs the private messaging library finds it through its run path.
 for binary in "$libdir/libnkCom.so.2.0.8.0" "$root"/usr/bin/*; do
-    objdump -p "$binary" | grep -q "RUNPATH *\/usr\/lib\/$multiarch\/nkmidi$" ||
-        fail "run path of $binary"
+    if objdump -p "$binary" | grep -q "NEEDED *libnkMessaging.so$"; then
+        objdump -p "$binary" | grep -q "RUNPATH *\/usr\/lib\/$multiarch\/nkmidi$" ||
+            fail "run path of $binary"
+    fi
 done
+objdump -p "$libdir/libnkCom.so.2.0.8.0" | grep -q "NEEDED *libnkMessaging.so$" ||
+    fail "libnkCom.so.2.0.8.0 does not load the messaging library"
 pass "library soname, links and run paths"
 
 desktop-file-validate "$root/usr/share/applications/nkmidi.desktop" && pass "desktop entry" ||
