@@ -87,7 +87,7 @@ void QtComPortErrorDialog::ShowHint(const std::string& hint) {
     label->setGeometry(units.Rect(38, kHintY, 259, kHintHeight));
     // The buttons keep their distance from the bottom edge.
     const int growth = units.Y(kHeightUnits + kHintGrowth) - units.Y(kHeightUnits);
-    for (const int button : {IdOk, IdCancel, IdcComPortErrorRetry}) {
+    for (const int button : std::initializer_list<int>{IdOk, IdCancel, IdcComPortErrorRetry}) {
         QWidget* widget = Control(button);
         widget->move(widget->x(), widget->y() + growth);
     }
