@@ -25,6 +25,9 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
         return;
     }
     if (!input.Queue.TryPush({param2, param1 & 0x00FFFFFF})) {
+        if (!input.Overflowed.exchange(true)) {
+            input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);
+        }
         return;
     }
     input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "midi/MidiEventQueue.h"
+
 namespace nkmidi {
 
 // One open input of a service; the handle is the pointer to it.
@@ -56,6 +58,11 @@ public:
     virtual MidiResult Stop(MidiInHandle handle) = 0;
     virtual MidiResult Reset(MidiInHandle handle) = 0;
     virtual MidiResult Close(MidiInHandle handle) = 0;
+
+    // The entries of each input's event queue (one stays free): enough for every message the
+    // service may deliver at once before the main window can run. A service that delivers one
+    // message at a time needs no more than the default.
+    virtual std::uint32_t QueueEntries() const { return MidiEventQueue::kDefaultEntries; }
 
     // The listener, or none; it must stay valid until it is replaced or the service is gone.
     virtual void SetDeviceChangeListener(MidiDeviceChangeListener* listener) = 0;

@@ -50,7 +50,7 @@ bool MidiInputSlots::OpenMidiInput(int slot, bool showErrors) {
     if (!IsSlot(slot)) {
         return false;
     }
-    auto input = std::make_unique<MidiInput>(window_, slot);
+    auto input = std::make_unique<MidiInput>(window_, slot, service_.QueueEntries());
     if (static_cast<unsigned>(slot) >= service_.DeviceCount()) {
         return FailOpen(std::move(input), kInvalidMidiSelection, showErrors);
     }
@@ -141,6 +141,10 @@ void MidiInputSlots::DrainMidiQueue(int slot) {
         SendMidiEvent(host_, slot, static_cast<int>(entry.Message & 0xFF),
                       static_cast<int>((entry.Message >> 8) & 0xFF),
                       static_cast<int>((entry.Message >> 16) & 0xFF));
+    }
+    if (MidiInputs[slot] && MidiInputs[slot]->Overflowed.load() &&
+        overflowTold_.insert(OpenedDeviceNames[slot]).second) {
+        host_.ShowBalloon(IdsMidiQueueOverflow, OpenedDeviceNames[slot], BalloonKind::Warning);
     }
 }
 

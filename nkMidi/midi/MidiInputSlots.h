@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace nkmidi {
@@ -44,7 +45,8 @@ public:
     void ApplyMidiSelection(const DeviceSlotFlags& devices) override;
     // Closes the slot's input, marks it lost and shows balloon 126.
     void MarkMidiInputLost(int slot);
-    // Message 963: forwards every waiting event of the slot (the handler gives 0).
+    // Message 963: forwards every waiting event of the slot (the handler gives 0). When the
+    // slot's queue overflowed, a warning balloon names the device, once per device and run.
     void DrainMidiQueue(int slot) override;
     // Message 1046 without the rescan schedule, which the caller sets in any case: marks an
     // open slot lost.
@@ -82,6 +84,8 @@ private:
     std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;
     std::array<bool, kDeviceSlotCount> DeviceLost{};
     std::array<bool, kDeviceSlotCount> AwaitingDevice{};
+    // The devices whose overflowing queue the user was told about; each is told once a run.
+    std::set<std::string> overflowTold_;
 };
 
 } // namespace nkmidi

@@ -43,7 +43,7 @@ constexpr std::string_view kWindowsUsage =
     "\n"
     "Use quotes for names with spaces, e.g. -a \"My settings\".";
 
-constexpr std::array<std::pair<int, std::string_view>, 23> kStringTable{{
+constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
     {IdsInvalidIpAddress, "Invalid IP address!"},
     {IdsTextCmdLettersAndDigits, "The text command can only contains letters and numbers"},
     {IdsNotDefined, "Not Defined"},
@@ -74,6 +74,8 @@ constexpr std::array<std::pair<int, std::string_view>, 23> kStringTable{{
     {IdsMidiDeviceLost, "%s was lost (unplugged?): its MIDI commands are no longer sent.\nThey are "
                         "sent again when it is plugged back in."},
     {IdsMidiDeviceBack, "%s is back: its MIDI commands are sent again."},
+    {IdsMidiQueueOverflow, "%s sent more MIDI messages at once than could be kept: some of its "
+                           "MIDI commands were not sent."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
 }};

@@ -37,6 +37,7 @@ enum StringId : int {
     IdsMidiDeviceLost = 126,
     IdsMidiDeviceBack = 127,
     IdsProfileInvalid = 128,
+    IdsMidiQueueOverflow = 129,
 };
 
 // The platforms whose texts differ: the usage text names the program file and the folder

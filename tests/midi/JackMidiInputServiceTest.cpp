@@ -296,5 +296,50 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
 }
 
+// Periods of 4096 frames (85 ms, a common low-CPU setting) deliver everything a controller
+// played during a period in one cycle. A thousand messages in one cycle all reach the network
+// in their order; nothing is lost and no overflow is reported.
+class JackLongPeriodTest : public test::JackServerSuiteOf<4096> {};
+
+TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
+    JackController controller{"controller"};
+    ASSERT_TRUE(controller.IsConnected());
+    ASSERT_TRUE(controller.AddPort("keys"));
+    ASSERT_TRUE(controller.AddPort("later"));
+    JackMidiInputService service;
+    test::TestWindow window;
+    test::TestHost host;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    slots.ApplyMidiSelection({true, false, false, false, false});
+    ASSERT_TRUE(slots.IsOpen(0));
+    // A cycle that has run since the connection was made.
+    controller.Send("later", {0x90, 0, 0});
+    ASSERT_TRUE(controller.WaitUntilSent());
+
+    constexpr int kMessages = 1000;
+    std::vector<std::vector<unsigned char>> burst;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kMessages; ++i) {
+        const auto key = static_cast<unsigned char>(i % 128);
+        const auto velocity = static_cast<unsigned char>(1 + i / 128);
+        burst.push_back({0x90, key, velocity});
+        expected.push_back("AUXMIDI/0/144/" + std::to_string(key) + "/" + std::to_string(velocity));
+    }
+    controller.SendAll("keys", burst);
+    ASSERT_TRUE(controller.WaitUntilSent());
+    controller.Send("later", {0x90, 0, 0}); // the burst's cycle is over once this one is sent
+    ASSERT_TRUE(controller.WaitUntilSent());
+    // The main window drains only now, after the whole cycle was delivered.
+    for (int i = 0; i < 400 && host.SentCommands().size() < expected.size(); ++i) {
+        for (const auto& message : window.Take()) {
+            slots.DrainMidiQueue(static_cast<int>(message.WParam));
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(host.SentCommands(), expected);
+    EXPECT_TRUE(host.Balloons.empty());
+}
+
 } // namespace
 } // namespace nkmidi

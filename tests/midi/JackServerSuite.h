@@ -8,9 +8,10 @@
 
 namespace nkmidi::test {
 
-class JackServerSuite : public ::testing::Test {
+// The server's periods are of PeriodFrames frames.
+template <unsigned PeriodFrames> class JackServerSuiteOf : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new JackTestServer(); }
+    static void SetUpTestSuite() { server_ = new JackTestServer(PeriodFrames); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -19,5 +20,8 @@ protected:
 
     static inline JackTestServer* server_ = nullptr;
 };
+
+// Periods of 512 frames (about 11 ms).
+class JackServerSuite : public JackServerSuiteOf<512> {};
 
 } // namespace nkmidi::test

@@ -32,17 +32,23 @@ bool ServerAnswers() {
 
 } // namespace
 
-JackTestServer::JackTestServer() : name_("nktest" + std::to_string(getpid())) {
+JackTestServer::JackTestServer(unsigned periodFrames)
+    : name_("nktest" + std::to_string(getpid())), periodFrames_(periodFrames) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
+    Start();
+}
+
+bool JackTestServer::Start() {
     // Synchronous mode and a long client time-out: a client that is slow on a loaded machine or
     // under a sanitizer neither overlaps the next cycle (whose writer clears the buffer it still
     // reads) nor loses cycles, since the tests check every message. Cycles of about 11 ms keep
     // the many client openings and closings of the hot-plug tests short (each waits a cycle).
-    const char* arguments[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-S",
-                               "-t",    "10000", "-d",          "dummy",         "-r",
-                               "48000", "-p",    "512",         nullptr};
+    const std::string period = std::to_string(periodFrames_);
+    const char* arguments[] = {"jackd", "-n",    name_.c_str(),  "--no-realtime", "-S",
+                               "-t",    "10000", "-d",           "dummy",         "-r",
+                               "48000", "-p",    period.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -52,7 +58,7 @@ JackTestServer::JackTestServer() : name_("nktest" + std::to_string(getpid())) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         pid_ = -1;
-        return;
+        return false;
     }
     // The server takes a moment to start; a server that never answers fails the test.
     for (int attempt = 0; attempt < 200 && !running_; ++attempt) {
@@ -61,14 +67,21 @@ JackTestServer::JackTestServer() : name_("nktest" + std::to_string(getpid())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    return running_;
 }
 
-JackTestServer::~JackTestServer() {
+void JackTestServer::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    pid_ = -1;
+    running_ = false;
+}
+
+JackTestServer::~JackTestServer() {
+    Stop();
 }
 
 JackController::JackController(std::string name) : name_(std::move(name)) {
@@ -103,6 +116,8 @@ bool JackController::Add(const std::string& name, const char* type, unsigned lon
     port->Owner = this;
     port->Name = name;
     port->MidiOutput = std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0 && flags == JackPortIsOutput;
+    port->Type = type;
+    port->Flags = flags;
     const std::string clientName = ClientName(name);
     // The server may still be releasing the name of a port that was just removed.
     for (int attempt = 0; attempt < 100 && port->Client == nullptr; ++attempt) {
@@ -154,6 +169,34 @@ void JackController::Send(const std::string& port, std::vector<unsigned char> by
             return;
         }
     }
+}
+
+void JackController::SendAll(const std::string& port,
+                             std::vector<std::vector<unsigned char>> messages) {
+    std::lock_guard lock(mutex_);
+    for (const auto& p : ports_) {
+        if (p->Name == port) {
+            for (auto& bytes : messages) {
+                p->Pending.push_back(std::move(bytes));
+            }
+            return;
+        }
+    }
+}
+
+bool JackController::Rejoin() {
+    std::vector<std::unique_ptr<Port>> old;
+    {
+        std::lock_guard lock(mutex_);
+        old.swap(ports_);
+    }
+    bool rejoined = true;
+    for (const auto& port : old) {
+        jack_client_close(port->Client);
+        rejoined = Add(port->Name, port->Type, port->Flags) && rejoined;
+    }
+    connected_ = ServerAnswers();
+    return rejoined && connected_;
 }
 
 bool JackController::WaitUntilSent() {

@@ -14,11 +14,12 @@
 
 namespace nkmidi::test {
 
-// Starts `jackd --no-realtime -d dummy` under a unique server name and points this process's
-// JACK clients at it through JACK_DEFAULT_SERVER. Stops it by its process id.
+// Starts `jackd --no-realtime -d dummy` under a unique server name, with periods of the given
+// number of frames at 48 kHz, and points this process's JACK clients at it through
+// JACK_DEFAULT_SERVER. Stops it by its process id.
 class JackTestServer {
 public:
-    JackTestServer();
+    explicit JackTestServer(unsigned periodFrames = 512);
     ~JackTestServer();
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
@@ -26,8 +27,14 @@ public:
     bool IsRunning() const { return running_; }
     const std::string& Name() const { return name_; }
 
+    // Ends the server, as when it is killed, and waits until it has gone.
+    void Stop();
+    // Starts it again under the same name; true once it answers.
+    bool Start();
+
 private:
     std::string name_;
+    unsigned periodFrames_;
     pid_t pid_ = -1;
     bool running_ = false;
 };
@@ -53,6 +60,10 @@ public:
     // The full JACK name of an output port, which is also its device name.
     std::string FullName(const std::string& name) const;
     void Send(const std::string& port, std::vector<unsigned char> bytes);
+    // Queues all the messages at once, so that they are written in one cycle.
+    void SendAll(const std::string& port, std::vector<std::vector<unsigned char>> messages);
+    // After the server restarted: each port's client is opened again on the new server.
+    bool Rejoin();
     // Returns once every queued message has been written into a cycle.
     bool WaitUntilSent();
 
@@ -63,6 +74,8 @@ private:
         jack_client_t* Client = nullptr;
         jack_port_t* Handle = nullptr;
         bool MidiOutput = false;
+        const char* Type = JACK_DEFAULT_MIDI_TYPE;
+        unsigned long Flags = JackPortIsOutput;
         std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
     };
     bool Add(const std::string& name, const char* type, unsigned long flags);

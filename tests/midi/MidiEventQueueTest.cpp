@@ -61,7 +61,7 @@ TEST(MidiEventQueue, StressOneProducerOneConsumer) {
                 ++stored;
             } else {
                 dropped[sequence] = true;
-                if (stored - takenBefore < MidiEventQueue::kMaxWaiting) {
+                if (stored - takenBefore < queue.MaxWaiting()) {
                     ++earlyDrops;
                 }
                 // A full queue: let the consumer take a good part of it before going on, so

@@ -100,6 +100,8 @@ TEST_F(SlotsFixture, EventsAreForwardedInOrderWithTheirSlot) {
     EXPECT_EQ(host.LastCommand, "AUXMIDI/2/177/7/0");
 }
 
+// The queue of a service that delivers one message at a time keeps 63; a burst beyond that is
+// cut, and the user is told.
 TEST_F(SlotsFixture, SeventyMessagesBeforeADrainForwardTheFirstSixtyThree) {
     Select({0});
     std::vector<std::uint32_t> burst;
@@ -113,6 +115,13 @@ TEST_F(SlotsFixture, SeventyMessagesBeforeADrainForwardTheFirstSixtyThree) {
     ASSERT_EQ(commands.size(), 63u);
     EXPECT_EQ(commands.front(), "AUXMIDI/0/144/0/1");
     EXPECT_EQ(commands.back(), "AUXMIDI/0/144/62/1");
+    // The loss is told once, naming the device, however often the queue overflows again.
+    const Balloon told{IdsMidiQueueOverflow, "Keys", BalloonKind::Warning};
+    EXPECT_EQ(host.Balloons, std::vector<Balloon>{told});
+    service.Play(0, burst);
+    service.WaitUntilIdle();
+    Pump();
+    EXPECT_EQ(host.Balloons, std::vector<Balloon>{told});
 }
 
 TEST_F(SlotsFixture, DataNoticesForAClosedSlotDoNothing) {

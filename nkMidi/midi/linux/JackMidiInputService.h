@@ -44,6 +44,12 @@ public:
                     void* instance) override;
     MidiResult Close(MidiInHandle handle) override;
 
+    // A process cycle delivers all of its messages at once. A JACK MIDI port buffer is at most
+    // 32 KiB (an audio buffer of the largest period, 8192 frames), and each short message takes
+    // 12 bytes of it, so one cycle brings at most about 2,700 messages per port, whatever the
+    // period and rate: 4096 entries (32 KiB) keep a whole cycle.
+    std::uint32_t QueueEntries() const override { return 4096; }
+
 private:
     using Input = JackMidiInput;
 
