@@ -139,6 +139,47 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
     EXPECT_TRUE(window.boxes.shown.empty()); // the reopen is silent
 }
 
+// The JACK server goes away and comes back under the same name: the service hears the server's
+// shutdown (balloon 126), waits for it without being asked, and once it answers again the
+// normal rescan brings the controller back with balloon 127, and it is heard again.
+TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAgain) {
+    ASSERT_TRUE(controller.AddPort(kPads));
+    Build({true, false, false, false, false});
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        WaitUntilHeard(kPads);
+        Play(kPads, {0x90, 60, 100});
+        WaitUntilSent(1);
+
+        server_->Stop();
+        controller.Release();
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
+        window.FireRescanTimer(); // no server: nothing to reopen, nothing to retry
+        EXPECT_FALSE(window.RescanPending());
+
+        ASSERT_TRUE(server_->Start());
+        ASSERT_TRUE(controller.Rejoin());
+        // The service finds the server again by itself and announces a device change.
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+        window.FireRescanTimer();
+        if (!midi->Slots().IsOpen(0)) {
+            // The server was back before the controller's port: its registration is announced.
+            ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+            window.FireRescanTimer();
+        }
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
+
+        WaitUntilHeard(kPads);
+        Play(kPads, {0x90, 62, 90});
+        WaitUntilSent(2);
+    });
+    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
+                                                       Remote("AUXMIDI/0/144/62/90")}));
+    EXPECT_TRUE(window.boxes.shown.empty());
+}
+
 TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsNotReopened) {
     ASSERT_TRUE(controller.AddPort(kKeys));
     Build({true, false, false, false, false});

@@ -99,6 +99,9 @@ std::string JackController::FullName(const std::string& name) const {
 }
 
 bool JackController::CloseClient(Port& port) {
+    if (port.Client == nullptr) {
+        return true;
+    }
     jack_deactivate(port.Client);
     return jack_client_close(port.Client) == 0;
 }
@@ -184,6 +187,16 @@ void JackController::SendAll(const std::string& port,
     }
 }
 
+void JackController::Release() {
+    std::lock_guard lock(mutex_);
+    for (const auto& port : ports_) {
+        if (port->Client != nullptr) {
+            jack_client_close(port->Client);
+            port->Client = nullptr;
+        }
+    }
+}
+
 bool JackController::Rejoin() {
     std::vector<std::unique_ptr<Port>> old;
     {
@@ -192,7 +205,6 @@ bool JackController::Rejoin() {
     }
     bool rejoined = true;
     for (const auto& port : old) {
-        jack_client_close(port->Client);
         rejoined = Add(port->Name, port->Type, port->Flags) && rejoined;
     }
     connected_ = ServerAnswers();

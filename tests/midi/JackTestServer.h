@@ -62,7 +62,9 @@ public:
     void Send(const std::string& port, std::vector<unsigned char> bytes);
     // Queues all the messages at once, so that they are written in one cycle.
     void SendAll(const std::string& port, std::vector<std::vector<unsigned char>> messages);
-    // After the server restarted: each port's client is opened again on the new server.
+    // After the server has gone: each port's client is closed, while no server runs.
+    void Release();
+    // After the server started again: each port's client is opened again on the new server.
     bool Rejoin();
     // Returns once every queued message has been written into a cycle.
     bool WaitUntilSent();

@@ -5,22 +5,57 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace nkmidi {
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFirstServerProbe = 250ms;
+constexpr auto kLongestServerProbeInterval = 5s;
 
 bool IsMidiPort(const jack_port_t* port) {
     const char* type = jack_port_type(port);
     return type != nullptr && std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0;
 }
 
+// While a thread opens a client that may find no server, libjack's complaints about it are
+// expected and kept off the console; every other message is written as libjack would.
+thread_local bool quietJackErrors = false;
+
+void WriteJackError(const char* message) {
+    if (!quietJackErrors) {
+        std::fprintf(stderr, "%s\n", message);
+    }
+}
+
+// A client, or none with the reason in status.
+jack_client_t* OpenClientQuietly(const char* name, jack_status_t& status) {
+    quietJackErrors = true;
+    jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
+    quietJackErrors = false;
+    return client;
+}
+
 } // namespace
 
 JackMidiInputService::JackMidiInputService(std::string clientName)
-    : clientName_(std::move(clientName)) {}
+    : clientName_(std::move(clientName)) {
+    jack_set_error_function(WriteJackError);
+    jack_set_info_function(WriteJackError);
+    awaitThread_ = std::thread([this] { AwaitServerThread(); });
+}
 
 JackMidiInputService::~JackMidiInputService() {
+    {
+        std::lock_guard lock(awaitMutex_);
+        ending_ = true;
+    }
+    awaitChange_.notify_all();
+    awaitThread_.join();
     while (Input* input = inputs_.FindOpen()) {
         Close(input);
     }
@@ -46,8 +81,11 @@ bool JackMidiInputService::EnsureClient() {
         return true;
     }
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(clientName_.c_str(), JackNoStartServer, &status);
+    jack_client_t* client = OpenClientQuietly(clientName_.c_str(), status);
     if (client == nullptr) {
+        if ((status & JackServerFailed) != 0) {
+            AwaitServer();
+        }
         return false;
     }
     jack_set_process_callback(client, OnProcess, this);
@@ -141,10 +179,14 @@ MidiResult JackMidiInputService::Close(MidiInHandle handle) {
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
+    input->SourcePort = nullptr;
     if (!serverGone_.load()) {
         jack_port_disconnect(client_, OwnPort(*input));
+    } else if (inputs_.FindOpen() == nullptr) {
+        // The client of a server that is gone is released at once, while no server runs:
+        // releasing it after a new server has started under the same name is not safe.
+        EnsureClient();
     }
-    input->SourcePort = nullptr;
     return MidiResult::Ok;
 }
 
@@ -204,6 +246,51 @@ void JackMidiInputService::OnShutdown(void* self) {
     service.serverGone_.store(true);
     service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
     service.NotifyDevicesChanged();
+    service.AwaitServer();
+}
+
+void JackMidiInputService::AwaitServer() {
+    {
+        std::lock_guard lock(awaitMutex_);
+        awaiting_ = true;
+    }
+    awaitChange_.notify_all();
+}
+
+// Asleep until a server is awaited; then a probe client at growing intervals, and a device
+// change once a server answers. The probe is a client of its own, so that the program's client
+// is only ever made and released on the main window's thread.
+void JackMidiInputService::AwaitServerThread() {
+    const std::string probeName = clientName_ + "-probe";
+    std::unique_lock lock(awaitMutex_);
+    for (;;) {
+        awaitChange_.wait(lock, [this] { return ending_ || awaiting_; });
+        auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(kFirstServerProbe);
+        while (!ending_) {
+            if (awaitChange_.wait_for(lock, interval, [this] { return ending_; })) {
+                break;
+            }
+            lock.unlock();
+            jack_status_t status{};
+            jack_client_t* probe = OpenClientQuietly(probeName.c_str(), status);
+            if (probe != nullptr) {
+                jack_client_close(probe);
+            }
+            lock.lock();
+            if (probe != nullptr) {
+                awaiting_ = false;
+                lock.unlock();
+                NotifyDevicesChanged();
+                lock.lock();
+                break;
+            }
+            interval = std::min(interval * 2, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  kLongestServerProbeInterval));
+        }
+        if (ending_) {
+            return;
+        }
+    }
 }
 
 } // namespace nkmidi

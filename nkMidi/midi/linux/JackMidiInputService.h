@@ -5,6 +5,11 @@
 // brings the close notice; every registration, unregistration or renaming of another client's
 // MIDI port is a device change.
 //
+// A server that shuts down is waited for: a thread of the service asks, at growing intervals of
+// at most five seconds, whether a server answers again, without a word on the console and
+// otherwise asleep, and announces a device change once one does. The rescan that follows makes
+// a new client and finds the devices again.
+//
 // The client's own ports are registered once, before it is activated, and are only connected
 // and disconnected afterwards: libjack walks a client's list of own ports on its notification
 // thread (latency updates after every graph change) without a lock, so registering or
@@ -18,7 +23,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nkmidi {
@@ -64,12 +72,21 @@ private:
     static void OnPortRename(jack_port_id_t port, const char* oldName, const char* newName,
                              void* self);
     static void OnShutdown(void* self);
+    // The waiting for a server: started when the server shut down or none answered.
+    void AwaitServer();
+    void AwaitServerThread();
 
     const std::string clientName_;
     jack_client_t* client_ = nullptr;
     std::atomic<bool> serverGone_{false};
     // The input port of each table entry, registered with the current client.
     std::array<jack_port_t*, kMaxInputs> ownPorts_{};
+
+    std::mutex awaitMutex_;
+    std::condition_variable awaitChange_;
+    bool awaiting_ = false; // guarded by awaitMutex_
+    bool ending_ = false;   // guarded by awaitMutex_
+    std::thread awaitThread_;
 };
 
 } // namespace nkmidi
