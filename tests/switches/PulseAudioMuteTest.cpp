@@ -86,6 +86,10 @@ protected:
         runtime = fs::temp_directory_path() / ("nkmidi-pulse-" + std::to_string(::getpid()));
         fs::create_directories(runtime);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        StartDaemon();
+    }
+    // Starts the daemon in the suite's runtime folder and waits until it answers.
+    static void StartDaemon() {
         const char* argv[] = {"pulseaudio",
                               "--daemonize=no",
                               "--exit-idle-time=-1",
@@ -105,11 +109,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    static void TearDownTestSuite() {
+    static void StopDaemon() {
         if (daemon > 0) {
             ::kill(daemon, SIGTERM);
             ::waitpid(daemon, nullptr, 0);
         }
+        daemon = 0;
+    }
+    static void TearDownTestSuite() {
+        StopDaemon();
         fs::remove_all(runtime);
     }
 
@@ -191,6 +199,21 @@ TEST_F(PulseAudioDaemon, AStalledServerNeverHoldsUpTheCaller) {
         EXPECT_TRUE(mute.Apply(AudioCommand::VolumeUp)) << connectedBefore;
         EXPECT_EQ(Mute(), "Mute: no\n");
     }
+}
+
+// The sound server restarts while the program runs: the command after the restart reaches the
+// new server, without restarting the program.
+TEST_F(PulseAudioDaemon, AServerThatRestartsIsUsedAgain) {
+    RecordedMute mute;
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
+    EXPECT_EQ(Mute(), "Mute: yes\n");
+    StopDaemon();
+    EXPECT_FALSE(mute.Apply(AudioCommand::VolumeMute)); // no server now
+    StartDaemon();
+    ASSERT_GT(daemon, 0);
+    ASSERT_EQ(Mute(), "Mute: no\n"); // a new server starts unmuted
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
+    EXPECT_EQ(Mute(), "Mute: yes\n");
 }
 
 TEST(PulseAudioMuteTest, NoServerGivesFalse) {
