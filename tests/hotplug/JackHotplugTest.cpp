@@ -98,6 +98,14 @@ protected:
             << window.Sent().size() << " of " << count;
     }
 
+    // The pads, open in slot 0, are heard playing the note; that many messages were sent.
+    void HearNoteOfPads(unsigned char key, unsigned char velocity, std::size_t sent) {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        WaitUntilHeard(kPads);
+        Play(kPads, {0x90, key, velocity});
+        WaitUntilSent(sent);
+    }
+
     JackController controller{"controller"};
     const std::string kPadsName = controller.FullName(kPads);
     const std::string kKeysName = controller.FullName(kKeys);
@@ -109,10 +117,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
     ASSERT_TRUE(controller.AddPort(kPads));
     Build({true, false, false, false, false});
     window.Run([&] {
-        ASSERT_TRUE(midi->Slots().IsOpen(0));
-        WaitUntilHeard(kPads);
-        Play(kPads, {0x90, 60, 100});
-        WaitUntilSent(1);
+        HearNoteOfPads(60, 100, 1);
 
         ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
         ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
@@ -129,9 +134,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
         EXPECT_FALSE(window.RescanPending());
 
-        WaitUntilHeard(kPads);
-        Play(kPads, {0x90, 62, 90});
-        WaitUntilSent(2);
+        HearNoteOfPads(62, 90, 2);
     });
     EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
                                                        Remote("AUXMIDI/0/144/62/90")}));
@@ -146,10 +149,7 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
     ASSERT_TRUE(controller.AddPort(kPads));
     Build({true, false, false, false, false});
     window.Run([&] {
-        ASSERT_TRUE(midi->Slots().IsOpen(0));
-        WaitUntilHeard(kPads);
-        Play(kPads, {0x90, 60, 100});
-        WaitUntilSent(1);
+        HearNoteOfPads(60, 100, 1);
 
         server_->Stop();
         controller.Release();
@@ -171,9 +171,7 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
         ASSERT_TRUE(midi->Slots().IsOpen(0));
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
 
-        WaitUntilHeard(kPads);
-        Play(kPads, {0x90, 62, 90});
-        WaitUntilSent(2);
+        HearNoteOfPads(62, 90, 2);
     });
     EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
                                                        Remote("AUXMIDI/0/144/62/90")}));
