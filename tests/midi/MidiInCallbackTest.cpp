@@ -57,8 +57,10 @@ TEST_F(CallbackFixture, SeventyMessagesKeepTheFirstSixtyThree) {
     for (std::uint32_t key = 0; key < 63; ++key) {
         EXPECT_EQ(messages[key], 0x400090 | (key << 8));
     }
-    // No notice for a dropped message.
-    EXPECT_EQ(window.Take().size(), 63u);
+    // One notice per stored message, and one more for the first drop only, which marks the
+    // input as overflowed so that the main window tells the user.
+    EXPECT_EQ(window.Take().size(), 64u);
+    EXPECT_TRUE(input.Overflowed.load());
 }
 
 TEST_F(CallbackFixture, CloseNoticeIsReportedOnlyWhenTheProgramIsNotClosing) {
