@@ -4,6 +4,7 @@
 #include "DatagramListener.h"
 #include "Figures.h"
 #include "ProcessUsage.h"
+#include "PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -17,28 +18,7 @@ namespace nkbench {
 
 namespace {
 
-// A pseudo-terminal whose far end this process holds; its near end is the "serial port".
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            path_ = ::ptsname(master_);
-        }
-    }
-    ~PseudoTerminal() {
-        if (master_ >= 0) {
-            ::close(master_);
-        }
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    int master_ = -1;
-    std::string path_;
-};
+using nkmidi::test::PseudoTerminal;
 
 std::string ComSection(const std::string& path) {
     return "[Com]\nEnable=1\nPort=COM7\nDevice=10\nCts=1\nDcd=1\nDsr=1\nRi=1\nCtsMute=0\n"

@@ -1,5 +1,6 @@
 // A pseudo-terminal whose other side stands in for a serial device: opened, granted and
-// unlocked when made, its controlling side closed with the object.
+// unlocked when made, its controlling side closed with the object and never inherited by a
+// program the test starts.
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@ namespace nkmidi::test {
 
 class PseudoTerminal {
 public:
-    PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
             path_ = ::ptsname(master_);
         }
