@@ -196,4 +196,18 @@ std::span<const MenuEntry> TrayMenuEntries() {
     return kTrayMenu;
 }
 
+const char* ControlClassName(ControlClass kind) {
+    switch (kind) {
+    case ControlClass::Button:
+        return "Button";
+    case ControlClass::Edit:
+        return "Edit";
+    case ControlClass::Static:
+        return "Static";
+    case ControlClass::ComboBox:
+        return "ComboBox";
+    }
+    return "";
+}
+
 } // namespace nkmidi

@@ -48,6 +48,9 @@ inline constexpr std::uint32_t CbsDropDownList = 0x0003;
 
 enum class ControlClass { Button, Edit, Static, ComboBox };
 
+// The dialog manager's window class for each kind of control.
+const char* ControlClassName(ControlClass kind);
+
 struct ControlTemplate {
     int Id; // -1 for a control the program never addresses
     ControlClass Class;

@@ -19,20 +19,6 @@ namespace nkmidi::wintests {
 
 namespace {
 
-const char* ClassName(ControlClass kind) {
-    switch (kind) {
-    case ControlClass::Button:
-        return "Button";
-    case ControlClass::Edit:
-        return "Edit";
-    case ControlClass::Static:
-        return "Static";
-    case ControlClass::ComboBox:
-        return "ComboBox";
-    }
-    return "";
-}
-
 std::string Describe(const DialogTemplate& dialog, const ControlTemplate& control) {
     std::string text(control.Text.substr(0, 20));
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -84,7 +70,8 @@ void CheckControl(HWND dialog, HWND item, const DialogTemplate& dialogTemplate,
     const std::string what = Describe(dialogTemplate, control);
     char className[64] = {};
     GetClassNameA(item, className, sizeof className);
-    Check(lstrcmpiA(className, ClassName(control.Class)) == 0, what + ": class " + className);
+    Check(lstrcmpiA(className, ControlClassName(control.Class)) == 0,
+          what + ": class " + className);
     if (control.Id != kNoControlId) {
         Check(GetDlgCtrlID(item) == control.Id, what + ": id");
     }

@@ -46,20 +46,6 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
-const char* ClassName(ControlClass kind) {
-    switch (kind) {
-    case ControlClass::Button:
-        return "Button";
-    case ControlClass::Edit:
-        return "Edit";
-    case ControlClass::Static:
-        return "Static";
-    case ControlClass::ComboBox:
-        return "ComboBox";
-    }
-    return "Static";
-}
-
 void WriteDialog(std::ostream& out, const DialogTemplate& dialog) {
     out << dialog.Id << " DIALOGEX 0, 0, " << dialog.Width << ", " << dialog.Height << "\n";
     out << "STYLE " << Hex(dialog.Style) << "\n";
@@ -75,8 +61,9 @@ void WriteDialog(std::ostream& out, const DialogTemplate& dialog) {
         const std::string text =
             control.Icon != 0 ? std::to_string(control.Icon) : Quoted(control.Text);
         out << "    CONTROL " << text << ", " << control.Id << ", "
-            << Quoted(ClassName(control.Class)) << ", " << Hex(control.Style) << ", " << control.X
-            << ", " << control.Y << ", " << control.Width << ", " << control.Height << "\n";
+            << Quoted(ControlClassName(control.Class)) << ", " << Hex(control.Style) << ", "
+            << control.X << ", " << control.Y << ", " << control.Width << ", " << control.Height
+            << "\n";
     }
     out << "END\n\n";
 }
