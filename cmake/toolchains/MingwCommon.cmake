@@ -2,11 +2,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${NK_MINGW_TRIPLET})
 
-# The win32 thread model: the library starts no thread and so needs no winpthread DLL.
-find_program(CMAKE_C_COMPILER NAMES ${NK_MINGW_TRIPLET}-gcc-win32 ${NK_MINGW_TRIPLET}-gcc
-             REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${NK_MINGW_TRIPLET}-g++-win32 ${NK_MINGW_TRIPLET}-g++
-             REQUIRED)
+# The posix thread model: nkMidi.exe runs std::thread (the COM polling thread) and std::mutex,
+# which this compiler offers only there. Its winpthread library is linked in statically like
+# the other runtimes, so no program or library needs a DLL of the compiler.
+find_program(CMAKE_C_COMPILER NAMES ${NK_MINGW_TRIPLET}-gcc-posix REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${NK_MINGW_TRIPLET}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${NK_MINGW_TRIPLET}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${NK_MINGW_TRIPLET})
@@ -17,5 +17,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The programs that load nkCom.dll have no mingw runtime beside them: the C and C++ runtimes
 # of the compiler are linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")

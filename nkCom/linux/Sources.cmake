@@ -8,5 +8,5 @@ target_link_libraries(nkCom PRIVATE nkMessaging)
 set_target_properties(nkCom PROPERTIES VERSION 2.0.8.0 SOVERSION 2)
 
 add_library(nkComVersion STATIC ${CMAKE_CURRENT_LIST_DIR}/LibraryVersion.cpp)
-target_include_directories(nkComVersion PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(nkComVersion PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(nkComVersion PUBLIC ${CMAKE_DL_LIBS})

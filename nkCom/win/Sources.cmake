@@ -34,3 +34,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
     target_sources(nkCom PRIVATE win/nkCom64.def)
 endif()
+
+# The version of the loaded library as the programs of the network read it.
+add_library(nkComVersion STATIC ${CMAKE_CURRENT_LIST_DIR}/LibraryVersion.cpp)
+target_include_directories(nkComVersion PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(nkComVersion PUBLIC version)

@@ -64,4 +64,19 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
+std::string_view CommandLineTail(std::string_view commandLine) {
+    std::size_t end = 0;
+    if (!commandLine.empty() && commandLine.front() == '"') {
+        const auto quote = commandLine.find('"', 1);
+        end = quote == std::string_view::npos ? commandLine.size() : quote + 1;
+    } else {
+        end = commandLine.find_first_of(" \t");
+        if (end == std::string_view::npos) {
+            end = commandLine.size();
+        }
+    }
+    const auto tail = commandLine.find_first_not_of(" \t", end);
+    return tail == std::string_view::npos ? std::string_view() : commandLine.substr(tail);
+}
+
 } // namespace nkmidi

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nkmidi {
@@ -24,5 +25,10 @@ struct CommandLineResult {
 // Examines the arguments that follow the program name, from left to right. Option names are
 // compared exactly; a value is the next argument as it stands, whatever it looks like.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text that follows the program name in a whole command line, as a relaunch passes it on:
+// a name that begins with a double quote runs to the next one, any other to the first blank
+// or tab; the blanks and tabs after the name are not part of the tail.
+std::string_view CommandLineTail(std::string_view commandLine);
 
 } // namespace nkmidi

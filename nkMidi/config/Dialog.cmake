@@ -6,7 +6,10 @@ target_sources(nkMidiCore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CGenericStringDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BroadcastAddress.cpp
 )
-if(NOT WIN32)
+if(WIN32)
+    target_sources(nkMidiCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/win/InterfaceList.cpp)
+    target_link_libraries(nkMidiCore PUBLIC ws2_32)
+else()
     target_sources(nkMidiCore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/linux/InterfaceList.cpp)
 
     find_package(Qt6 REQUIRED COMPONENTS Widgets)

@@ -61,12 +61,20 @@ void MidiInDevice::Close() {
 }
 
 void MidiInDevice::DeliverShortMessage(std::uint32_t shortMessage) noexcept {
+    // started_ is read only once the start that wrote it is seen.
     if (state_.load(std::memory_order_acquire) != State::Started) {
         return;
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started_);
-    proc_(this, MimData, instance_, shortMessage, static_cast<std::uint32_t>(elapsed.count()));
+    DeliverShortMessage(shortMessage, static_cast<std::uint32_t>(elapsed.count()));
+}
+
+void MidiInDevice::DeliverShortMessage(std::uint32_t shortMessage, std::uint32_t time) noexcept {
+    if (state_.load(std::memory_order_acquire) != State::Started) {
+        return;
+    }
+    proc_(this, MimData, instance_, shortMessage, time);
 }
 
 void MidiInDevice::DeliverCloseNotice() noexcept {

@@ -49,8 +49,11 @@ public:
     bool IsStarted() const noexcept {
         return state_.load(std::memory_order_acquire) == State::Started;
     }
-    // Within a Use: delivers one short message if the input is started.
+    // Within a Use: delivers one short message if the input is started, stamped with the
+    // milliseconds since the start.
     void DeliverShortMessage(std::uint32_t shortMessage) noexcept;
+    // The same with the time stamp that the service's driver gave.
+    void DeliverShortMessage(std::uint32_t shortMessage, std::uint32_t time) noexcept;
     // Within a Use: the device went away; makes the MimClose call unless it was made.
     void DeliverCloseNotice() noexcept;
 

@@ -1,5 +1,7 @@
 #include "switches/ComPortNames.h"
 
+#include "config/LeadingNumber.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -63,6 +65,14 @@ int ComNumberOfName(std::string_view name) {
     }
     const auto number = PlainNumber(name.substr(kComPrefix.size()));
     return number && IsComNumber(*number) ? *number : 0;
+}
+
+int ComNumberOfRegistryValue(std::string_view data) {
+    if (!HasComPrefix(data)) {
+        return 0;
+    }
+    const std::int32_t number = ParseLeadingNumber(data.substr(kComPrefix.size()));
+    return IsComNumber(number) ? number : 0;
 }
 
 std::string ComName(int number) {

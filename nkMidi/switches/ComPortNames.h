@@ -22,6 +22,12 @@ int ComNumberOfName(std::string_view name);
 
 std::string ComName(int number);
 
+// The number of a serial port as the system's registry list gives it: the data begins with
+// "COM" in any case, and the text after it read by the leading-number rule (blanks and one
+// sign allowed, reading stops at the first other character); 0 when that is not 1 to 255
+// ("COM 5" and "COM5a" give 5, "COMX", "COM0" and "LPT1" give 0).
+int ComNumberOfRegistryValue(std::string_view data);
+
 // The names of the numbers in ascending order; equal numbers stay.
 ComPortList BuildComPortList(std::vector<int> numbers);
 

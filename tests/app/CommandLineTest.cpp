@@ -70,5 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingProfile", {"--profile"}, A::Error, {}, "Missing value after --profile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TailCase {
+    const char* commandLine;
+    const char* tail;
+};
+
+// The relaunch passes on the text after the program name exactly as it was received.
+TEST(CommandLineTailTest, IsTheTextAfterTheProgramName) {
+    const TailCase cases[] = {
+        {"nkMidi.exe", ""},
+        {"nkMidi.exe   ", ""},
+        {"nkMidi.exe -p Contest", "-p Contest"},
+        {"nkMidi.exe \t -a \"My settings\"  -m ", "-a \"My settings\"  -m "},
+        {"\"C:\\Program Files\\nkMidi\\nkMidi.exe\" -i two.ini", "-i two.ini"},
+        {"\"C:\\Program Files\\nkMidi.exe\"-m", "-m"},
+        {"\"unterminated -m", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommandLineTail(c.commandLine), c.tail) << c.commandLine;
+    }
+}
+
 } // namespace
 } // namespace nkmidi

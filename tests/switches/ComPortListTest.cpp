@@ -43,6 +43,24 @@ TEST(ComPortNamesTest, ExactComNamesOnly) {
     }
 }
 
+// The data of the values in the system's registry list of serial ports.
+TEST(ComPortNamesTest, RegistryValuesAreReadByTheLeadingNumberRule) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"COM3", 3},  {"com7", 7},  {"Com10", 10}, {"COM255", 255}, {"COM 5", 5}, {"COM5a", 5},
+        {"COM+6", 6}, {"COM05", 5}, {"COM0", 0},   {"COM256", 0},   {"COM-3", 0}, {"COMX", 0},
+        {"COM", 0},   {"LPT1", 0},  {"", 0},       {" COM4", 0},    {"CO", 0},
+    };
+    for (const auto& [data, number] : cases) {
+        EXPECT_EQ(ComNumberOfRegistryValue(data), number) << data;
+    }
+    // Values COM3, com7, COM10 and COM2 are listed in numeric order under their COM names.
+    std::vector<int> numbers;
+    for (const char* data : {"COM3", "com7", "COM10", "COM2"}) {
+        numbers.push_back(ComNumberOfRegistryValue(data));
+    }
+    EXPECT_EQ(BuildComPortList(numbers), (ComPortList{"COM2", "COM3", "COM7", "COM10"}));
+}
+
 TEST(ComPortNamesTest, ListIsNumericallySortedAndKeepsDuplicates) {
     EXPECT_EQ(BuildComPortList({3, 7, 10, 2, 3}),
               (ComPortList{"COM2", "COM3", "COM3", "COM7", "COM10"}));
