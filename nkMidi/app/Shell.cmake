@@ -6,6 +6,9 @@ target_sources(nkMidiCore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CnkMidiDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessNotificationArea.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessSettingsDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MidiDevicesBinding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComSwitchesBinding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsDialogBinding.cpp
 )
 if(NOT WIN32)
     target_sources(nkMidiCore PRIVATE

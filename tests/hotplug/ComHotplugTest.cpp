@@ -6,7 +6,7 @@
 #include "HotplugHub.h"
 #include "TempFolder.h"
 
-#include "app/linux/ComSwitchesBinding.h"
+#include "app/linux/LinuxComSwitches.h"
 #include "switches/linux/SerialAccessHint.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ protected:
         SaveSettings(window.ini.Ini(), settings);
         window.ini.SetText(window.ini.Text() + "[ComPaths]\nCOM200=" + linkPath + "\n");
         window.Build({}, [this, &calls](CnkMidiDlg& hub) {
-            auto binding = std::make_unique<ComSwitchesBinding>(
+            auto binding = std::make_unique<LinuxComSwitches>(
                 hub, true, calls, DeviceNodeFolders{dev, dev / "serial/by-id"});
             com = binding.get();
             return binding;
@@ -113,7 +113,7 @@ protected:
     int master = -1;
     std::string terminal;
     test::HotplugHub window;
-    ComSwitchesBinding* com = nullptr;
+    LinuxComSwitches* com = nullptr;
 };
 
 TEST_P(ComHotplugTest, APinnedPortPulledAndPluggedInStopsAndStartsWithOneBalloonEach) {

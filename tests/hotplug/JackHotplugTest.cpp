@@ -4,7 +4,7 @@
 #include "HotplugHub.h"
 #include "JackServerSuite.h"
 
-#include "app/linux/MidiDevicesBinding.h"
+#include "app/linux/LinuxMidiDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
         settings.Devices = selected;
         SaveSettings(window.ini.Ini(), settings);
         window.Build([this](CnkMidiDlg& hub) {
-            auto binding = std::make_unique<MidiDevicesBinding>(hub);
+            auto binding = MakeLinuxMidiDevices(hub);
             midi = binding.get();
             return binding;
         });

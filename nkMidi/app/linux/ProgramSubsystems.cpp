@@ -1,9 +1,10 @@
 #include "app/linux/ProgramSubsystems.h"
 
 #include "app/HeadlessSettingsDialog.h"
-#include "app/linux/ComSwitchesBinding.h"
-#include "app/linux/MidiDevicesBinding.h"
-#include "app/linux/SettingsDialogBinding.h"
+#include "app/SettingsDialogBinding.h"
+#include "app/linux/LinuxComSwitches.h"
+#include "app/linux/LinuxMidiDevices.h"
+#include "config/qt/QtSettingsDialog.h"
 
 #include "app/CnkMidiDlg.h"
 #include "config/IniAccess.h"
@@ -29,8 +30,8 @@ std::optional<std::string> FolderProblem(const std::string& file) {
 } // namespace
 
 Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless) {
-    auto midi = std::make_unique<MidiDevicesBinding>(hub);
-    auto com = std::make_unique<ComSwitchesBinding>(hub, headless);
+    auto midi = MakeLinuxMidiDevices(hub);
+    auto com = std::make_unique<LinuxComSwitches>(hub, headless);
     std::unique_ptr<SettingsDialogRunner> dialog;
     if (headless) {
         dialog = std::make_unique<CancelledSettingsDialog>([&hub] {
@@ -38,7 +39,12 @@ Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless) {
             return SettingsFileState{ini.Path(), ini.ReadProblem(), FolderProblem(ini.Path())};
         });
     } else {
-        dialog = std::make_unique<SettingsDialogBinding>(hub, *midi, *com);
+        dialog = std::make_unique<SettingsDialogBinding>(
+            hub, *midi, *com,
+            [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& slots, ComPortSource& ports) {
+                return std::make_unique<QtSettingsDialogRunner>(host, slots, ports, hub.Ini(),
+                                                                hub.MessageBoxes());
+            });
     }
     return {std::move(midi), std::move(com), std::move(dialog)};
 }

@@ -27,13 +27,4 @@ MessageBoxAnswer StderrMessageBox::Show(MessageBoxIcon icon, std::string_view te
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
 }
 
-std::string ApplicationName(const std::string& programPath) {
-    std::string name = programPath.substr(programPath.rfind('/') + 1);
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        name.resize(dot);
-    }
-    return name.empty() ? std::string("nkMidi") : name;
-}
-
 } // namespace nkmidi

@@ -22,7 +22,4 @@ private:
     std::ostream& out_;
 };
 
-// The program's name for box titles: the base name of its file without extension.
-std::string ApplicationName(const std::string& programPath);
-
 } // namespace nkmidi

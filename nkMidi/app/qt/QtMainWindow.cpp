@@ -3,6 +3,7 @@
 #include "app/CnkMidiApp.h"
 #include "app/CnkMidiDlg.h"
 #include "app/HeadlessNotificationArea.h"
+#include "app/HubEvents.h"
 #include "app/NkComLinkLibrary.h"
 #include "app/WindowMessages.h"
 #include "app/linux/ExitSignals.h"
@@ -38,19 +39,6 @@ public:
 private:
     QEventLoop loop_;
     bool ended_ = false;
-};
-
-// The view and the tray icon are built before the hub they report to.
-class HubEvents : public MainWindowEvents, public TrayOwner {
-public:
-    CnkMidiDlg* hub = nullptr;
-    void OnLeftButtonDown() override { hub->OnLeftButtonDown(); }
-    void OnOK() override { hub->OnOK(); }
-    void OnCancel() override { hub->OnCancel(); }
-    bool HasMainWindow() const override { return hub != nullptr && hub->HasMainWindow(); }
-    void BringToForeground() override { hub->BringToForeground(); }
-    void PostCommand(int command) override { hub->PostCommand(command); }
-    void PostNull() override { hub->PostNull(); }
 };
 
 class QtMainWindow : public MainWindow {

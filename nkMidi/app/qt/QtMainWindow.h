@@ -3,22 +3,9 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "app/MainWindowServices.h"
-
-#include <functional>
-#include <memory>
+#include "app/Subsystems.h"
 
 namespace nkmidi {
-
-class CnkMidiDlg;
-
-// The parts of the running program that the platform makes for a hub.
-struct Subsystems {
-    std::unique_ptr<MidiDevices> Midi;
-    std::unique_ptr<ComSwitches> Com;
-    std::unique_ptr<SettingsDialogRunner> SettingsDialog;
-};
-using SubsystemFactory = std::function<Subsystems(CnkMidiDlg&)>;
 
 class QtMainWindowFactory : public MainWindowFactory {
 public:

@@ -1,14 +1,14 @@
-#include "app/linux/MidiDevicesBinding.h"
+#include "app/MidiDevicesBinding.h"
 
 #include "app/MessageBoxService.h"
 #include "app/WindowMessages.h"
-#include "midi/linux/MidiInputServiceFactory.h"
 
 namespace nkmidi {
 
-MidiDevicesBinding::MidiDevicesBinding(CnkMidiDlg& hub)
-    : hub_(hub), service_(CreateMidiInputService()), poster_(hub.Handle()),
-      slots_(*service_, poster_, *this) {
+MidiDevicesBinding::MidiDevicesBinding(CnkMidiDlg& hub, std::unique_ptr<MidiInputService> service,
+                                       std::unique_ptr<MessagePoster> poster)
+    : hub_(hub), service_(std::move(service)), poster_(std::move(poster)),
+      slots_(*service_, *poster_, *this) {
     service_->SetDeviceChangeListener(this);
 }
 
@@ -18,7 +18,7 @@ MidiDevicesBinding::~MidiDevicesBinding() {
 }
 
 void MidiDevicesBinding::OnMidiDevicesChanged() noexcept {
-    poster_.Post(WmDeviceChange, DbtDevNodesChanged, 0);
+    poster_->Post(WmDeviceChange, DbtDevNodesChanged, 0);
 }
 
 void MidiDevicesBinding::ShowErrorMessage(std::string_view text) {

@@ -1,23 +1,29 @@
-// The settings dialog of the running program on a desktop: the Qt dialog with the main window
-// as its host, the MIDI device slots and the serial ports as the dialog shows them.
+// The settings dialog of the running program on a desktop: the platform's dialog with the main
+// window as its host, the MIDI device slots and the serial ports as the dialog shows them.
 #pragma once
 
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowServices.h"
-#include "app/linux/ComSwitchesBinding.h"
-#include "app/linux/MidiDevicesBinding.h"
+#include "app/ComSwitchesBinding.h"
+#include "app/MidiDevicesBinding.h"
 #include "config/SettingsDialogHost.h"
 
+#include <functional>
 #include <memory>
 
 namespace nkmidi {
+
+// Makes the platform's dialog for the binding's host, device slots and serial ports.
+using SettingsDialogFactory = std::function<std::unique_ptr<SettingsDialogRunner>(
+    SettingsDialogHost&, MidiDeviceSlotSource&, ComPortSource&)>;
 
 class SettingsDialogBinding : public SettingsDialogRunner,
                               private SettingsDialogHost,
                               private MidiDeviceSlotSource,
                               private ComPortSource {
 public:
-    SettingsDialogBinding(CnkMidiDlg& hub, MidiDevicesBinding& midi, ComSwitchesBinding& com);
+    SettingsDialogBinding(CnkMidiDlg& hub, MidiDevicesBinding& midi, ComSwitchesBinding& com,
+                          const SettingsDialogFactory& makeDialog);
     ~SettingsDialogBinding() override;
 
     bool RunModal(SettingsDialogValues& values) override { return dialog_->RunModal(values); }

@@ -1,15 +1,14 @@
-#include "app/linux/SettingsDialogBinding.h"
-
-#include "config/qt/QtSettingsDialog.h"
+#include "app/SettingsDialogBinding.h"
 
 namespace nkmidi {
 
 SettingsDialogBinding::SettingsDialogBinding(CnkMidiDlg& hub, MidiDevicesBinding& midi,
-                                             ComSwitchesBinding& com)
+                                             ComSwitchesBinding& com,
+                                             const SettingsDialogFactory& makeDialog)
     : hub_(hub), midi_(midi), com_(com),
-      dialog_(std::make_unique<QtSettingsDialogRunner>(
-          static_cast<SettingsDialogHost&>(*this), static_cast<MidiDeviceSlotSource&>(*this),
-          static_cast<ComPortSource&>(*this), hub.Ini(), hub.MessageBoxes())) {}
+      dialog_(makeDialog(static_cast<SettingsDialogHost&>(*this),
+                         static_cast<MidiDeviceSlotSource&>(*this),
+                         static_cast<ComPortSource&>(*this))) {}
 
 SettingsDialogBinding::~SettingsDialogBinding() = default;
 

@@ -1,6 +1,6 @@
-// The MIDI input devices of the running program on Linux: the service chosen by
-// NKMIDI_MIDI_API (ALSA sequencer or JACK), the callbacks' posts to the main window, and the
-// main window as the host of every forwarded event.
+// The MIDI input devices of the running program: the platform's MIDI input service, the
+// callbacks' posts to the main window, and the main window as the host of every forwarded
+// event.
 #pragma once
 
 #include "app/CnkMidiDlg.h"
@@ -8,7 +8,7 @@
 #include "midi/CommandHost.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
-#include "midi/linux/NkWindowPoster.h"
+#include "midi/MessagePoster.h"
 
 #include <memory>
 
@@ -16,7 +16,10 @@ namespace nkmidi {
 
 class MidiDevicesBinding : public MidiDevices, private MidiHost, private MidiDeviceChangeListener {
 public:
-    explicit MidiDevicesBinding(CnkMidiDlg& hub);
+    // poster posts to the main window; the service's device changes become the main window's
+    // device-change trigger through it.
+    MidiDevicesBinding(CnkMidiDlg& hub, std::unique_ptr<MidiInputService> service,
+                       std::unique_ptr<MessagePoster> poster);
     ~MidiDevicesBinding() override;
 
     void EnumerateMidiInputs() override { slots_.EnumerateMidiInputs(); }
@@ -54,7 +57,7 @@ private:
 
     CnkMidiDlg& hub_;
     std::unique_ptr<MidiInputService> service_;
-    NkWindowPoster poster_;
+    std::unique_ptr<MessagePoster> poster_;
     MidiInputSlots slots_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/linux/ComSwitchesBinding.h"
+#include "app/linux/LinuxComSwitches.h"
 
 #include "config/IniAccess.h"
 #include "switches/linux/SerialAccessHint.h"
@@ -42,41 +42,19 @@ std::unique_ptr<ComPortErrorPrompt> MakePrompt(bool headless, std::function<std:
 
 } // namespace
 
-ComSwitchesBinding::ComSwitchesBinding(CnkMidiDlg& hub, bool headless,
-                                       const SerialSystemCalls& calls, DeviceNodeFolders folders)
+LinuxComServices::LinuxComServices(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls)
     : hub_(hub), prompt_(MakePrompt(headless, [this] { return OpenFailureHint(); })),
-      ports_(static_cast<const ComPathPins&>(*this), LinuxSerialLayout{}, calls),
-      operations_(*this, ports_, *prompt_),
-      nodeWatcher_(static_cast<const ComPathPins&>(*this), PostDeviceChangeTo(hub.Handle()),
-                   std::move(folders)) {
-    operations_.EnumerateComPorts();
+      ports_(Pins(), LinuxSerialLayout{}, calls) {}
+
+std::vector<ComPathPin> LinuxComServices::ReadComPathPins() const {
+    std::vector<ComPathPin> pins;
+    for (auto& [name, path] : hub_.Ini().ReadSection("ComPaths")) {
+        pins.push_back({name, path});
+    }
+    return pins;
 }
 
-ComSwitchesBinding::~ComSwitchesBinding() {
-    operations_.StopComSwitches();
-}
-
-void ComSwitchesBinding::StartComSwitchesAtStartup() {
-    operations_.StartComSwitchesAtStartup(hub_.Handle());
-}
-
-void ComSwitchesBinding::RestartComSwitchesForSettings() {
-    operations_.RestartComSwitchesForSettings(hub_.Handle());
-}
-
-void ComSwitchesBinding::OnComSwitchChange(int line, bool pressed) {
-    operations_.OnComSwitchChange(static_cast<std::uintptr_t>(line), pressed ? 1 : 0);
-}
-
-void ComSwitchesBinding::SetLastCommandText(const std::string& text) {
-    hub_.SetLastCommandText(text);
-}
-
-void ComSwitchesBinding::SendToNetwork(const std::string& message) {
-    hub_.SendToNetwork(message);
-}
-
-std::string ComSwitchesBinding::OpenFailureHint() const {
+std::string LinuxComServices::OpenFailureHint() const {
     const auto& failure = ports_.LastOpenFailure();
     if (!failure || !IsPermissionError(failure->SystemError)) {
         return {};
@@ -84,12 +62,11 @@ std::string ComSwitchesBinding::OpenFailureHint() const {
     return PermissionDeniedHint(failure->Device, failure->SystemError);
 }
 
-std::vector<ComPathPin> ComSwitchesBinding::ReadComPathPins() const {
-    std::vector<ComPathPin> pins;
-    for (auto& [name, path] : hub_.Ini().ReadSection("ComPaths")) {
-        pins.push_back({name, path});
-    }
-    return pins;
-}
+LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
+                                   DeviceNodeFolders folders)
+    : LinuxComServices(hub, headless, calls),
+      ComSwitchesBinding(hub, ports_, *prompt_,
+                         [this](AudioCommand command) { mute_.Execute(command); }),
+      nodeWatcher_(Pins(), PostDeviceChangeTo(hub.Handle()), std::move(folders)) {}
 
 } // namespace nkmidi

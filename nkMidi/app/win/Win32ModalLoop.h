@@ -1,0 +1,24 @@
+// The modal run of the main window on Windows: the thread's message loop, with the dialog
+// manager's keys for the main window, until End. The settings dialog, the COM port error
+// dialog and the message boxes run loops of their own inside it, which dispatch the main
+// window's messages and timers as well.
+#pragma once
+
+#include "app/MainWindowServices.h"
+
+#include <windows.h>
+
+namespace nkmidi {
+
+class Win32ModalLoop final : public ModalLoop {
+public:
+    explicit Win32ModalLoop(HWND window) : window_(window) {}
+    void Run() override;
+    void End() override;
+
+private:
+    HWND window_;
+    bool ended_ = false;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,59 @@
+// nkMidi on Windows: start-up, the main window's run, and the exit step, with the Win32
+// services and views.
+#include "app/CnkMidiApp.h"
+#include "app/HeadlessSettingsDialog.h"
+#include "app/MidiDevicesBinding.h"
+#include "app/SettingsDialogBinding.h"
+#include "app/win/MutexInstanceLock.h"
+#include "app/win/ShellRelauncher.h"
+#include "app/win/Win32FolderSystem.h"
+#include "app/win/Win32MainWindow.h"
+#include "app/win/Win32MessageBox.h"
+#include "app/win/WinComSwitches.h"
+#include "midi/win/Win32WindowPoster.h"
+#include "midi/win/WinMmMidiInputService.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace nkmidi;
+
+// TEMPORARY until the Win32 dialogs exist: the opening error dialog's choice that changes no
+// stored setting.
+class SessionOnlyComPortErrorPrompt : public ComPortErrorPrompt {
+public:
+    ComPortErrorChoice AskComPortError(const std::string&) override {
+        return ComPortErrorDisableForSession;
+    }
+};
+
+Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
+    auto midi = std::make_unique<MidiDevicesBinding>(
+        hub, std::make_unique<WinMmMidiInputService>(),
+        std::make_unique<Win32WindowPoster>(hub.Handle()));
+    auto com = std::make_unique<WinComSwitches>(hub, std::make_unique<SessionOnlyComPortErrorPrompt>());
+    std::unique_ptr<SettingsDialogRunner> dialog = std::make_unique<CancelledSettingsDialog>();
+    return {std::move(midi), std::move(com), std::move(dialog)};
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    Win32FolderSystem folders;
+    Win32MessageBox boxes(ApplicationName(folders.ProgramPath()));
+    MutexInstanceLockService locks;
+    ShellRelauncher relauncher;
+    Win32MainWindowFactory mainWindows(instance, boxes, &MakeProgramSubsystems);
+
+    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
+    app.InitInstance(std::vector<std::string>(__argv, __argv + __argc));
+    return app.ExitInstance();
+}

@@ -1,0 +1,23 @@
+// Posts to a window of Windows with PostMessageA: the main window as the MIDI driver's
+// callback reaches it. PostMessageA never blocks and allocates nothing of the caller's.
+#pragma once
+
+#include "midi/MessagePoster.h"
+
+#include <windows.h>
+
+namespace nkmidi {
+
+class Win32WindowPoster final : public MessagePoster {
+public:
+    explicit Win32WindowPoster(HWND window) : window_(window) {}
+
+    bool Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) noexcept override {
+        return PostMessageA(window_, message, wParam, lParam) != 0;
+    }
+
+private:
+    HWND window_;
+};
+
+} // namespace nkmidi
