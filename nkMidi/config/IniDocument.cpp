@@ -54,6 +54,16 @@ std::optional<KeyLine> KeyLineOf(std::string_view line) {
     return KeyLine{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
+// A value read back loses one pair of quotes (double or single) that encloses it, as the
+// private-profile functions read it.
+std::string_view WithoutEnclosingQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 std::string_view FirstLineOf(std::string_view value) {
     return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
 }
@@ -129,7 +139,7 @@ std::optional<std::string> IniDocument::Read(std::string_view section, std::stri
     if (!index) {
         return std::nullopt;
     }
-    return std::string(KeyLineOf(lines_[*index])->value);
+    return std::string(WithoutEnclosingQuotes(KeyLineOf(lines_[*index])->value));
 }
 
 std::vector<std::pair<std::string, std::string>>
@@ -169,11 +179,9 @@ void IniDocument::Write(std::string_view section, std::string_view key, std::str
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
-    std::size_t from = 0;
-    while (const auto range = FindSection(section, from)) {
+    if (const auto range = FindSection(section, 0)) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
-        from = range->header;
     }
 }
 

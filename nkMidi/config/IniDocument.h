@@ -26,7 +26,8 @@ public:
     std::string ToText() const;
 
     // The value of the first key of that name in the first section of that name, with the
-    // blanks around it removed; nothing when the section or key is absent. Section and key
+    // blanks around it and then one pair of enclosing quotes removed; nothing when the section
+    // or key is absent. Section and key
     // names are compared without regard to case.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
@@ -39,7 +40,8 @@ public:
     // so that no value can add lines of its own to the file.
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
-    // Removes every section of that name with all its lines.
+    // Removes the first section of that name with all its lines; a later section of the same
+    // name then takes its place, as with the private-profile functions.
     void DeleteSection(std::string_view section);
 
     const std::vector<std::string>& Lines() const { return lines_; }

@@ -41,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"MissingSection", "[A]\nk=1\n", "B", "k", std::nullopt},
                       ReadCase{"EmptyText", "", "A", "k", std::nullopt},
                       ReadCase{"HeaderWithoutBracket", "[A\nk=1\n", "A", "k", "1"},
-                      ReadCase{"LineWithoutEqualsIsNoKey", "[A]\nk\n", "A", "k", std::nullopt}),
+                      ReadCase{"LineWithoutEqualsIsNoKey", "[A]\nk\n", "A", "k", std::nullopt},
+                      ReadCase{"EnclosingQuotesRemoved", "[A]\nk= \"a b\" \n", "A", "k", "a b"},
+                      ReadCase{"EnclosingSingleQuotesRemoved", "[A]\nk='a'\n", "A", "k", "a"},
+                      ReadCase{"OnlyOnePairRemoved", "[A]\nk=\"\"a\"\"\n", "A", "k", "\"a\""},
+                      ReadCase{"EmptyQuotes", "[A]\nk=\"\"\n", "A", "k", ""},
+                      ReadCase{"UnmatchedQuotesKept", "[A]\nk=\"a'\n", "A", "k", "\"a'"},
+                      ReadCase{"LoneQuoteKept", "[A]\nk=\"\n", "A", "k", "\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
@@ -81,12 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EmptyValue", "[A]\nk=1\n", "A", "k", "", "[A]\nk=\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniDeleteSection, RemovesEverySectionOfThatNameAndKeepsTheRest) {
+// As with the private-profile functions, a later section of the same name is not touched and
+// is read from then on.
+TEST(IniDeleteSection, RemovesTheFirstSectionOfThatNameAndKeepsTheRest) {
     IniDocument document =
         IniDocument::Parse("[Network]\nPort=1\n[Profile2]\nName=A\nx\n[profile2]\nName=B\n[Com]\n");
     document.DeleteSection("Profile2");
+    EXPECT_EQ(document.ToText(), "[Network]\nPort=1\n[profile2]\nName=B\n[Com]\n");
+    EXPECT_EQ(document.Read("Profile2", "Name"), "B");
+    document.DeleteSection("Profile2");
     EXPECT_EQ(document.ToText(), "[Network]\nPort=1\n[Com]\n");
-    EXPECT_EQ(document.Read("Profile2", "Name"), std::nullopt);
 }
 
 TEST(IniDeleteSection, MissingSectionChangesNothing) {

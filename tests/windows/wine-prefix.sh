@@ -1,5 +1,7 @@
-# A wine prefix of the test's own, stopped and removed when the test ends. Sourced by the
-# scripts that run Windows programs; they call nk_wine instead of wine.
+# The wine prefix of a Windows test. Sourced by the scripts that run Windows programs; they call
+# nk_wine instead of wine. Under ctest the prefix and the virtual X server of the test run are
+# shared (NK_WINE_FIXTURE names the folder that wine-fixture.sh prepared); a script run on its
+# own gets a prefix of its own, stopped and removed when it ends.
 
 # The 64-bit loader of Debian's wine64 package; the wine package adds the wine command.
 if [ -x /usr/lib/wine/wine64 ]; then
@@ -11,6 +13,19 @@ elif command -v wine >/dev/null 2>&1; then
 else
     echo "skipped: wine is not installed (Debian package wine64)"
     exit 77
+fi
+
+nk_wine() {
+    "$NK_WINE" "$@"
+}
+
+if [ -n "${NK_WINE_FIXTURE:-}" ] && [ -f "$NK_WINE_FIXTURE/env" ]; then
+    # shellcheck disable=SC1091
+    source "$NK_WINE_FIXTURE/env"
+    export WINEDEBUG=-all
+    nk_wine_cleanup() { :; }
+    trap nk_wine_cleanup EXIT
+    return 0
 fi
 
 NK_WINE_PREFIX="$(mktemp -d "${TMPDIR:-/tmp}/nkcom-wine.XXXXXX")"
@@ -25,7 +40,3 @@ nk_wine_cleanup() {
     rm -rf "$NK_WINE_PREFIX"
 }
 trap nk_wine_cleanup EXIT
-
-nk_wine() {
-    "$NK_WINE" "$@"
-}

@@ -1,0 +1,209 @@
+// The program's own ini reader and writer against the private-profile functions of Windows on
+// a tricky file: every value read the same, every write leaving a file that both read the same,
+// and a replacement that fails leaving the old file whole.
+#include "nkMidiWineChecks.h"
+
+#include "WindowsTestSupport.h"
+
+#include "config/IniFile.h"
+#include "config/TextFile.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using wintest::Check;
+
+namespace {
+
+using namespace nkmidi;
+
+// Blanks around names, values and brackets, letter case, comments, a line without "=",
+// repeated keys and sections, quotes, an empty value, a section without keys, the last line
+// without its line end.
+const char kTrickyFile[] = "; settings of the station\r\n"
+                           "[Network]\r\n"
+                           "BroadcastAddress = 192.168.1.255  \r\n"
+                           "Port=9871\r\n"
+                           "  ApplicationId=\tMIDI \r\n"
+                           "\r\n"
+                           "[ network ]\r\n"
+                           "Port=1\r\n"
+                           "Extra=second section\r\n"
+                           "[Midi]\r\n"
+                           "Devices=0 2 \r\n"
+                           "TextCmd=\"AUX\"\r\n"
+                           "Quoted='one'\r\n"
+                           "Half=\"open\r\n"
+                           "Pair=\"\"\r\n"
+                           "Doubled=\"\"a\"\"\r\n"
+                           "Mixed=\"a'\r\n"
+                           "Lone=\"\r\n"
+                           "Empty=\r\n"
+                           "NoEquals\r\n"
+                           "dup=1\r\n"
+                           "DUP=2\r\n"
+                           ";FilterNoteOff=1\r\n"
+                           "a=b=c\r\n"
+                           "\r\n"
+                           "[Empty section]\r\n"
+                           " [Com] \r\n"
+                           "Enable=1\r\n"
+                           "Port=COM4\r\n"
+                           "[Profile1]\r\n"
+                           "Name=Contest";
+
+const std::vector<std::pair<std::string, std::string>> kProbes = {
+    {"Network", "BroadcastAddress"},
+    {"Network", "Port"},
+    {"network", "applicationid"},
+    {"Network", "Extra"},
+    {"Midi", "Devices"},
+    {"Midi", "TextCmd"},
+    {"Midi", "Quoted"},
+    {"Midi", "Half"},
+    {"Midi", "Pair"},
+    {"Midi", "Doubled"},
+    {"Midi", "Mixed"},
+    {"Midi", "Lone"},
+    {"Midi", "Empty"},
+    {"Midi", "NoEquals"},
+    {"Midi", "dup"},
+    {"Midi", "FilterNoteOff"},
+    {"Midi", ";FilterNoteOff"},
+    {"Midi", "a"},
+    {"Empty section", "x"},
+    {"Com", "Enable"},
+    {"COM", "Port"},
+    {"Profile1", "Name"},
+    {"Profile2", "Name"},
+    {"Missing", "Port"},
+    {"RemoteCmd", "Destination"},
+    {"Midi", "NewKey"},
+    {"Fresh", "Key"},
+};
+
+std::string Folder() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "nkMidiIniChecks\\";
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadBytes(const std::string& path) {
+    const FileReadResult result = ReadTextFile(path);
+    return result.content;
+}
+
+std::string ProfileRead(const std::string& path, const std::string& section,
+                        const std::string& key) {
+    char value[1023];
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "<default>", value, sizeof value,
+                             path.c_str());
+    return value;
+}
+
+// A copy under a name of its own, so that no cached earlier state of a file is read.
+int copies = 0;
+std::string FreshCopy(const std::string& path) {
+    const std::string copy = Folder() + "copy" + std::to_string(++copies) + ".ini";
+    WriteBytes(copy, ReadBytes(path));
+    return copy;
+}
+
+// Every probe read from the program's file by the program and by Windows, and from the file
+// that Windows wrote by Windows.
+bool SameReadings(const std::string& ours, const std::string& windows, std::string& difference) {
+    difference.clear();
+    const IniFile file(ours);
+    const std::string oursCopy = FreshCopy(ours);
+    const std::string windowsCopy = FreshCopy(windows);
+    for (const auto& [section, key] : kProbes) {
+        const std::string byUs = file.ReadString(section, key, "<default>");
+        const std::string byWindowsOnOurs = ProfileRead(oursCopy, section, key);
+        const std::string byWindows = ProfileRead(windowsCopy, section, key);
+        if (byUs != byWindows || byWindowsOnOurs != byWindows) {
+            difference += "\n    [" + section + "] " + key + ": ours '" + byUs + "', Windows '" +
+                          byWindows + "', Windows on our file '" + byWindowsOnOurs + "'";
+        }
+    }
+    return difference.empty();
+}
+
+struct WriteStep {
+    const char* what;
+    std::function<void(IniFile&)> ours;
+    std::function<void(const char* path)> windows;
+};
+
+WriteStep Write(const char* what, const char* section, const char* key, const char* value) {
+    return {what, [=](IniFile& file) { file.WriteString(section, key, value); },
+            [=](const char* path) { WritePrivateProfileStringA(section, key, value, path); }};
+}
+
+} // namespace
+
+void CheckIniFile() {
+    CreateDirectoryA(Folder().c_str(), nullptr);
+    const std::string ours = Folder() + "ours.ini";
+    const std::string windows = Folder() + "windows.ini";
+    WriteBytes(ours, kTrickyFile);
+    WriteBytes(windows, kTrickyFile);
+
+    std::string difference;
+    const bool sameAtFirst = SameReadings(ours, windows, difference);
+    Check(sameAtFirst,
+          "every value of the tricky file reads as GetPrivateProfileStringA reads it" + difference);
+
+    const WriteStep steps[] = {
+        Write("a value replaced in place", "Network", "Port", "9872"),
+        Write("a key written in another letter case", "network", "BROADCASTADDRESS", "10.0.0.255"),
+        Write("a value with blanks and quotes", "Midi", "TextCmd", " \"AUX\" "),
+        Write("an empty value", "Midi", "Devices", ""),
+        Write("a new key in a section with a blank line after it", "Midi", "NewKey", "new"),
+        Write("a new key in the last section", "Profile1", "Port", "9871"),
+        Write("a new section", "Fresh", "Key", "value"),
+        Write("a key of the repeated section", "NETWORK", "Extra", "first"),
+        {"a section deleted", [](IniFile& file) { file.DeleteSection("Midi"); },
+         [](const char* path) { WritePrivateProfileStringA("Midi", nullptr, nullptr, path); }},
+        {"a repeated section deleted", [](IniFile& file) { file.DeleteSection("Network"); },
+         [](const char* path) { WritePrivateProfileStringA("Network", nullptr, nullptr, path); }},
+    };
+    for (const WriteStep& step : steps) {
+        IniFile file(ours);
+        step.ours(file);
+        step.windows(windows.c_str());
+        const bool same = SameReadings(ours, windows, difference);
+        Check(same, std::string("after ") + step.what + ", both files read the same" + difference);
+    }
+
+    // A replacement that cannot take the file's place leaves the old file whole and no
+    // temporary file behind.
+    const std::string held = Folder() + "held.ini";
+    WriteBytes(held, "[Network]\r\nPort=1\r\n");
+    const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool replaced = ReplaceTextFile(held, "[Network]\r\nPort=2\r\n");
+    CloseHandle(holder);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((held + ".tmp*").c_str(), &found);
+    const bool leftovers = search != INVALID_HANDLE_VALUE;
+    if (leftovers) {
+        FindClose(search);
+    }
+    Check(!replaced && ReadBytes(held) == "[Network]\r\nPort=1\r\n" && !leftovers,
+          "a file held open by another program keeps its old text, and no temporary is left");
+    Check(ReplaceTextFile(held, "[Network]\r\nPort=2\r\n") &&
+              ReadBytes(held) == "[Network]\r\nPort=2\r\n",
+          "once it is free, the replacement takes its place");
+}

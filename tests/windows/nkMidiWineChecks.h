@@ -1,0 +1,6 @@
+// The checks of nkMidi's Win32 services that nkMidiWineTest runs under wine.
+#pragma once
+
+void CheckMidiInput();
+void CheckIniFile();
+void CheckServices();

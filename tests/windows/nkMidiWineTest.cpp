@@ -1,0 +1,76 @@
+// nkMidi's Win32 services for real on Windows (under wine here), and the helpers with which
+// the test scripts answer the program's windows.
+//
+//   nkMidiWineTest                         every check; exit code 0 when all pass
+//   nkMidiWineTest --answer TITLE BUTTON   waits for a dialog box of that title, prints its
+//                                          texts, then presses the button of that id
+//   nkMidiWineTest --wait-window TITLE     waits for a visible window of that title
+#include "nkMidiWineChecks.h"
+
+#include "WindowsTestSupport.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Ends a wait that would otherwise never end.
+constexpr DWORD kWaitLimit = 30000;
+
+HWND WaitForWindow(const char* title, const char* windowClass) {
+    for (DWORD waited = 0; waited < kWaitLimit; waited += 50) {
+        const HWND window = FindWindowA(windowClass, title);
+        if (window != nullptr && IsWindowVisible(window)) {
+            return window;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK PrintText(HWND child, LPARAM) {
+    char text[2048];
+    char windowClass[64];
+    GetClassNameA(child, windowClass, sizeof windowClass);
+    if (GetWindowTextA(child, text, sizeof text) > 0 && std::string(windowClass) == "Static") {
+        std::printf("%s\n", text);
+    }
+    return TRUE;
+}
+
+int Answer(const char* title, int button) {
+    const HWND box = WaitForWindow(title, "#32770");
+    if (box == nullptr) {
+        std::printf("no dialog box \"%s\"\n", title);
+        return 1;
+    }
+    EnumChildWindows(box, &PrintText, 0);
+    std::fflush(stdout);
+    // As a click on the button does it.
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode.empty()) {
+        CheckServices();
+        CheckIniFile();
+        CheckMidiInput();
+        return wintest::Summary();
+    }
+    if (mode == "--answer" && argc == 4) {
+        return Answer(argv[2], std::atoi(argv[3]));
+    }
+    if (mode == "--wait-window" && argc == 3) {
+        return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: nkMidiWineTest [--answer TITLE BUTTON | --wait-window TITLE]\n");
+    return 2;
+}

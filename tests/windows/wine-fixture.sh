@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# One wine prefix and one virtual X server for all Windows tests of a test run: preparing a
+# prefix takes longer than the tests themselves. ctest runs "setup" before the first test that
+# needs it and "cleanup" after the last one.
+#   wine-fixture.sh setup FOLDER    makes FOLDER/prefix, starts Xvfb and a lasting wineserver,
+#                                   writes FOLDER/env for the tests to source
+#   wine-fixture.sh cleanup FOLDER  stops this prefix's wineserver and Xvfb, removes FOLDER
+# The desktop process of the prefix traces the notification area (WINEDEBUG +systray) into
+# FOLDER/explorer.log, where tests count the balloons a program shows.
+set -uo pipefail
+action="$1"
+folder="$2"
+
+if [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64
+    wineserver=/usr/lib/wine/wineserver64
+elif command -v wine >/dev/null 2>&1; then
+    wine=wine
+    wineserver=wineserver
+else
+    echo "skipped: wine is not installed (Debian package wine64)"
+    exit 77
+fi
+
+case "$action" in
+setup)
+    rm -rf "$folder"
+    mkdir -p "$folder/prefix"
+    export WINEPREFIX="$folder/prefix"
+    export WINEDEBUG=-all
+    display=""
+    xvfb_pid=""
+    if command -v Xvfb >/dev/null 2>&1; then
+        # Xvfb picks a free display itself and writes its number to the descriptor.
+        exec 3<> <(:)
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        read -r -t 30 number <&3 && display=":$number"
+        exec 3>&-
+    fi
+    if [ -z "$display" ]; then
+        echo "no virtual X server (Debian package xvfb); windows are not shown"
+    fi
+    "$wineserver" -p
+    DISPLAY="$display" WINEDEBUG=-all,+systray "$wine" wineboot -i >"$folder/explorer.log" 2>&1
+    {
+        echo "export WINEPREFIX='$folder/prefix'"
+        echo "export DISPLAY='$display'"
+        echo "NK_XVFB_PID='$xvfb_pid'"
+        echo "NK_EXPLORER_LOG='$folder/explorer.log'"
+    } >"$folder/env"
+    echo "wine prefix $folder/prefix ready, display '$display'"
+    ;;
+cleanup)
+    if [ -f "$folder/env" ]; then
+        # shellcheck disable=SC1091
+        source "$folder/env"
+        WINEPREFIX="$folder/prefix" "$wineserver" -k 2>/dev/null || true
+        if [ -n "${NK_XVFB_PID:-}" ]; then
+            kill "$NK_XVFB_PID" 2>/dev/null
+        fi
+    fi
+    rm -rf "$folder"
+    ;;
+*)
+    echo "usage: $0 setup|cleanup FOLDER" >&2
+    exit 2
+    ;;
+esac
