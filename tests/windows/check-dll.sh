@@ -128,7 +128,8 @@ done
 [ "$failures" -eq "$failures_before" ] && pass "each export leads to its function"
 
 dependencies="$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)"
-unexpected="$(grep -v -x -E 'kernel32.dll|user32.dll|ws2_32.dll|oleaut32.dll|msvcrt.dll|api-ms-win-.*\.dll' <<<"$dependencies")"
+source "$(dirname "$0")/system-dlls.sh"
+unexpected="$(grep -v -x -E "$NK_SYSTEM_DLLS" <<<"$dependencies")"
 if [ -z "$unexpected" ]; then
     pass "needs only system libraries: $(tr '\n' ' ' <<<"$dependencies")"
 else

@@ -5,6 +5,10 @@
 //   nkMidiWineTest --answer TITLE BUTTON   waits for a dialog box of that title, prints its
 //                                          texts, then presses the button of that id
 //   nkMidiWineTest --wait-window TITLE     waits for a visible window of that title
+//   nkMidiWineTest --command TITLE ID      posts the menu command to the dialog of that title,
+//                                          shown or hidden (the main window, for Exit)
+//   nkMidiWineTest --hold                  keeps a hidden window until it is stopped, so that
+//                                          the prefix's desktop process stays for the whole run
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
@@ -20,10 +24,10 @@ namespace {
 // Ends a wait that would otherwise never end.
 constexpr DWORD kWaitLimit = 30000;
 
-HWND WaitForWindow(const char* title, const char* windowClass) {
+HWND WaitForWindow(const char* title, const char* windowClass, bool visible = true) {
     for (DWORD waited = 0; waited < kWaitLimit; waited += 50) {
         const HWND window = FindWindowA(windowClass, title);
-        if (window != nullptr && IsWindowVisible(window)) {
+        if (window != nullptr && (!visible || IsWindowVisible(window))) {
             return window;
         }
         Sleep(50);
@@ -68,9 +72,25 @@ int main(int argc, char** argv) {
     if (mode == "--answer" && argc == 4) {
         return Answer(argv[2], std::atoi(argv[3]));
     }
+    if (mode == "--command" && argc == 4) {
+        const HWND window = WaitForWindow(argv[2], "#32770", false);
+        return window != nullptr && PostMessageA(window, WM_COMMAND, std::atoi(argv[3]), 0) ? 0 : 1;
+    }
+    if (mode == "--hold") {
+        CreateWindowExA(0, "STATIC", "nkMidi test desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr,
+                        nullptr, GetModuleHandleA(nullptr), nullptr);
+        std::printf("holding the desktop\n");
+        std::fflush(stdout);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&message);
+        }
+        return 0;
+    }
     if (mode == "--wait-window" && argc == 3) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: nkMidiWineTest [--answer TITLE BUTTON | --wait-window TITLE]\n");
+    std::fprintf(stderr, "usage: nkMidiWineTest [--answer TITLE BUTTON | --wait-window TITLE | "
+                         "--command TITLE ID | --hold]\n");
     return 2;
 }

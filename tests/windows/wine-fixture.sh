@@ -2,10 +2,13 @@
 # One wine prefix and one virtual X server for all Windows tests of a test run: preparing a
 # prefix takes longer than the tests themselves. ctest runs "setup" before the first test that
 # needs it and "cleanup" after the last one.
-#   wine-fixture.sh setup FOLDER    makes FOLDER/prefix, starts Xvfb and a lasting wineserver,
+#   wine-fixture.sh setup FOLDER [HOLDER.exe]
+#                                   makes FOLDER/prefix, starts Xvfb and a lasting wineserver,
 #                                   writes FOLDER/env for the tests to source
 #   wine-fixture.sh cleanup FOLDER  stops this prefix's wineserver and Xvfb, removes FOLDER
-# The desktop process of the prefix traces the notification area (WINEDEBUG +systray) into
+# The desktop process of the prefix, which draws the notification area, ends with the last
+# window of the prefix; HOLDER.exe --hold keeps a hidden window for the whole run, so that one
+# desktop process serves every test and traces the notification area (WINEDEBUG +systray) into
 # FOLDER/explorer.log, where tests count the balloons a program shows.
 set -uo pipefail
 action="$1"
@@ -28,6 +31,7 @@ setup)
     mkdir -p "$folder/prefix"
     export WINEPREFIX="$folder/prefix"
     export WINEDEBUG=-all
+    export WINEDLLOVERRIDES=winedbg.exe=d
     display=""
     xvfb_pid=""
     if command -v Xvfb >/dev/null 2>&1; then
@@ -41,8 +45,24 @@ setup)
     if [ -z "$display" ]; then
         echo "no virtual X server (Debian package xvfb); windows are not shown"
     fi
-    "$wineserver" -p
-    DISPLAY="$display" WINEDEBUG=-all,+systray "$wine" wineboot -i >"$folder/explorer.log" 2>&1
+    # Processes that outlive this script write nowhere near its output, which ctest reads to
+    # the end.
+    "$wineserver" -p >/dev/null 2>&1 </dev/null
+    # The desktop process starts here and traces into explorer.log.
+    DISPLAY="$display" WINEDEBUG=-all,+systray "$wine" wineboot -i >>"$folder/explorer.log" 2>&1 \
+        </dev/null
+    # Without a window manager on the virtual X server, wine waits for one at every hidden or
+    # destroyed window unless it manages its windows itself.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    holder="${3:-}"
+    if [ -n "$display" ] && [ -f "$holder" ]; then
+        DISPLAY="$display" "$wine" "$holder" --hold >"$folder/holder.log" 2>&1 </dev/null &
+        # The desktop process is there once the holder's window is.
+        for _ in $(seq 300); do
+            grep -q "holding the desktop" "$folder/holder.log" 2>/dev/null && break
+            sleep 0.1
+        done
+    fi
     {
         echo "export WINEPREFIX='$folder/prefix'"
         echo "export DISPLAY='$display'"

@@ -15,6 +15,9 @@ else
     exit 77
 fi
 
+# A program that crashes ends at once instead of waiting in the debugger.
+export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+
 nk_wine() {
     "$NK_WINE" "$@"
 }

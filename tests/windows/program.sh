@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The whole nkMidi.exe under wine, started as a user starts it:
+#   - a first start without an ini file opens the settings dialog; Cancel ends the program
+#     with exit code 0;
+#   - a valid ini file and -p start to the tray: the About window shows, the icon is added,
+#     the start profile is applied and saved, and Exit ends the program with exit code 0;
+#   - a second instance without -m is refused with its message and exit code 4;
+#   - an unknown profile gives its message and exit code 3.
+# usage: program.sh nkMidi.exe nkMidiWineTest.exe
+set -uo pipefail
+program="$1"
+helper="$2"
+for file in "$program" "$helper"; do
+    if [ ! -f "$file" ]; then
+        echo "skipped: $file is not built; scripts/build-windows.sh builds it"
+        exit 77
+    fi
+done
+source "$(dirname "$0")/wine-prefix.sh"
+if ! x86_64-w64-mingw32-windres --input "$program" --input-format coff --output-format rc 2>/dev/null |
+        grep -q '^102 DIALOGEX'; then
+    echo "skipped: $program carries no dialog 102 (the program's resources are not built in)"
+    exit 77
+fi
+
+work="$(mktemp -d)"
+first="$WINEPREFIX/drive_c/nkfirst"
+tray="$WINEPREFIX/drive_c/nktray"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work" "$first" "$tray"
+    nk_wine_cleanup
+}
+trap cleanup EXIT
+
+failures=0
+report() {
+    if [ "$1" -eq 0 ]; then
+        echo "ok: $2"
+    else
+        echo "FAIL: $2"
+        failures=$((failures + 1))
+    fi
+}
+
+# Starts the program in the background; its process id is in started.
+start() {
+    local log="$1"
+    shift
+    nk_wine "$program" "$@" >"$log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+
+# The answer helper's texts of a dialog box, pressing the button given.
+answer() {
+    nk_wine "$helper" --answer "$1" "$2" 2>/dev/null | tr -d '\r'
+}
+
+# 1. First start: the settings dialog opens at once; Cancel ends the program.
+start "$work/first.log" -m -a 'C:\nkfirst'
+answer nkMidi 2 >"$work/first-dialog"
+report $? "a first start opens the settings dialog"
+grep -q -F "nkMidi 1.3.0 - nkCom 2.0.8.0" "$work/first-dialog"
+report $? "the settings dialog shows the versions nkMidi 1.3.0 - nkCom 2.0.8.0"
+wait "$started"
+code=$?
+report "$code" "Cancel on the first start ends the program with exit code 0 (got $code)"
+[ -d "$first/cfg" ]
+report $? "the configuration folder was made: C:\\nkfirst\\cfg"
+
+# 2. A valid ini file with a profile, started with -p: to the tray.
+mkdir -p "$tray/cfg"
+printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=19871\r\nApplicationId=MIDI\r\n[Profile2]\r\nName=Contest\r\nBroadcastAddress=127.255.255.255\r\nPort=19872\r\nApplicationId=CONTEST\r\nTextCmd=CMD\r\n' \
+    >"$tray/cfg/nkMidi.ini"
+icons_before="$(grep -c 'add_icon id=0x86' "$NK_EXPLORER_LOG" 2>/dev/null)"
+start "$work/tray.log" -a 'C:\nktray' -p Contest
+tray_pid=$started
+nk_wine "$helper" --wait-window nkMidi >/dev/null 2>&1
+report $? "the About window shows at start"
+for _ in $(seq 100); do
+    [ "$(grep -c 'add_icon id=0x86' "$NK_EXPLORER_LOG" 2>/dev/null)" -gt "$icons_before" ] && break
+    sleep 0.1
+done
+[ "$(grep -c 'add_icon id=0x86' "$NK_EXPLORER_LOG" 2>/dev/null)" -gt "$icons_before" ]
+report $? "the icon is added to the notification area"
+grep -q -a "ApplicationId=CONTEST" "$tray/cfg/nkMidi.ini" && grep -q -a "Port=19872" "$tray/cfg/nkMidi.ini"
+report $? "the start profile is applied and saved"
+
+# 3. A second instance without -m, while the first holds the lock.
+start "$work/second.log" -a 'C:\nktray'
+answer nkMidi 1 >"$work/second-box"
+grep -q -F "Another instance of nkMidi is already running." "$work/second-box"
+report $? "a second instance shows: Another instance of nkMidi is already running."
+wait "$started"
+code=$?
+[ "$code" -eq 4 ]
+report $? "and ends with exit code 4 (got $code)"
+
+nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
+wait "$tray_pid"
+code=$?
+report "$code" "Exit ends the program with exit code 0 (got $code)"
+
+# 4. An unknown profile.
+start "$work/unknown.log" -m -a 'C:\nktray' -p contest
+answer nkMidi 1 >"$work/unknown-box"
+grep -q -F 'Unknown profile: "contest"' "$work/unknown-box"
+report $? "a profile name in another letter case is unknown: Unknown profile: \"contest\""
+wait "$started"
+code=$?
+[ "$code" -eq 3 ]
+report $? "and ends with exit code 3 (got $code)"
+
+if [ "$failures" -ne 0 ]; then
+    for log in "$work"/*.log "$work"/*-box "$work"/*-dialog; do
+        echo "$log:"
+        grep -v '^ALSA' "$log" | sed 's/^/    /'
+    done
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
