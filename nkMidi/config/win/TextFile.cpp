@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace nkmidi {
@@ -54,6 +55,31 @@ bool MakeTemporaryName(const std::string& target, std::string& temporary) {
     return false;
 }
 
+// The error number of the C library that tells the reason of a system error to the user.
+int ErrorNumberOf(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
+
+FileWriteResult Failure(DWORD error = GetLastError()) {
+    return {FileWriteStatus::Failed, ErrorNumberOf(error)};
+}
+
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
@@ -79,26 +105,33 @@ FileReadResult ReadTextFile(const std::string& path) {
     }
 }
 
-bool ReplaceTextFile(const std::string& path, const std::string& content) {
+FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
+    // A file with the read-only attribute is kept as its owner made it.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return {FileWriteStatus::ReadOnly, 0};
+    }
     std::string temporary;
     if (!MakeTemporaryName(path, temporary)) {
-        return false;
+        return Failure(ERROR_ALREADY_EXISTS);
     }
     FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
-        return false;
+        return Failure();
     }
     const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get()) != 0;
+    const DWORD writeError = GetLastError();
     // The new text is complete on disk before it takes the file's place, and the move replaces
     // the file in one step: a reader sees the old text or the new one, never a part.
     if (!file.Close() || !written ||
         !MoveFileExA(temporary.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const FileWriteResult failure = Failure(written ? GetLastError() : writeError);
         DeleteFileA(temporary.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 } // namespace nkmidi
