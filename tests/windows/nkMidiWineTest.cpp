@@ -7,6 +7,8 @@
 //   nkMidiWineTest --wait-window TITLE     waits for a visible window of that title
 //   nkMidiWineTest --command TITLE ID      posts the menu command to the dialog of that title,
 //                                          shown or hidden (the main window, for Exit)
+//   nkMidiWineTest --capture TITLE FILE    waits for a visible dialog of that title and writes
+//                                          its picture as a 24-bit BMP file
 //   nkMidiWineTest --hold                  keeps a hidden window until it is stopped, so that
 //                                          the prefix's desktop process stays for the whole run
 #include "nkMidiWineChecks.h"
@@ -59,6 +61,53 @@ int Answer(const char* title, int button) {
     return 0;
 }
 
+// The window as it is on the screen, frame included.
+int Capture(const char* title, const char* file) {
+    const HWND window = WaitForWindow(title, "#32770");
+    if (window == nullptr) {
+        std::printf("no dialog \"%s\"\n", title);
+        return 1;
+    }
+    // Lets it finish painting.
+    Sleep(500);
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const HDC source = GetWindowDC(window);
+    const HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom-up rows, as a BMP file holds them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42; // "BM"
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + imageBytes;
+    FILE* out = std::fopen(file, "wb");
+    const bool written = out != nullptr && std::fwrite(&header, sizeof header, 1, out) == 1 &&
+                         std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+                         std::fwrite(pixels, imageBytes, 1, out) == 1;
+    if (out != nullptr) {
+        std::fclose(out);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +125,9 @@ int main(int argc, char** argv) {
         const HWND window = WaitForWindow(argv[2], "#32770", false);
         return window != nullptr && PostMessageA(window, WM_COMMAND, std::atoi(argv[3]), 0) ? 0 : 1;
     }
+    if (mode == "--capture" && argc == 4) {
+        return Capture(argv[2], argv[3]);
+    }
     if (mode == "--hold") {
         CreateWindowExA(0, "STATIC", "nkMidi test desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr,
                         nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -91,6 +143,6 @@ int main(int argc, char** argv) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
     std::fprintf(stderr, "usage: nkMidiWineTest [--answer TITLE BUTTON | --wait-window TITLE | "
-                         "--command TITLE ID | --hold]\n");
+                         "--command TITLE ID | --capture TITLE FILE | --hold]\n");
     return 2;
 }

@@ -41,8 +41,8 @@ Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless) {
     } else {
         dialog = std::make_unique<SettingsDialogBinding>(
             hub, *midi, *com,
-            [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& slots, ComPortSource& ports) {
-                return std::make_unique<QtSettingsDialogRunner>(host, slots, ports, hub.Ini(),
+            [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& devices, ComPortSource& ports) {
+                return std::make_unique<QtSettingsDialogRunner>(host, devices, ports, hub.Ini(),
                                                                 hub.MessageBoxes());
             });
     }
