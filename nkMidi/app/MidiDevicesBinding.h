@@ -6,9 +6,9 @@
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowServices.h"
 #include "midi/CommandHost.h"
+#include "midi/MessagePoster.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
-#include "midi/MessagePoster.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/MainWindowServices.h"
 #include "app/ComSwitchesBinding.h"
+#include "app/MainWindowServices.h"
 #include "app/MidiDevicesBinding.h"
 #include "config/SettingsDialogHost.h"
 

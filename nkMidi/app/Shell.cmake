@@ -9,13 +9,15 @@ target_sources(nkMidiCore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MidiDevicesBinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ComSwitchesBinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsDialogBinding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramHub.cpp
 )
+target_link_libraries(nkMidiCore PUBLIC nkComVersion)
 if(NOT WIN32)
     target_sources(nkMidiCore PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/linux/MessageWindow.cpp
         ${CMAKE_CURRENT_LIST_DIR}/linux/ExitSignals.cpp
     )
-    target_link_libraries(nkMidiCore PUBLIC nkMessaging nkComVersion)
+    target_link_libraries(nkMidiCore PUBLIC nkMessaging)
 
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     add_library(nkMidiQt STATIC

@@ -58,14 +58,7 @@ case "$bits" in
         ;;
 esac
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
+source "$(dirname "$0")/binary-checks.sh"
 
 if [ ! -f "$dll" ]; then
     echo "skipped: $dll is not built; scripts/build-windows.sh builds it"
@@ -128,7 +121,6 @@ done
 [ "$failures" -eq "$failures_before" ] && pass "each export leads to its function"
 
 dependencies="$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)"
-source "$(dirname "$0")/system-dlls.sh"
 unexpected="$(grep -v -x -E "$NK_SYSTEM_DLLS" <<<"$dependencies")"
 if [ -z "$unexpected" ]; then
     pass "needs only system libraries: $(tr '\n' ' ' <<<"$dependencies")"
@@ -157,10 +149,7 @@ done
 [ "$version_ok" -eq 1 ] && pass "version resource 2.0.8.0, nkCom DLL, nkCom, nkCom.DLL"
 
 if [ -n "$client" ]; then
-    client_imports="$("$triplet-objdump" -p "$client" | awk '
-        /DLL Name:/ { inside = (tolower($3) == "nkcom.dll"); next }
-        inside && NF == 0 { inside = 0 }
-        inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' | sort | tr '\n' ' ')"
+    client_imports="$(nkcom_imports "$("$triplet-objdump" -p "$client")")"
     if [ "$client_imports" = "$expected_client_imports " ]; then
         pass "a program linked by import binds: $client_imports"
     else

@@ -33,14 +33,7 @@ if [ ! -f "$program" ]; then
     exit 77
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
+source "$(dirname "$0")/binary-checks.sh"
 
 headers="$("$triplet-objdump" -p "$program")"
 
@@ -55,7 +48,6 @@ else
     fail "not a desktop program: $(grep -m1 '^Subsystem' <<<"$headers")"
 fi
 
-source "$(dirname "$0")/system-dlls.sh"
 dependencies="$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)"
 unexpected="$(grep -v -x -E "$NK_SYSTEM_DLLS|nkcom\.dll" <<<"$dependencies")"
 if [ -z "$unexpected" ] && grep -q -x 'nkcom.dll' <<<"$dependencies"; then
@@ -64,10 +56,7 @@ else
     fail "needs libraries that Windows does not have, or not nkCom.dll: $(tr '\n' ' ' <<<"$unexpected")"
 fi
 
-imports="$(awk '
-    /DLL Name:/ { inside = (tolower($3) == "nkcom.dll"); next }
-    inside && NF == 0 { inside = 0 }
-    inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' <<<"$headers" | sort | tr '\n' ' ')"
+imports="$(nkcom_imports "$headers")"
 if [ "$imports" = "$expected_imports " ]; then
     pass "binds nkCom.dll's $imports"
 else

@@ -18,6 +18,7 @@ for file in "$program" "$helper" "$shim" "$listen"; do
     fi
 done
 source "$(dirname "$0")/wine-prefix.sh"
+source "$(dirname "$0")/script-checks.sh"
 
 work="$(mktemp -d)"
 pty_pid=""
@@ -38,26 +39,6 @@ cleanup() {
 config="$WINEPREFIX/drive_c/nkcomtest"
 trap cleanup EXIT
 
-failures=0
-report() {
-    if [ "$1" -eq 0 ]; then
-        echo "ok: $2"
-    else
-        echo "FAIL: $2"
-        failures=$((failures + 1))
-    fi
-}
-
-# Waits until the file holds a line with the text, at most the limit (a hang, not a timing).
-wait_for_text() {
-    local file="$1" text="$2"
-    for _ in $(seq 300); do
-        grep -q -F -- "$text" "$file" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # The pseudo-terminal, held open by a process of its own for the whole test.
 python3 -c '
 import os, pty, sys, time
@@ -70,7 +51,7 @@ terminal="$(head -1 "$work/pty")"
 ln -sf "$terminal" "$WINEPREFIX/dosdevices/com9"
 nk_wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\nkTestSerial9' /t REG_SZ /d COM9 /f >/dev/null 2>&1
 
-port="$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 mkdir -p "$config/cfg"
 printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=%s\r\nApplicationId=MIDI\r\n[RemoteCmd]\r\nDestination=RUN1\r\n[Com]\r\nEnable=1\r\nPort=COM9\r\nDevice=10\r\nCts=1\r\nDsr=1\r\nDcd=0\r\n' "$port" >"$config/cfg/nkMidi.ini"
 

@@ -14,6 +14,7 @@ for file in "$program" "$linux_send" "$linux_listen"; do
     fi
 done
 source "$(dirname "$0")/wine-prefix.sh"
+source "$(dirname "$0")/script-checks.sh"
 
 work="$(mktemp -d)"
 listener_pid=""
@@ -27,22 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-report() {
-    if [ "$1" -eq 0 ]; then
-        echo "ok: $2"
-    else
-        echo "FAIL: $2"
-        failures=$((failures + 1))
-    fi
-}
-
 hex() {
     printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n' | tr 'a-f' 'A-F'
-}
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
 }
 
 # Waits until file holds a line that matches pattern, or the process has ended.

@@ -17,6 +17,7 @@ for file in "$program" "$helper"; do
     fi
 done
 source "$(dirname "$0")/wine-prefix.sh"
+source "$(dirname "$0")/script-checks.sh"
 if ! x86_64-w64-mingw32-windres --input "$program" --input-format coff --output-format rc 2>/dev/null |
         grep -q '^102 DIALOGEX'; then
     echo "skipped: $program carries no dialog 102 (the program's resources are not built in)"
@@ -36,16 +37,6 @@ cleanup() {
     nk_wine_cleanup
 }
 trap cleanup EXIT
-
-failures=0
-report() {
-    if [ "$1" -eq 0 ]; then
-        echo "ok: $2"
-    else
-        echo "FAIL: $2"
-        failures=$((failures + 1))
-    fi
-}
 
 # Starts the program in the background; its process id is in started.
 start() {

@@ -14,16 +14,9 @@ set -uo pipefail
 action="$1"
 folder="$2"
 
-if [ -x /usr/lib/wine/wine64 ]; then
-    wine=/usr/lib/wine/wine64
-    wineserver=/usr/lib/wine/wineserver64
-elif command -v wine >/dev/null 2>&1; then
-    wine=wine
-    wineserver=wineserver
-else
-    echo "skipped: wine is not installed (Debian package wine64)"
-    exit 77
-fi
+source "$(dirname "$0")/wine-commands.sh"
+wine="$NK_WINE"
+wineserver="$NK_WINESERVER"
 
 case "$action" in
 setup)

@@ -3,17 +3,7 @@
 # shared (NK_WINE_FIXTURE names the folder that wine-fixture.sh prepared); a script run on its
 # own gets a prefix of its own, stopped and removed when it ends.
 
-# The 64-bit loader of Debian's wine64 package; the wine package adds the wine command.
-if [ -x /usr/lib/wine/wine64 ]; then
-    NK_WINE=/usr/lib/wine/wine64
-    NK_WINESERVER=/usr/lib/wine/wineserver64
-elif command -v wine >/dev/null 2>&1; then
-    NK_WINE=wine
-    NK_WINESERVER=wineserver
-else
-    echo "skipped: wine is not installed (Debian package wine64)"
-    exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/wine-commands.sh"
 
 # A program that crashes ends at once instead of waiting in the debugger.
 export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"

@@ -5,6 +5,7 @@
 #include "app/HeadlessNotificationArea.h"
 #include "app/HubEvents.h"
 #include "app/NkComLinkLibrary.h"
+#include "app/ProgramHub.h"
 #include "app/WindowMessages.h"
 #include "app/linux/ExitSignals.h"
 #include "app/linux/MessageTargetWindow.h"
@@ -13,9 +14,9 @@
 #include "app/qt/QtNotificationArea.h"
 #include "app/qt/WaitingDialogs.h"
 
-#include <LibraryVersion.h>
-
 #include <QEventLoop>
+
+#include <optional>
 
 namespace nkmidi {
 
@@ -45,7 +46,7 @@ class QtMainWindow : public MainWindow {
 public:
     QtMainWindow(CnkMidiApp& app, bool headless, const SubsystemFactory& subsystems)
         : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
-              return hub_ ? hub_->HandleMessage(m, w, l) : 0;
+              return events_.HandleMessage(m, w, l);
           }),
           trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
               if (m == WmTimer && tray_) {
@@ -65,30 +66,20 @@ public:
         if (qtArea_ != nullptr) {
             qtArea_->AttachTray(*tray_);
         }
-        hub_ = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_, network_, loop_,
-                            [] { return nkcom::QueryLibraryVersion(); },
-                            [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
-        events_.hub = hub_.get();
-        Subsystems made = subsystems(*hub_);
-        midi_ = std::move(made.Midi);
-        com_ = std::move(made.Com);
-        settingsDialog_ = std::move(made.SettingsDialog);
-        hub_->AttachSubsystems(*midi_, *com_, *settingsDialog_);
+        program_.emplace(app, events_, HubPlatformParts{view_, target_, *tray_, network_, loop_},
+                         subsystems);
     }
 
     ~QtMainWindow() override {
         RouteExitSignalsTo(nullptr);
-        hub_.reset();
-        // The dialog refers to the MIDI and COM parts, so it goes first.
-        settingsDialog_.reset();
+        program_.reset();
     }
 
-    void SetStartProfile(const std::string& name) override { hub_->StartProfile = name; }
+    void SetStartProfile(const std::string& name) override { program_->Hub().StartProfile = name; }
 
     void RunModal() override {
         RouteExitSignalsTo(target_.Handle());
-        hub_->RunModal();
+        program_->Hub().RunModal();
     }
 
 private:
@@ -102,10 +93,7 @@ private:
     std::unique_ptr<CSystemTray> tray_;
     NkComLinkLibrary network_;
     QtModalLoop loop_;
-    std::unique_ptr<MidiDevices> midi_;
-    std::unique_ptr<ComSwitches> com_;
-    std::unique_ptr<SettingsDialogRunner> settingsDialog_;
-    std::unique_ptr<CnkMidiDlg> hub_;
+    std::optional<ProgramHub> program_;
 };
 
 } // namespace

@@ -1,15 +1,14 @@
 #include "app/win/Win32MainWindow.h"
 
-#include "app/CnkMidiApp.h"
-#include "app/CnkMidiDlg.h"
 #include "app/HubEvents.h"
 #include "app/NkComLinkLibrary.h"
+#include "app/ProgramHub.h"
 #include "app/win/Win32MainWindowDialog.h"
 #include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32ModalLoop.h"
 #include "app/win/Win32NotificationArea.h"
 
-#include <LibraryVersion.h>
+#include <optional>
 
 namespace nkmidi {
 
@@ -19,46 +18,31 @@ class Win32MainWindow : public MainWindow {
 public:
     Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes,
                     const SubsystemFactory& subsystems)
-        : boxes_(boxes), dialog_(instance, events_),
-          view_(instance, dialog_.Window(), [] {}), area_(instance),
-          tray_(area_, area_, events_), loop_(dialog_.Window()) {
+        : boxes_(boxes), dialog_(instance, events_), view_(instance, dialog_.Window(), [] {}),
+          area_(instance), tray_(area_, area_, events_), loop_(dialog_.Window()) {
         if (!dialog_.Created()) {
             return;
         }
         boxes_.SetOwner(dialog_.Window());
         area_.Attach(tray_, dialog_.Window());
-        hub_ = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{app.Ini(), app.MessageBoxes(), view_, dialog_, tray_, network_, loop_,
-                            [] { return nkcom::QueryLibraryVersion(); },
-                            [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
-        events_.hub = hub_.get();
-        Subsystems made = subsystems(*hub_);
-        midi_ = std::move(made.Midi);
-        com_ = std::move(made.Com);
-        settingsDialog_ = std::move(made.SettingsDialog);
-        hub_->AttachSubsystems(*midi_, *com_, *settingsDialog_);
+        program_.emplace(app, events_, HubPlatformParts{view_, dialog_, tray_, network_, loop_},
+                         subsystems);
     }
 
     ~Win32MainWindow() override {
-        // The hub ends first (the link library, the MIDI inputs, the switches, the tray icon);
-        // the dialog refers to the MIDI and COM parts, so it goes before them.
-        hub_.reset();
-        events_.hub = nullptr;
-        settingsDialog_.reset();
-        com_.reset();
-        midi_.reset();
+        program_.reset();
         boxes_.SetOwner(nullptr);
     }
 
     void SetStartProfile(const std::string& name) override {
-        if (hub_) {
-            hub_->StartProfile = name;
+        if (program_) {
+            program_->Hub().StartProfile = name;
         }
     }
 
     void RunModal() override {
-        if (hub_) {
-            hub_->RunModal();
+        if (program_) {
+            program_->Hub().RunModal();
         }
     }
 
@@ -71,10 +55,7 @@ private:
     CSystemTray tray_;
     NkComLinkLibrary network_;
     Win32ModalLoop loop_;
-    std::unique_ptr<MidiDevices> midi_;
-    std::unique_ptr<ComSwitches> com_;
-    std::unique_ptr<SettingsDialogRunner> settingsDialog_;
-    std::unique_ptr<CnkMidiDlg> hub_;
+    std::optional<ProgramHub> program_;
 };
 
 } // namespace

@@ -14,8 +14,7 @@ namespace nkmidi {
 class Win32MainWindowFactory : public MainWindowFactory {
 public:
     // boxes are owned by the main window while it exists.
-    Win32MainWindowFactory(HINSTANCE instance, Win32MessageBox& boxes,
-                           SubsystemFactory subsystems)
+    Win32MainWindowFactory(HINSTANCE instance, Win32MessageBox& boxes, SubsystemFactory subsystems)
         : instance_(instance), boxes_(boxes), subsystems_(std::move(subsystems)) {}
     std::unique_ptr<MainWindow> Create(CnkMidiApp& app) override;
 

@@ -50,8 +50,7 @@ Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance, HubEvents& even
     if (dialog.empty()) {
         return;
     }
-    window_ = CreateDialogIndirectParamA(instance,
-                                         reinterpret_cast<LPCDLGTEMPLATEA>(dialog.data()),
+    window_ = CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(dialog.data()),
                                          nullptr, &DialogProc, reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) {
         return;
@@ -118,8 +117,7 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     case MsgComSwitchChange:
     case MsgComPortLost:
     case MsgMidiInputClosed:
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT,
-                          events_.HandleMessage(message, wParam, lParam));
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, events_.HandleMessage(message, wParam, lParam));
         return TRUE;
     default:
         // WM_APPCOMMAND among them: the default processing hands it to the system.

@@ -17,8 +17,7 @@ void Win32MainWindowView::SetTitle(std::string_view title) {
     SetWindowTextA(window_, std::string(title).c_str());
 }
 
-void Win32MainWindowView::ShowVersions(std::string_view programLine,
-                                       std::string_view libraryLine) {
+void Win32MainWindowView::ShowVersions(std::string_view programLine, std::string_view libraryLine) {
     SetDlgItemTextA(window_, IdcAboutTitle, std::string(programLine).c_str());
     if (emphasizeTitle_) {
         emphasizeTitle_();
@@ -38,9 +37,9 @@ void Win32MainWindowView::PlaceAboutIcon() {
     GetClientRect(window_, &client);
     const IconPlacement placement = AboutIconPlacement(dotsPerInch, client.bottom - client.top);
 
-    const auto icon = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IconProgram),
-                                                    IMAGE_ICON, placement.size, placement.size,
-                                                    LR_DEFAULTCOLOR));
+    const auto icon =
+        static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IconProgram), IMAGE_ICON,
+                                      placement.size, placement.size, LR_DEFAULTCOLOR));
     if (icon == nullptr) {
         return; // the control keeps the icon of the resource
     }

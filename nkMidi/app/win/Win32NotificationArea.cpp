@@ -37,8 +37,8 @@ Win32NotificationArea::Win32NotificationArea(HINSTANCE instance) : instance_(ins
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              instance, nullptr);
+    window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                              nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
     menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(kTrayMenu));
@@ -114,8 +114,8 @@ void Win32NotificationArea::SetMenuItemText(int command, std::string_view text) 
 }
 
 void Win32NotificationArea::SetMenuItemEnabled(int command, bool enabled) {
-    EnableMenuItem(menu_, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED
-                                                                               : MF_GRAYED));
+    EnableMenuItem(menu_, static_cast<UINT>(command),
+                   MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void Win32NotificationArea::SetMenuItemChecked(int command, bool checked) {
@@ -144,8 +144,7 @@ void Win32NotificationArea::KillTimer(unsigned id) {
 
 LRESULT CALLBACK Win32NotificationArea::WindowProc(HWND window, UINT message, WPARAM wParam,
                                                    LPARAM lParam) {
-    auto* self =
-        reinterpret_cast<Win32NotificationArea*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<Win32NotificationArea*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self == nullptr || self->tray_ == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }

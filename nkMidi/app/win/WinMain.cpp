@@ -33,10 +33,11 @@ public:
 };
 
 Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
-    auto midi = std::make_unique<MidiDevicesBinding>(
-        hub, std::make_unique<WinMmMidiInputService>(),
-        std::make_unique<Win32WindowPoster>(hub.Handle()));
-    auto com = std::make_unique<WinComSwitches>(hub, std::make_unique<SessionOnlyComPortErrorPrompt>());
+    auto midi =
+        std::make_unique<MidiDevicesBinding>(hub, std::make_unique<WinMmMidiInputService>(),
+                                             std::make_unique<Win32WindowPoster>(hub.Handle()));
+    auto com =
+        std::make_unique<WinComSwitches>(hub, std::make_unique<SessionOnlyComPortErrorPrompt>());
     std::unique_ptr<SettingsDialogRunner> dialog = std::make_unique<CancelledSettingsDialog>();
     return {std::move(midi), std::move(com), std::move(dialog)};
 }

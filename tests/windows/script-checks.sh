@@ -1,0 +1,29 @@
+# What the test scripts of the Windows files share: the tally of their checks and a port
+# that no socket uses. Sourced; the script calls nk_finish at its end.
+
+failures=0
+
+# report STATUS TEXT: one check, passed when STATUS is 0.
+report() {
+    if [ "$1" -eq 0 ]; then
+        echo "ok: $2"
+    else
+        echo "FAIL: $2"
+        failures=$((failures + 1))
+    fi
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
+}
+
+# Waits until the file holds a line with the text (not a pattern); at most 30 s, which only
+# ends a wait that would otherwise never end.
+wait_for_text() {
+    local file="$1" text="$2"
+    for _ in $(seq 300); do
+        grep -q -F -- "$text" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
