@@ -10,6 +10,7 @@
 #include "app/win/Win32MainWindow.h"
 #include "app/win/Win32MessageBox.h"
 #include "app/win/WinComSwitches.h"
+#include "config/IniAccess.h"
 #include "midi/win/Win32WindowPoster.h"
 #include "midi/win/WinMmMidiInputService.h"
 
@@ -38,7 +39,10 @@ Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
                                              std::make_unique<Win32WindowPoster>(hub.Handle()));
     auto com =
         std::make_unique<WinComSwitches>(hub, std::make_unique<SessionOnlyComPortErrorPrompt>());
-    std::unique_ptr<SettingsDialogRunner> dialog = std::make_unique<CancelledSettingsDialog>();
+    std::unique_ptr<SettingsDialogRunner> dialog =
+        std::make_unique<CancelledSettingsDialog>([&hub] {
+            return SettingsFileState{hub.Ini().Path(), {}, {}};
+        });
     return {std::move(midi), std::move(com), std::move(dialog)};
 }
 
