@@ -19,6 +19,7 @@ for file in "$program" "$helper" "$shim" "$listen"; do
 done
 source "$(dirname "$0")/wine-prefix.sh"
 source "$(dirname "$0")/script-checks.sh"
+require_main_window "$program"
 
 work="$(mktemp -d)"
 pty_pid=""

@@ -18,11 +18,7 @@ for file in "$program" "$helper"; do
 done
 source "$(dirname "$0")/wine-prefix.sh"
 source "$(dirname "$0")/script-checks.sh"
-if ! x86_64-w64-mingw32-windres --input "$program" --input-format coff --output-format rc 2>/dev/null |
-        grep -q '^102 DIALOGEX'; then
-    echo "skipped: $program carries no dialog 102 (the program's resources are not built in)"
-    exit 77
-fi
+require_main_window "$program"
 
 work="$(mktemp -d)"
 first="$WINEPREFIX/drive_c/nkfirst"

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace nkmidi {
 
 namespace {
@@ -26,6 +28,9 @@ InstanceLockResult MutexInstanceLockService::Acquire(const std::string& name) {
     InstanceLockResult result;
     if (mutex != nullptr) {
         result.Lock = std::make_unique<MutexInstanceLock>(mutex);
+    } else {
+        result.Problem =
+            "the named mutex could not be created (error " + std::to_string(GetLastError()) + ")";
     }
     result.AlreadyHeld = mutex != nullptr && existed;
     return result;

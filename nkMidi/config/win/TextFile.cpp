@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace nkmidi {
@@ -27,6 +28,55 @@ public:
 private:
     HANDLE handle_;
 };
+
+// The error number of the C library that tells the reason of a system error to the user.
+int ErrorNumberOf(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
+
+std::string ErrorText(DWORD error) {
+    return std::strerror(ErrorNumberOf(error));
+}
+
+std::int64_t Nanoseconds(LARGE_INTEGER time) {
+    return time.QuadPart * 100;
+}
+
+// The volume and file index name the file as device and inode do; the change time of the
+// file's basic information catches a rewrite whose modification time was set back.
+std::optional<FileStamp> StampOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(file, &information) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+        return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.Device = information.dwVolumeSerialNumber;
+    stamp.Inode =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    stamp.Size =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    stamp.ModifiedNs = Nanoseconds(basic.LastWriteTime);
+    stamp.ChangedNs = Nanoseconds(basic.ChangeTime);
+    return stamp;
+}
 
 bool WriteAll(HANDLE file, const std::string& content) {
     std::size_t written = 0;
@@ -55,29 +105,12 @@ bool MakeTemporaryName(const std::string& target, std::string& temporary) {
     return false;
 }
 
-// The error number of the C library that tells the reason of a system error to the user.
-int ErrorNumberOf(DWORD error) {
-    switch (error) {
-    case ERROR_ACCESS_DENIED:
-        return EACCES;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EBUSY;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EIO;
-    }
+FileWriteResult Failure(DWORD error) {
+    return {FileWriteStatus::Failed, ErrorNumberOf(error), {}};
 }
 
-FileWriteResult Failure(DWORD error = GetLastError()) {
-    return {FileWriteStatus::Failed, ErrorNumberOf(error)};
+FileReadResult ReadFailure(std::string problem) {
+    return {FileReadStatus::Failed, {}, std::move(problem), {}};
 }
 
 } // namespace
@@ -88,28 +121,58 @@ FileReadResult ReadTextFile(const std::string& path) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
         const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {missing ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return {FileReadStatus::Missing, {}, {}, {}};
+        }
+        if (error == ERROR_ACCESS_DENIED &&
+            (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return ReadFailure("it is a folder");
+        }
+        return ReadFailure(ErrorText(error));
     }
-    FileReadResult result{FileReadStatus::Read, {}};
+    // Devices and pipes answer to a file name too; only a file on a disk is read.
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        return ReadFailure("it is not a regular file");
+    }
+    const std::optional<FileStamp> stamp = StampOfHandle(file.Get());
+    const std::string tooLarge = "it is larger than 1 MiB";
+    if (stamp && stamp->Size > kTextFileSizeLimit) {
+        return ReadFailure(tooLarge);
+    }
+    FileReadResult result{FileReadStatus::Read, {}, {}, stamp.value_or(FileStamp{})};
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
         if (!ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) {
-            return {FileReadStatus::Failed, {}};
+            return ReadFailure(ErrorText(GetLastError()));
         }
         if (n == 0) {
             return result;
         }
         result.content.append(buffer, n);
+        // A file that grows while it is read is held to the same limit.
+        if (result.content.size() > kTextFileSizeLimit) {
+            return ReadFailure(tooLarge);
+        }
     }
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    return StampOfHandle(file.Get());
 }
 
 FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
     // A file with the read-only attribute is kept as its owner made it.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return {FileWriteStatus::ReadOnly, 0};
+        return {FileWriteStatus::ReadOnly, 0, {}};
     }
     std::string temporary;
     if (!MakeTemporaryName(path, temporary)) {
@@ -118,7 +181,7 @@ FileWriteResult ReplaceTextFile(const std::string& path, const std::string& cont
     FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
-        return Failure();
+        return Failure(GetLastError());
     }
     const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get()) != 0;
     const DWORD writeError = GetLastError();
@@ -131,7 +194,7 @@ FileWriteResult ReplaceTextFile(const std::string& path, const std::string& cont
         DeleteFileA(temporary.c_str());
         return failure;
     }
-    return {};
+    return {FileWriteStatus::Written, 0, StampOfFile(path).value_or(FileStamp{})};
 }
 
 } // namespace nkmidi
