@@ -1,6 +1,7 @@
 // The ini reader and writer on arbitrary text: never crash or hang, a written value always
-// reads back as written (cut at its first line break, without surrounding blanks), and a
-// write keeps every other line of the text.
+// reads back as written (cut at its first line break, without surrounding blanks), a write
+// keeps every other line of the text, and each deletion removes one section of the name, so
+// that deleting it again and again leaves none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reread.Read("Midi", "Devices") != std::string("0 2")) {
         std::abort();
     }
-    document.DeleteSection("Midi");
-    if (document.Read("Midi", "Devices").has_value()) {
-        std::abort();
+    // A text may hold the section more than once; a deletion takes the first.
+    std::size_t lines = document.Lines().size();
+    while (document.Read("Midi", "Devices").has_value()) {
+        document.DeleteSection("Midi");
+        if (document.Lines().size() >= lines) {
+            std::abort();
+        }
+        lines = document.Lines().size();
     }
     return 0;
 }
