@@ -7,6 +7,7 @@
 #include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32ModalLoop.h"
 #include "app/win/Win32NotificationArea.h"
+#include "win/CLabel.h"
 
 #include <optional>
 
@@ -14,16 +15,29 @@ namespace nkmidi {
 
 namespace {
 
+// The title label draws itself with the colours and font it answers its parent's request with.
+bool LabelColours(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    const HBRUSH brush = CLabel::OnParentCtlColor(message, wParam, lParam);
+    result = reinterpret_cast<INT_PTR>(brush);
+    return brush != nullptr;
+}
+
 class Win32MainWindow : public MainWindow {
 public:
     Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes,
                     const SubsystemFactory& subsystems)
-        : boxes_(boxes), dialog_(instance, events_), view_(instance, dialog_.Window(), [] {}),
+        : boxes_(boxes), dialog_(instance, events_), view_(instance, dialog_.Window(),
+                                                           [this] {
+                                                               title_.SetBoldWeight();
+                                                               title_.SetFontHeight(-18);
+                                                           }),
           area_(instance), tray_(area_, area_, events_), loop_(dialog_.Window()) {
         if (!dialog_.Created()) {
             return;
         }
         boxes_.SetOwner(dialog_.Window());
+        title_.Attach(GetDlgItem(dialog_.Window(), IdcAboutTitle));
+        dialog_.SetMessageFilter(&LabelColours);
         area_.Attach(tray_, dialog_.Window());
         program_.emplace(app, events_, HubPlatformParts{view_, dialog_, tray_, network_, loop_},
                          subsystems);
@@ -50,6 +64,7 @@ private:
     Win32MessageBox& boxes_;
     HubEvents events_;
     Win32MainWindowDialog dialog_;
+    CLabel title_;
     Win32MainWindowView view_;
     Win32NotificationArea area_;
     CSystemTray tray_;

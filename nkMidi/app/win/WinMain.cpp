@@ -1,7 +1,6 @@
 // nkMidi on Windows: start-up, the main window's run, and the exit step, with the Win32
 // services and views.
 #include "app/CnkMidiApp.h"
-#include "app/HeadlessSettingsDialog.h"
 #include "app/MidiDevicesBinding.h"
 #include "app/SettingsDialogBinding.h"
 #include "app/win/MutexInstanceLock.h"
@@ -13,6 +12,8 @@
 #include "config/IniAccess.h"
 #include "midi/win/Win32WindowPoster.h"
 #include "midi/win/WinMmMidiInputService.h"
+#include "settings/win/Win32SettingsDialogRunner.h"
+#include "switches/win/Win32ComPortErrorDialog.h"
 
 #include <windows.h>
 
@@ -24,24 +25,16 @@ namespace {
 
 using namespace nkmidi;
 
-// TEMPORARY until the Win32 dialogs exist: the opening error dialog's choice that changes no
-// stored setting.
-class SessionOnlyComPortErrorPrompt : public ComPortErrorPrompt {
-public:
-    ComPortErrorChoice AskComPortError(const std::string&) override {
-        return ComPortErrorDisableForSession;
-    }
-};
-
 Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
     auto midi =
         std::make_unique<MidiDevicesBinding>(hub, std::make_unique<WinMmMidiInputService>(),
                                              std::make_unique<Win32WindowPoster>(hub.Handle()));
-    auto com =
-        std::make_unique<WinComSwitches>(hub, std::make_unique<SessionOnlyComPortErrorPrompt>());
-    std::unique_ptr<SettingsDialogRunner> dialog =
-        std::make_unique<CancelledSettingsDialog>([&hub] {
-            return SettingsFileState{hub.Ini().Path(), {}, {}};
+    auto com = std::make_unique<WinComSwitches>(hub, std::make_unique<Win32ComPortErrorPrompt>());
+    auto dialog = std::make_unique<SettingsDialogBinding>(
+        hub, *midi, *com,
+        [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& devices, ComPortSource& ports) {
+            return std::make_unique<Win32SettingsDialogRunner>(hub.Handle(), host, devices, ports,
+                                                               hub.Ini(), hub.MessageBoxes());
         });
     return {std::move(midi), std::move(com), std::move(dialog)};
 }
