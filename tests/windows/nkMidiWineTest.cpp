@@ -26,11 +26,36 @@ namespace {
 // Ends a wait that would otherwise never end.
 constexpr DWORD kWaitLimit = 30000;
 
+struct WindowQuery {
+    const char* title;
+    const char* windowClass;
+    bool visible;
+    HWND found = nullptr;
+};
+
+// Several windows may share a title (a hidden main window and a visible box of another
+// instance), so every top-level window is looked at, not only the first of the name.
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+    auto& query = *reinterpret_cast<WindowQuery*>(parameter);
+    char title[256];
+    char windowClass[64];
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, windowClass, sizeof windowClass);
+    if (std::string(title) == query.title &&
+        (query.windowClass == nullptr || std::string(windowClass) == query.windowClass) &&
+        (!query.visible || IsWindowVisible(window))) {
+        query.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND WaitForWindow(const char* title, const char* windowClass, bool visible = true) {
     for (DWORD waited = 0; waited < kWaitLimit; waited += 50) {
-        const HWND window = FindWindowA(windowClass, title);
-        if (window != nullptr && (!visible || IsWindowVisible(window))) {
-            return window;
+        WindowQuery query{title, windowClass, visible};
+        EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&query));
+        if (query.found != nullptr) {
+            return query.found;
         }
         Sleep(50);
     }

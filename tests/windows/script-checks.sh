@@ -29,10 +29,11 @@ wait_for_text() {
 }
 
 # Skips the test when the program carries no main window (dialog 102): a build without the
-# program's resources.
+# program's resources. grep reads to the end, so that windres is never cut off by a pipe that
+# closes early.
 require_main_window() {
     if ! x86_64-w64-mingw32-windres --input "$1" --input-format coff --output-format rc \
-            2>/dev/null | grep -q '^102 DIALOGEX'; then
+            2>/dev/null | grep '^102 DIALOGEX' >/dev/null; then
         echo "skipped: $1 carries no dialog 102 (the program's resources are not built in)"
         exit 77
     fi
