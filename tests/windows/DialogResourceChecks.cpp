@@ -106,11 +106,17 @@ void CheckControl(HWND dialog, HWND item, const DialogTemplate& dialogTemplate,
     }
 }
 
+// A dialog procedure that leaves every message to the dialog manager; named, because the
+// 32-bit calling convention of a dialog procedure is not that of a lambda.
+INT_PTR CALLBACK DefaultDialogProcedure(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
 void CheckDialog(const DialogTemplate& dialogTemplate) {
     const std::string name = "dialog " + std::to_string(dialogTemplate.Id);
-    const HWND dialog = CreateDialogParamA(
-        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialogTemplate.Id), nullptr,
-        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+    const HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialogTemplate.Id), nullptr,
+                           DefaultDialogProcedure, 0);
     Check(dialog != nullptr, name + ": created from the resources");
     if (dialog == nullptr) {
         return;

@@ -2,8 +2,10 @@
 // the test scripts answer the program's windows.
 //
 //   nkMidiWineTest                         every check; exit code 0 when all pass
-//   nkMidiWineTest --answer TITLE BUTTON   waits for a dialog box of that title, prints its
-//                                          texts, then presses the button of that id
+//   nkMidiWineTest --answer TITLE BUTTON [TEXT]
+//                                          waits for a dialog box of that title (and showing
+//                                          a text that begins with TEXT), prints its texts,
+//                                          then presses the button of that id
 //   nkMidiWineTest --wait-window TITLE     waits for a visible window of that title
 //   nkMidiWineTest --command TITLE ID      posts the menu command to the dialog of that title,
 //                                          shown or hidden (the main window, for Exit)
@@ -30,29 +32,58 @@ struct WindowQuery {
     const char* title;
     const char* windowClass;
     bool visible;
+    const char* text; // a static text the window shows begins with it; nullptr: any window
     HWND found = nullptr;
 };
 
-// Several windows may share a title (a hidden main window and a visible box of another
-// instance), so every top-level window is looked at, not only the first of the name.
+std::string ClassOf(HWND window) {
+    char windowClass[64] = "";
+    GetClassNameA(window, windowClass, sizeof windowClass);
+    return windowClass;
+}
+
+struct TextQuery {
+    const char* prefix;
+    bool found = false;
+};
+
+BOOL CALLBACK MatchStaticText(HWND child, LPARAM parameter) {
+    auto& query = *reinterpret_cast<TextQuery*>(parameter);
+    char text[2048] = "";
+    GetWindowTextA(child, text, sizeof text);
+    if (ClassOf(child) == "Static" && std::string(text).rfind(query.prefix, 0) == 0) {
+        query.found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool ShowsText(HWND window, const char* prefix) {
+    TextQuery query{prefix};
+    EnumChildWindows(window, &MatchStaticText, reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+// Several windows may share a title (the main window of one instance, shown or hidden, and a
+// box of another), so every top-level window is looked at, not only the first of the name.
 BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
     auto& query = *reinterpret_cast<WindowQuery*>(parameter);
-    char title[256];
-    char windowClass[64];
+    char title[256] = "";
     GetWindowTextA(window, title, sizeof title);
-    GetClassNameA(window, windowClass, sizeof windowClass);
     if (std::string(title) == query.title &&
-        (query.windowClass == nullptr || std::string(windowClass) == query.windowClass) &&
-        (!query.visible || IsWindowVisible(window))) {
+        (query.windowClass == nullptr || ClassOf(window) == query.windowClass) &&
+        (!query.visible || IsWindowVisible(window)) &&
+        (query.text == nullptr || ShowsText(window, query.text))) {
         query.found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-HWND WaitForWindow(const char* title, const char* windowClass, bool visible = true) {
+HWND WaitForWindow(const char* title, const char* windowClass, bool visible = true,
+                   const char* text = nullptr) {
     for (DWORD waited = 0; waited < kWaitLimit; waited += 50) {
-        WindowQuery query{title, windowClass, visible};
+        WindowQuery query{title, windowClass, visible, text};
         EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&query));
         if (query.found != nullptr) {
             return query.found;
@@ -64,16 +95,14 @@ HWND WaitForWindow(const char* title, const char* windowClass, bool visible = tr
 
 BOOL CALLBACK PrintText(HWND child, LPARAM) {
     char text[2048];
-    char windowClass[64];
-    GetClassNameA(child, windowClass, sizeof windowClass);
-    if (GetWindowTextA(child, text, sizeof text) > 0 && std::string(windowClass) == "Static") {
+    if (GetWindowTextA(child, text, sizeof text) > 0 && ClassOf(child) == "Static") {
         std::printf("%s\n", text);
     }
     return TRUE;
 }
 
-int Answer(const char* title, int button) {
-    const HWND box = WaitForWindow(title, "#32770");
+int Answer(const char* title, int button, const char* text) {
+    const HWND box = WaitForWindow(title, "#32770", true, text);
     if (box == nullptr) {
         std::printf("no dialog box \"%s\"\n", title);
         return 1;
@@ -143,8 +172,8 @@ int main(int argc, char** argv) {
         CheckMidiInput();
         return wintest::Summary();
     }
-    if (mode == "--answer" && argc == 4) {
-        return Answer(argv[2], std::atoi(argv[3]));
+    if (mode == "--answer" && (argc == 4 || argc == 5)) {
+        return Answer(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     }
     if (mode == "--command" && argc == 4) {
         const HWND window = WaitForWindow(argv[2], "#32770", false);
@@ -167,7 +196,8 @@ int main(int argc, char** argv) {
     if (mode == "--wait-window" && argc == 3) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: nkMidiWineTest [--answer TITLE BUTTON | --wait-window TITLE | "
-                         "--command TITLE ID | --capture TITLE FILE | --hold]\n");
+    std::fprintf(stderr,
+                 "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
+                 "--command TITLE ID | --capture TITLE FILE | --hold]\n");
     return 2;
 }

@@ -43,9 +43,25 @@ start() {
     pids+=("$started")
 }
 
-# The answer helper's texts of a dialog box, pressing the button given.
+# The answer helper's texts of a dialog box, pressing the button given; a third argument picks
+# the box by the beginning of its text among the windows of that title.
 answer() {
-    nk_wine "$helper" --answer "$1" "$2" 2>/dev/null | tr -d '\r'
+    nk_wine "$helper" --answer "$@" 2>/dev/null | tr -d '\r'
+}
+
+# The exit code of a started program; one that is still running after 60 seconds (waiting on a
+# box nobody found) is stopped, so that a failed check does not hold the whole run.
+finished() {
+    local pid="$1"
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "still running after 60 s; stopped" >&2
+        kill "$pid" 2>/dev/null
+    fi
+    wait "$pid"
 }
 
 # 1. First start: the settings dialog opens at once; Cancel ends the program.
@@ -54,7 +70,7 @@ answer nkMidi 2 >"$work/first-dialog"
 report $? "a first start opens the settings dialog"
 grep -q -F "nkMidi 1.3.0 - nkCom 2.0.8.0" "$work/first-dialog"
 report $? "the settings dialog shows the versions nkMidi 1.3.0 - nkCom 2.0.8.0"
-wait "$started"
+finished "$started"
 code=$?
 report "$code" "Cancel on the first start ends the program with exit code 0 (got $code)"
 [ -d "$first/cfg" ]
@@ -80,25 +96,25 @@ report $? "the start profile is applied and saved"
 
 # 3. A second instance without -m, while the first holds the lock.
 start "$work/second.log" -a 'C:\nktray'
-answer nkMidi 1 >"$work/second-box"
+answer nkMidi 1 "Another instance" >"$work/second-box"
 grep -q -F "Another instance of nkMidi is already running." "$work/second-box"
 report $? "a second instance shows: Another instance of nkMidi is already running."
-wait "$started"
+finished "$started"
 code=$?
 [ "$code" -eq 4 ]
 report $? "and ends with exit code 4 (got $code)"
 
 nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
-wait "$tray_pid"
+finished "$tray_pid"
 code=$?
 report "$code" "Exit ends the program with exit code 0 (got $code)"
 
 # 4. An unknown profile.
 start "$work/unknown.log" -m -a 'C:\nktray' -p contest
-answer nkMidi 1 >"$work/unknown-box"
+answer nkMidi 1 "Unknown profile" >"$work/unknown-box"
 grep -q -F 'Unknown profile: "contest"' "$work/unknown-box"
 report $? "a profile name in another letter case is unknown: Unknown profile: \"contest\""
-wait "$started"
+finished "$started"
 code=$?
 [ "$code" -eq 3 ]
 report $? "and ends with exit code 3 (got $code)"
