@@ -151,7 +151,7 @@ void CheckMidiInput() {
 
     CountingWindow window;
     Win32WindowPoster poster(window.window);
-    MidiInput input(poster, 2);
+    MidiInput input(poster, 2, service.QueueEntries());
     Check(service.Open(&input.Handle, 2, &MidiInCallback, &input) == MidiResult::Ok &&
               input.Handle != nullptr,
           "midiInOpen opens the device and the input gets its handle");
@@ -169,9 +169,12 @@ void CheckMidiInput() {
         }
     });
     driverThread.join();
-    wintest::PumpUntil([&] { return window.midiData >= 63; }, 5000);
-    Check(window.midiData == 63 && window.lastSlot == 2,
-          "each stored message posts 963 with the slot: 63 for 70 messages, the clock none");
+    // A driver delivers one message at a time: the queue keeps 63, and the first message that
+    // finds it full marks the input and posts once more, so that the window can warn.
+    wintest::PumpUntil([&] { return window.midiData >= 64; }, 5000);
+    Check(window.midiData == 64 && window.lastSlot == 2 && input.Overflowed.load(),
+          "each stored message posts 963 with the slot (63 for 70 messages, the clock none), "
+          "and the first dropped one marks the input overflowed and posts once");
     std::vector<MidiQueueEntry> entries;
     MidiQueueEntry entry{};
     while (input.Queue.TryPop(entry)) {
@@ -199,7 +202,7 @@ void CheckMidiInput() {
     PumpPending();
     Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,
           "stop, reset and close reach the driver once each");
-    Check(window.closed == 1 && window.midiData == 63 && !input.Queue.TryPop(entry),
+    Check(window.closed == 1 && window.midiData == 64 && !input.Queue.TryPop(entry),
           "after the program's own close neither the close nor late data reach the window");
 
     // A device held by another program.

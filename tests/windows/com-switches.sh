@@ -11,14 +11,10 @@ program="$1"
 helper="$2"
 shim="$3"
 listen="$4"
-for file in "$program" "$helper" "$shim" "$listen"; do
-    if [ ! -f "$file" ]; then
-        echo "skipped: $file is not built (the Windows programs come from scripts/build-windows.sh, the shim and the tools from the Linux build)"
-        exit 77
-    fi
-done
-source "$(dirname "$0")/wine-prefix.sh"
 source "$(dirname "$0")/script-checks.sh"
+require_built "the Windows programs come from scripts/build-windows.sh, the shim and the tools from the Linux build" \
+    "$program" "$helper" "$shim" "$listen"
+source "$(dirname "$0")/wine-prefix.sh"
 require_main_window "$program"
 
 work="$(mktemp -d)"

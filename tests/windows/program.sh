@@ -10,14 +10,9 @@
 set -uo pipefail
 program="$1"
 helper="$2"
-for file in "$program" "$helper"; do
-    if [ ! -f "$file" ]; then
-        echo "skipped: $file is not built; scripts/build-windows.sh builds it"
-        exit 77
-    fi
-done
-source "$(dirname "$0")/wine-prefix.sh"
 source "$(dirname "$0")/script-checks.sh"
+require_built "scripts/build-windows.sh builds it" "$program" "$helper"
+source "$(dirname "$0")/wine-prefix.sh"
 require_main_window "$program"
 
 work="$(mktemp -d)"

@@ -13,6 +13,19 @@ report() {
     fi
 }
 
+# require_built HINT FILE...: skips the test when one of the files is missing; HINT says where
+# they come from.
+require_built() {
+    local hint="$1" file
+    shift
+    for file in "$@"; do
+        if [ ! -f "$file" ]; then
+            echo "skipped: $file is not built ($hint)"
+            exit 77
+        fi
+    done
+}
+
 free_port() {
     python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
 }
