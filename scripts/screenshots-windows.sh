@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the windows of nkMidi.exe under wine on a virtual X server (Xvfb) into docs/: the
-# About window, the settings dialog of a first start and the COM port opening error dialog.
+# About window, the tray menu, the settings dialog of a first start, the name prompt and the COM
+# port opening error dialog.
 # Needs the 64-bit Windows build (scripts/build-windows.sh builds it when it is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ trap cleanup EXIT
 bash tests/windows/wine-fixture.sh setup "$fixture" "$helper" >/dev/null
 export NK_WINE_FIXTURE="$fixture"
 source tests/windows/wine-prefix.sh
+# Again: wine-prefix.sh sets an exit trap of its own, which leaves a shared prefix running.
+trap cleanup EXIT
 drive="$WINEPREFIX/drive_c"
 
 # Captures the visible dialog of that title into docs/NAME.png.
@@ -39,6 +42,17 @@ printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=19871\r\n' >"$driv
 nk_wine "$program" -m -a 'C:\about' >/dev/null 2>&1 &
 running=$!
 capture nkMidi windows-about
+nk_wine "$helper" --capture-menu "$work/windows-tray-menu.bmp" >/dev/null 2>&1
+python3 tools/bmp-to-png.py "$work/windows-tray-menu.bmp" docs/windows-tray-menu.png
+echo docs/windows-tray-menu.png
+
+# The name prompt of a first "Save as" on profile 1 (button 1601), from the settings dialog
+# (menu command 32774), which is told from the About window by one of its labels.
+nk_wine "$helper" --command nkMidi 32774 >/dev/null 2>&1
+nk_wine "$helper" --answer nkMidi 1601 "Broadcast address:" >/dev/null 2>&1
+capture "Set profile name..." windows-name-prompt
+nk_wine "$helper" --answer "Set profile name..." 2 >/dev/null 2>&1
+nk_wine "$helper" --answer nkMidi 2 "Broadcast address:" >/dev/null 2>&1
 nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
 wait "$running" || true
 

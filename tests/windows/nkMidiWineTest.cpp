@@ -11,11 +11,15 @@
 //                                          shown or hidden (the main window, for Exit)
 //   nkMidiWineTest --capture TITLE FILE    waits for a visible dialog of that title and writes
 //                                          its picture as a 24-bit BMP file
+//   nkMidiWineTest --capture-menu FILE     right-clicks the program's tray icon, writes the
+//                                          picture of the menu that opens, then closes it
 //   nkMidiWineTest --hold                  keeps a hidden window until it is stopped, so that
 //                                          the prefix's desktop process stays for the whole run
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
+
+#include "app/WindowMessages.h"
 
 #include <windows.h>
 
@@ -116,12 +120,7 @@ int Answer(const char* title, int button, const char* text) {
 }
 
 // The window as it is on the screen, frame included.
-int Capture(const char* title, const char* file) {
-    const HWND window = WaitForWindow(title, "#32770");
-    if (window == nullptr) {
-        std::printf("no dialog \"%s\"\n", title);
-        return 1;
-    }
+int CaptureWindow(HWND window, const char* file) {
     // Lets it finish painting.
     Sleep(500);
     RECT bounds{};
@@ -162,6 +161,35 @@ int Capture(const char* title, const char* file) {
     return written ? 0 : 1;
 }
 
+int Capture(const char* title, const char* file) {
+    const HWND window = WaitForWindow(title, "#32770");
+    if (window == nullptr) {
+        std::printf("no dialog \"%s\"\n", title);
+        return 1;
+    }
+    return CaptureWindow(window, file);
+}
+
+// The tray icon's menu opens as a right click on the icon opens it: the icon's message with the
+// mouse message in lParam, sent to the program's hidden tray window.
+int CaptureMenu(const char* file) {
+    const HWND tray = WaitForWindow("", "nkMidiTrayWindow", false);
+    if (tray == nullptr) {
+        std::printf("no tray window\n");
+        return 1;
+    }
+    PostMessageA(tray, nkmidi::MsgTrayIconNotify, nkmidi::TrayIconId, WM_RBUTTONUP);
+    const HWND menu = WaitForWindow("", "#32768");
+    if (menu == nullptr) {
+        std::printf("no menu opened\n");
+        return 1;
+    }
+    const int result = CaptureWindow(menu, file);
+    // Escape closes the menu; the menu's loop reads the keys of its thread.
+    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +210,9 @@ int main(int argc, char** argv) {
     if (mode == "--capture" && argc == 4) {
         return Capture(argv[2], argv[3]);
     }
+    if (mode == "--capture-menu" && argc == 3) {
+        return CaptureMenu(argv[2]);
+    }
     if (mode == "--hold") {
         CreateWindowExA(0, "STATIC", "nkMidi test desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr,
                         nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -198,6 +229,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
-                 "--command TITLE ID | --capture TITLE FILE | --hold]\n");
+                 "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold]\n");
     return 2;
 }
