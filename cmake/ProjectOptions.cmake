@@ -37,3 +37,20 @@ elseif(NK_SANITIZER STREQUAL "thread")
 elseif(NOT NK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "NK_SANITIZER must be empty, 'address' or 'thread'")
 endif()
+
+# The platform folders of this platform. Every area folder builds its platform-free sources
+# into a library and then adds those of its platform folders that exist (linux/, qt/, win/),
+# each of which builds a library of its own.
+if(WIN32)
+    set(NK_PLATFORM_FOLDERS win)
+else()
+    set(NK_PLATFORM_FOLDERS linux qt)
+endif()
+
+function(nk_add_platform_folders)
+    foreach(folder IN LISTS NK_PLATFORM_FOLDERS)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            add_subdirectory(${folder})
+        endif()
+    endforeach()
+endfunction()

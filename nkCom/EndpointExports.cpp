@@ -2,8 +2,8 @@
 // message loop carries its notifications and timer; the library takes no locks.
 #include "include/nkCom.h"
 
+#include "CEtherNetwork.h"
 #include "EndpointPlatform.h"
-#include "EtherNetwork.h"
 
 #include <cstdio>
 #include <new>

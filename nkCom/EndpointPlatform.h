@@ -1,7 +1,7 @@
 // What the endpoint needs from the platform: a datagram socket with read notifications on the
 // thread that opened it, a timer of that thread, a message box and the synchronous delivery of a
 // text to a window. Each platform implements it once (linux/, win/); the endpoint's logic in
-// EtherNetwork.cpp and EndpointExports.cpp is written against it alone.
+// CEtherNetwork.cpp and EndpointExports.cpp is written against it alone.
 #pragma once
 
 #include "ReceiveBuffer.h"

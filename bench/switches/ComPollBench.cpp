@@ -8,7 +8,7 @@
 #include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "switches/ComSwitchOperations.h"
 #include "switches/linux/LinuxSerialPorts.h"
 

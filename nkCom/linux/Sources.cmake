@@ -1,5 +1,4 @@
-# The Linux endpoint of nkCom and the shared messaging layer it runs on.
-add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/messaging ${CMAKE_CURRENT_BINARY_DIR}/messaging)
+# The Linux endpoint of nkCom over the shared messaging layer (nkMessaging/).
 include(${CMAKE_CURRENT_LIST_DIR}/../EndpointSources.cmake)
 
 target_sources(nkCom PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LinuxEndpointPlatform.cpp)

@@ -8,8 +8,8 @@
 
 #include "app/ConfigLocation.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxService.h"
 #include "app/PlatformServices.h"
+#include "base/MessageBoxService.h"
 #include "config/IniAccess.h"
 #include "config/IniFile.h"
 #include "config/IniNameTable.h"

@@ -1,8 +1,8 @@
 #include "app/CnkMidiDlg.h"
 
 #include "app/AboutBox.h"
-#include "app/MessageBoxService.h"
-#include "app/WindowMessages.h"
+#include "base/MessageBoxService.h"
+#include "base/WindowMessages.h"
 #include "config/IniAccess.h"
 #include "config/NetworkSettingsCheck.h"
 #include "config/SettingsStore.h"

@@ -3,10 +3,10 @@
 // loss, menu commands from the tray icon, and its own timers.
 #pragma once
 
+#include "app/CSystemTray.h"
 #include "app/MainWindowServices.h"
 #include "app/MainWindowView.h"
-#include "app/SystemTray.h"
-#include "app/WindowTimers.h"
+#include "base/WindowTimers.h"
 #include "config/Profiles.h"
 #include "config/Settings.h"
 

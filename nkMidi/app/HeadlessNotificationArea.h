@@ -2,7 +2,7 @@
 // balloon is written to standard error as one line with its kind.
 #pragma once
 
-#include "app/NotificationArea.h"
+#include "base/NotificationArea.h"
 
 namespace nkmidi {
 

@@ -1,7 +1,7 @@
 #include "app/MidiDevicesBinding.h"
 
-#include "app/MessageBoxService.h"
-#include "app/WindowMessages.h"
+#include "base/MessageBoxService.h"
+#include "base/WindowMessages.h"
 
 namespace nkmidi {
 

@@ -5,8 +5,9 @@
 
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowServices.h"
+#include "base/linux/NkWindowPoster.h"
 #include "midi/CommandHost.h"
-#include "midi/MessagePoster.h"
+#include "base/MessagePoster.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
 

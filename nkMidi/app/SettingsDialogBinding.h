@@ -6,7 +6,7 @@
 #include "app/ComSwitchesBinding.h"
 #include "app/MainWindowServices.h"
 #include "app/MidiDevicesBinding.h"
-#include "config/SettingsDialogHost.h"
+#include "settings/SettingsDialogHost.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "config/Profiles.h"
 
-#include "app/MessageBoxService.h"
+#include "base/MessageBoxService.h"
 #include "config/LeadingNumber.h"
 #include "config/NetworkSettingsCheck.h"
 #include "config/SettingsStore.h"

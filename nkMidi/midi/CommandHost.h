@@ -4,7 +4,7 @@
 // CnkMidiDlg implements each once for both.
 #pragma once
 
-#include "app/NotificationArea.h"
+#include "base/NotificationArea.h"
 #include "config/Settings.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "midi/MidiCommands.h"
 
-#include "app/WindowMessages.h"
-#include "midi/CommandComposer.h"
+#include "base/WindowMessages.h"
+#include "command/CommandComposer.h"
 
 namespace nkmidi {
 

@@ -1,6 +1,6 @@
 #include "midi/MidiInput.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 namespace nkmidi {
 

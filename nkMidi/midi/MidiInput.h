@@ -2,7 +2,7 @@
 // and what the callback needs to notify the main window.
 #pragma once
 
-#include "midi/MessagePoster.h"
+#include "base/MessagePoster.h"
 #include "midi/MidiEventQueue.h"
 #include "midi/MidiInputService.h"
 

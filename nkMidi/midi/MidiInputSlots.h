@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/MainWindowServices.h"
+#include "base/MessagePoster.h"
 #include "config/Settings.h"
 #include "midi/CommandHost.h"
-#include "midi/MessagePoster.h"
 #include "midi/MidiDeviceNames.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputService.h"

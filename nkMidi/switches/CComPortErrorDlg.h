@@ -2,7 +2,7 @@
 // The logic works on control numbers and drives a thin view of the platform.
 #pragma once
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "res/ControlIds.h"
 #include "res/DialogTemplates.h"
 #include "switches/ComPortErrorPrompt.h"

@@ -3,7 +3,7 @@
 // everything here runs on the main window's thread.
 #pragma once
 
-#include "app/NotificationArea.h"
+#include "base/NotificationArea.h"
 #include "config/Settings.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "switches/ComSwitchMonitor.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 namespace nkmidi {
 

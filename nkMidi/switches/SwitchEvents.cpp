@@ -1,7 +1,7 @@
 #include "switches/ComSwitchOperations.h"
 
-#include "app/WindowMessages.h"
-#include "midi/CommandComposer.h"
+#include "base/WindowMessages.h"
+#include "command/CommandComposer.h"
 #include "res/Strings.h"
 
 namespace nkmidi {

@@ -3,7 +3,7 @@
 // dialog's own background.
 #pragma once
 
-#include "config/Led.h"
+#include "settings/Led.h"
 #include "win/SubclassedControl.h"
 
 namespace nkmidi {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBoxService.h"
-#include "config/NamePrompt.h"
+#include "base/MessageBoxService.h"
 #include "config/Profiles.h"
+#include "settings/NamePrompt.h"
 
 namespace nkmidi::test {
 

@@ -5,10 +5,10 @@
 #include "ConfigFakes.h"
 #include "IniFixture.h"
 #include "config/NetworkSettingsCheck.h"
-#include "config/ProfileEditing.h"
 #include "config/Profiles.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
+#include "settings/ProfileEditing.h"
 
 namespace nkmidi {
 namespace {

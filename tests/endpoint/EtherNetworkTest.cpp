@@ -1,6 +1,6 @@
 // CEtherNetwork on a recording platform: the order of the opening steps, the clean-up of a
 // failed step, the destruction, the poll timer and the reading of datagrams in batches.
-#include "EtherNetwork.h"
+#include "CEtherNetwork.h"
 #include "FakeEndpointPlatform.h"
 
 #include <gtest/gtest.h>

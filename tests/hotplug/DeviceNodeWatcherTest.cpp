@@ -4,7 +4,7 @@
 #include "HotplugHub.h"
 #include "TempFolder.h"
 
-#include "app/linux/DeviceNodeWatcher.h"
+#include "switches/linux/DeviceNodeWatcher.h"
 
 #include <gtest/gtest.h>
 

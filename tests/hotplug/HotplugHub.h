@@ -12,8 +12,8 @@
 #include "TrayFakes.h"
 
 #include "app/CnkMidiDlg.h"
-#include "app/WindowMessages.h"
 #include "app/linux/MessageTargetWindow.h"
+#include "base/WindowMessages.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
 

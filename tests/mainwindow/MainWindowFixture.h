@@ -7,7 +7,7 @@
 #include "TrayFakes.h"
 
 #include "app/CnkMidiDlg.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "config/SettingsStore.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "midi/CommandComposer.h"
+#include "command/CommandComposer.h"
 
 #include <nkCom.h>
 

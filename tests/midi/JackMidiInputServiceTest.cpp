@@ -3,7 +3,7 @@
 #include "midi/linux/JackMidiInputService.h"
 #include "JackServerSuite.h"
 #include "MidiTestHost.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "midi/MidiInputSlots.h"
 #include "res/Strings.h"
 

@@ -1,7 +1,7 @@
 #include "midi/MidiInputSlots.h"
 #include "FakeMidiInputService.h"
 #include "MidiTestHost.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "res/Strings.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // post, and a host that records the side effects of forwarding.
 #pragma once
 
+#include "base/MessagePoster.h"
 #include "midi/CommandHost.h"
-#include "midi/MessagePoster.h"
 
 #include <functional>
 #include <mutex>

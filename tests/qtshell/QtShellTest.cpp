@@ -2,13 +2,13 @@
 // Qt's event loop (also inside a modal dialog), the tray menu, and the About window.
 #include "TrayFakes.h"
 
-#include "app/WindowMessages.h"
-#include "app/linux/MessageWindow.h"
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtMessageBox.h"
 #include "app/qt/QtNotificationArea.h"
 #include "app/qt/WaitingDialogs.h"
+#include "base/WindowMessages.h"
+#include "base/linux/MessageWindow.h"
 
 #include <Messaging.h>
 

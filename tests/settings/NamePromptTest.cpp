@@ -2,9 +2,9 @@
 // 80-character limit and the trimming on OK.
 #include "ConfigFakes.h"
 
-#include "config/CGenericStringDlg.h"
-#include "config/DataExchange.h"
 #include "res/ControlIds.h"
+#include "settings/CGenericStringDlg.h"
+#include "settings/DataExchange.h"
 
 #include <gtest/gtest.h>
 

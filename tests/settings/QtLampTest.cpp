@@ -1,6 +1,6 @@
 // The lamp image drawn by tools/make-lamps.py, and CLed drawing its cells on the offscreen
 // platform: compared pixel by pixel with the image, over a background it must not erase.
-#include "config/qt/CLed.h"
+#include "qt/CLed.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "IniFixture.h"
 #include "SettingsDialogFakes.h"
 
-#include "app/WindowMessages.h"
-#include "app/qt/DialogUnits.h"
 #include "app/qt/QtMessageBox.h"
-#include "config/qt/CLed.h"
-#include "config/qt/QtSettingsDialog.h"
+#include "base/WindowMessages.h"
+#include "qt/CLed.h"
+#include "qt/DialogUnits.h"
 #include "res/ControlIds.h"
+#include "settings/qt/QtSettingsDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // slotStates and port list that record what the dialog asks of them.
 #pragma once
 
-#include "config/CSettingsDlg.h"
+#include "settings/CSettingsDlg.h"
 
 #include <map>
 #include <string>

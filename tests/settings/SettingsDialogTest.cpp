@@ -5,7 +5,7 @@
 #include "IniFixture.h"
 #include "SettingsDialogFakes.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "res/ControlIds.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "switches/ComLines.h"
 #include "switches/ComSwitchMonitor.h"
 

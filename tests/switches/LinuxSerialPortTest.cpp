@@ -4,7 +4,7 @@
 #include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "res/Strings.h"
 #include "switches/ComLines.h"
 #include "switches/ComSwitchOperations.h"

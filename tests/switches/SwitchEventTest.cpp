@@ -4,8 +4,8 @@
 #include "DispatchUntil.h"
 #include "SwitchFakes.h"
 
-#include "app/WindowMessages.h"
-#include "midi/CommandComposer.h"
+#include "base/WindowMessages.h"
+#include "command/CommandComposer.h"
 #include "res/Strings.h"
 #include "switches/ComSwitchOperations.h"
 

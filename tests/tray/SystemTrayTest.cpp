@@ -1,6 +1,6 @@
-#include "app/SystemTray.h"
 #include "TrayFakes.h"
-#include "app/WindowMessages.h"
+#include "app/CSystemTray.h"
+#include "base/WindowMessages.h"
 
 #include <gtest/gtest.h>
 

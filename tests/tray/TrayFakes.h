@@ -2,9 +2,9 @@
 // that a test fires by hand, and a main window that records what it is posted.
 #pragma once
 
-#include "app/NotificationArea.h"
-#include "app/SystemTray.h"
-#include "app/WindowTimers.h"
+#include "app/CSystemTray.h"
+#include "base/NotificationArea.h"
+#include "base/WindowTimers.h"
 
 #include <map>
 #include <string>

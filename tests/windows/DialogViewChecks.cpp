@@ -7,7 +7,7 @@
 
 #include "../config/ConfigFakes.h"
 #include "../settings/SettingsDialogFakes.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "config/IniAccess.h"
 #include "config/IniNameTable.h"
 #include "res/ControlIds.h"

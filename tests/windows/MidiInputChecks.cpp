@@ -7,7 +7,7 @@
 
 #include "WindowsTestSupport.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "midi/MidiInput.h"
 #include "midi/win/Win32WindowPoster.h"
 #include "midi/win/WinMmMidiInputService.h"

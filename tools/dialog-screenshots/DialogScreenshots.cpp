@@ -1,11 +1,11 @@
 // Renders the settings dialog and the name prompt as the program shows them, with sample
 // devices, ports, profiles and a pressed switch, into PNG files of the given folder.
 #include "SaveWidget.h"
-#include "app/MessageBoxService.h"
+#include "base/MessageBoxService.h"
 #include "config/IniAccess.h"
-#include "config/qt/QtSettingsDialog.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
+#include "settings/qt/QtSettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +47,6 @@ public:
     Settings live;
     std::string lastCommand = "AUXMIDI/0/176/7/100";
 };
-
 
 } // namespace
 

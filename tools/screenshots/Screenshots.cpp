@@ -2,10 +2,10 @@
 // given folder, for the documentation.
 #include "SaveWidget.h"
 #include "app/AboutBox.h"
-#include "app/SystemTray.h"
-#include "app/WindowMessages.h"
+#include "app/CSystemTray.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtNotificationArea.h"
+#include "base/WindowMessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,6 @@ public:
     void PostCommand(int) override {}
     void PostNull() override {}
 };
-
 
 } // namespace
 

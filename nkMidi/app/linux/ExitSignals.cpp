@@ -1,6 +1,6 @@
 #include "app/linux/ExitSignals.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <Messaging.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/ComSwitchesBinding.h"
-#include "app/linux/DeviceNodeWatcher.h"
+#include "switches/linux/DeviceNodeWatcher.h"
 #include "switches/ComPathPins.h"
 #include "switches/linux/LinuxSerialPorts.h"
 #include "switches/linux/PulseAudioMute.h"

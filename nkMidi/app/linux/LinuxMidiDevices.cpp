@@ -1,7 +1,7 @@
 #include "app/linux/LinuxMidiDevices.h"
 
 #include "midi/linux/MidiInputServiceFactory.h"
-#include "midi/linux/NkWindowPoster.h"
+#include "base/linux/NkWindowPoster.h"
 
 namespace nkmidi {
 

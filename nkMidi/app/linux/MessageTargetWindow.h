@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/linux/MessageWindow.h"
+#include "base/linux/MessageWindow.h"
 
 namespace nkmidi {
 

@@ -1,10 +1,10 @@
 #include "app/linux/ProgramSubsystems.h"
 
-#include "app/HeadlessSettingsDialog.h"
+#include "settings/CancelledSettingsDialog.h"
 #include "app/SettingsDialogBinding.h"
 #include "app/linux/LinuxComSwitches.h"
 #include "app/linux/LinuxMidiDevices.h"
-#include "config/qt/QtSettingsDialog.h"
+#include "settings/qt/QtSettingsDialog.h"
 
 #include "app/CnkMidiDlg.h"
 #include "config/IniAccess.h"

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/MessageBoxService.h"
+#include "base/MessageBoxService.h"
 
 namespace nkmidi {
 

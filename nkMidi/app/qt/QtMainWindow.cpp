@@ -6,13 +6,13 @@
 #include "app/HubEvents.h"
 #include "app/NkComLinkLibrary.h"
 #include "app/ProgramHub.h"
-#include "app/WindowMessages.h"
 #include "app/linux/ExitSignals.h"
 #include "app/linux/MessageTargetWindow.h"
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtNotificationArea.h"
 #include "app/qt/WaitingDialogs.h"
+#include "base/WindowMessages.h"
 
 #include <QEventLoop>
 

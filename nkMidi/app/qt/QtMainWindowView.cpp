@@ -1,9 +1,9 @@
 #include "app/qt/QtMainWindowView.h"
 
 #include "app/AboutBox.h"
-#include "app/WindowMessages.h"
-#include "app/qt/DialogUnits.h"
 #include "app/qt/QtNotificationArea.h"
+#include "base/WindowMessages.h"
+#include "qt/DialogUnits.h"
 #include "res/DialogTemplates.h"
 
 #include <QCloseEvent>

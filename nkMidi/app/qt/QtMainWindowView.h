@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/MainWindowView.h"
-#include "app/qt/CLabel.h"
+#include "qt/CLabel.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // boxes of the link library, so its socket failures appear the same way.
 #pragma once
 
-#include "app/MessageBoxService.h"
+#include "base/MessageBoxService.h"
 
 #include <Messaging.h>
 

@@ -1,7 +1,7 @@
 #include "app/qt/QtNotificationArea.h"
 
 #include "app/HeadlessNotificationArea.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <QCursor>
 #include <QString>

@@ -1,8 +1,8 @@
 // The notification area of a Qt desktop: QSystemTrayIcon with the popup menu of menu 134.
 #pragma once
 
-#include "app/NotificationArea.h"
-#include "app/SystemTray.h"
+#include "app/CSystemTray.h"
+#include "base/NotificationArea.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

@@ -1,6 +1,6 @@
 #include "app/win/Win32MainWindowDialog.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <cstring>
 #include <vector>

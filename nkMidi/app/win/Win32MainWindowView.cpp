@@ -1,7 +1,7 @@
 #include "app/win/Win32MainWindowView.h"
 
 #include "app/AboutBox.h"
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // messages and timers, so MIDI and switch commands go on being sent while it is open.
 #pragma once
 
-#include "app/MessageBoxService.h"
+#include "base/MessageBoxService.h"
 
 #include <windows.h>
 

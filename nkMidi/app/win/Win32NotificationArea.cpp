@@ -1,6 +1,6 @@
 #include "app/win/Win32NotificationArea.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <algorithm>
 #include <string>

@@ -4,9 +4,9 @@
 // the program's resources, shown with TrackPopupMenu for the main window.
 #pragma once
 
-#include "app/NotificationArea.h"
-#include "app/SystemTray.h"
-#include "app/WindowTimers.h"
+#include "base/NotificationArea.h"
+#include "app/CSystemTray.h"
+#include "base/WindowTimers.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // callback reaches it. PostMessageA never blocks and allocates nothing of the caller's.
 #pragma once
 
-#include "midi/MessagePoster.h"
+#include "base/MessagePoster.h"
 
 #include <windows.h>
 

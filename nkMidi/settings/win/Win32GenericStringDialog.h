@@ -2,8 +2,8 @@
 // operations that runs it.
 #pragma once
 
-#include "config/CGenericStringDlg.h"
-#include "config/NamePrompt.h"
+#include "settings/CGenericStringDlg.h"
+#include "settings/NamePrompt.h"
 #include "win/ModalDialog.h"
 
 namespace nkmidi {

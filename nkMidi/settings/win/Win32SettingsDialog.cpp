@@ -1,6 +1,6 @@
 #include "settings/win/Win32SettingsDialog.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 #include "res/ControlIds.h"
 
 #include <vector>

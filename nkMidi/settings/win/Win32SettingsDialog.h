@@ -2,7 +2,7 @@
 // main window opens it.
 #pragma once
 
-#include "config/CSettingsDlg.h"
+#include "settings/CSettingsDlg.h"
 #include "win/CLed.h"
 #include "win/ModalDialog.h"
 

@@ -1,6 +1,6 @@
 #include "switches/qt/QtComPortErrorDialog.h"
 
-#include "app/qt/DialogUnits.h"
+#include "qt/DialogUnits.h"
 
 #include <QLabel>
 #include <QPushButton>

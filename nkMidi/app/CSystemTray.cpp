@@ -1,0 +1,158 @@
+#include "app/CSystemTray.h"
+
+#include "base/WindowMessages.h"
+
+namespace nkmidi {
+
+namespace {
+constexpr const char* Tip = "nkMidi";
+constexpr const char* BalloonTitle = "nkMidi";
+constexpr unsigned BalloonTimeoutMilliseconds = 10000;
+constexpr unsigned FrameMilliseconds = 250;
+} // namespace
+
+CSystemTray::CSystemTray(NotificationArea& area, WindowTimers& timers, TrayOwner& owner)
+    : area_(area), timers_(timers), owner_(owner) {}
+
+CSystemTray::~CSystemTray() {
+    RemoveTrayIcon();
+    if (animationTimer_ != 0) {
+        timers_.KillTimer(animationTimer_);
+    }
+}
+
+bool CSystemTray::CreateTrayIcon(int icon) {
+    enabled_ = true;
+    icon_ = icon;
+    hidden_ = false;
+    const bool added = area_.AddIcon(icon, Tip);
+    hidden_ = removed_ = !added;
+    return added;
+}
+
+bool CSystemTray::SetAnimationFrames(const std::vector<int>& frames) {
+    frames_ = frames;
+    return true;
+}
+
+void CSystemTray::PutIcon(int icon) {
+    icon_ = icon;
+    if (enabled_ && !hidden_) {
+        area_.ModifyIcon(icon);
+    }
+}
+
+bool CSystemTray::StartIconAnimation() {
+    if (frames_.empty()) {
+        return false;
+    }
+    if (animationTimer_ != 0) {
+        timers_.KillTimer(animationTimer_);
+        if (savedIcon_ != 0 && enabled_) {
+            PutIcon(savedIcon_);
+        }
+        savedIcon_ = 0;
+        animationTimer_ = 0;
+    }
+    frameIndex_ = 0;
+    if (enabled_) {
+        savedIcon_ = icon_;
+    }
+    if (timers_.SetTimer(TimerAnimationFrame, FrameMilliseconds)) {
+        animationTimer_ = TimerAnimationFrame;
+    }
+    return animationTimer_ != 0;
+}
+
+void CSystemTray::StopIconAnimation() {
+    if (animationTimer_ != 0) {
+        timers_.KillTimer(animationTimer_);
+        animationTimer_ = 0;
+    }
+    if (savedIcon_ != 0 && enabled_) {
+        PutIcon(savedIcon_);
+    }
+    savedIcon_ = 0;
+}
+
+void CSystemTray::OnTimer(unsigned id) {
+    if (id != TimerAnimationFrame || frames_.empty()) {
+        return;
+    }
+    frameIndex_ = (frameIndex_ + 1) % frames_.size();
+    PutIcon(frames_[frameIndex_]);
+}
+
+void CSystemTray::SetDefaultMenuItem(int command) {
+    if (defaultItem_ != command) {
+        defaultItem_ = command;
+        area_.SetDefaultMenuItem(command);
+    }
+}
+
+void CSystemTray::SetMenuItemChecked(int command, bool checked) {
+    area_.SetMenuItemChecked(command, checked);
+}
+
+void CSystemTray::SetMenuItemText(int command, std::string_view text) {
+    area_.SetMenuItemText(command, text);
+}
+
+void CSystemTray::SetMenuItemEnabled(int command, bool enabled) {
+    area_.SetMenuItemEnabled(command, enabled);
+}
+
+bool CSystemTray::RemoveTrayIcon() {
+    if (!enabled_ || removed_) {
+        return true;
+    }
+    if (area_.DeleteIcon()) {
+        hidden_ = removed_ = true;
+    }
+    return removed_;
+}
+
+void CSystemTray::ShowBalloon(std::string_view text, BalloonKind kind) {
+    area_.ShowBalloon(BalloonTitle, text, kind, BalloonTimeoutMilliseconds);
+}
+
+bool CSystemTray::OnIconNotify(unsigned iconId, TrayMouse mouse) {
+    if (iconId != TrayIconId || !owner_.HasMainWindow()) {
+        return false;
+    }
+    switch (mouse) {
+    case TrayMouse::RightButtonUp:
+        area_.SetDefaultMenuItem(defaultItem_);
+        owner_.BringToForeground();
+        area_.ShowPopupMenu();
+        owner_.PostNull();
+        break;
+    case TrayMouse::LeftButtonDoubleClick:
+        owner_.BringToForeground();
+        owner_.PostCommand(defaultItem_);
+        break;
+    case TrayMouse::Other:
+        break;
+    }
+    return true;
+}
+
+void CSystemTray::AddAgain() {
+    if (!area_.AddIcon(icon_, Tip)) {
+        hidden_ = true;
+    }
+}
+
+void CSystemTray::OnTaskbarCreated() {
+    if (!hidden_) {
+        AddAgain();
+    }
+}
+
+void CSystemTray::OnWorkAreaChanged() {
+    if (!hidden_) {
+        AddAgain();
+    }
+}
+
+} // namespace nkmidi

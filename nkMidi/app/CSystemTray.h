@@ -1,0 +1,77 @@
+// CSystemTray: the program's icon in the notification area, its popup menu, the turning-knob
+// animation and the balloons.
+#pragma once
+
+#include "base/NotificationArea.h"
+#include "base/WindowTimers.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nkmidi {
+
+// What the tray icon asks of the main window, which owns it and receives the menu's commands.
+class TrayOwner {
+public:
+    virtual ~TrayOwner() = default;
+    virtual bool HasMainWindow() const = 0;
+    virtual void BringToForeground() = 0;
+    // Posts a menu command (WM_COMMAND) or WM_NULL to the main window.
+    virtual void PostCommand(int command) = 0;
+    virtual void PostNull() = 0;
+};
+
+enum class TrayMouse { RightButtonUp, LeftButtonDoubleClick, Other };
+
+class CSystemTray {
+public:
+    // timers are those of the tray's own hidden window, which receives TimerAnimationFrame.
+    CSystemTray(NotificationArea& area, WindowTimers& timers, TrayOwner& owner);
+    ~CSystemTray();
+    CSystemTray(const CSystemTray&) = delete;
+    CSystemTray& operator=(const CSystemTray&) = delete;
+
+    bool CreateTrayIcon(int icon);
+    bool SetAnimationFrames(const std::vector<int>& frames);
+    bool StartIconAnimation();
+    void StopIconAnimation();
+    void SetDefaultMenuItem(int command);
+    void SetMenuItemChecked(int command, bool checked);
+    void SetMenuItemText(int command, std::string_view text);
+    void SetMenuItemEnabled(int command, bool enabled);
+    bool RemoveTrayIcon();
+    // Shows a formatted balloon text once; later icon changes do not repeat it.
+    void ShowBalloon(std::string_view text, BalloonKind kind);
+
+    // Events of the hidden window.
+    bool OnIconNotify(unsigned iconId, TrayMouse mouse);
+    void OnTimer(unsigned id);
+    void OnTaskbarCreated();
+    void OnWorkAreaChanged();
+
+    // Non-zero while the animation runs.
+    unsigned AnimationTimer() const { return animationTimer_; }
+    int CurrentIcon() const { return icon_; }
+    bool IsHidden() const { return hidden_; }
+    bool IsRemoved() const { return removed_; }
+
+private:
+    void PutIcon(int icon);
+    void AddAgain();
+
+    NotificationArea& area_;
+    WindowTimers& timers_;
+    TrayOwner& owner_;
+    bool enabled_ = false;
+    bool hidden_ = true;
+    bool removed_ = true;
+    std::vector<int> frames_;
+    unsigned animationTimer_ = 0;
+    std::size_t frameIndex_ = 0;
+    int savedIcon_ = 0;
+    int defaultItem_ = 0;
+    int icon_ = 0;
+};
+
+} // namespace nkmidi

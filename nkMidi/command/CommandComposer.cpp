@@ -1,0 +1,44 @@
+#include "command/CommandComposer.h"
+
+#include <nkCom.h>
+
+#include <cstring>
+#include <vector>
+
+namespace nkmidi {
+
+std::string ComposeCommandText(std::string_view textCmd, int device, int status, int data1,
+                               int data2) {
+    std::string text(textCmd.empty() ? kDefaultCommandName : textCmd);
+    for (int number : {device, status, data1, data2}) {
+        text += '/';
+        text += std::to_string(number);
+    }
+    return text;
+}
+
+std::string EscapeField(std::string_view text) {
+    // NKCOM_esc reads a zero-terminated text and writes at most four bytes per byte plus one.
+    const std::string source(text);
+    std::vector<char> buffer(4 * source.size() + 1);
+    NKCOM_esc(source.c_str(), buffer.data());
+    return std::string(buffer.data(), std::strlen(buffer.data()));
+}
+
+std::string ComposeRemoteMessage(std::string_view applicationId, std::string_view destination,
+                                 std::string_view commandText) {
+    const std::string command = EscapeField(commandText);
+    const std::string addressee = EscapeField(destination);
+    const std::string sender =
+        EscapeField(applicationId.empty() ? kDefaultSenderName : applicationId);
+    std::string message = "REMOTE: \"";
+    message += sender;
+    message += "\" \"";
+    message += addressee;
+    message += "\" \"";
+    message += command;
+    message += "\" 1";
+    return message;
+}
+
+} // namespace nkmidi

@@ -1,0 +1,46 @@
+// CGenericStringDlg: the logic of name prompt 139, which asks for one line of text under a
+// caption and a prompt and gives it back with the blanks at both ends removed.
+#pragma once
+
+#include "settings/DialogView.h"
+
+#include <string>
+#include <string_view>
+
+namespace nkmidi {
+
+class MessageBoxService;
+
+inline constexpr int kGenericStringDialogId = 139;
+inline constexpr std::size_t kNameMaxLength = 80;
+
+class GenericStringDialogView : public DialogView {
+public:
+    virtual void SetCaption(std::string_view caption) = 0;
+};
+
+class CGenericStringDlg {
+public:
+    CGenericStringDlg(GenericStringDialogView& view, MessageBoxService& messageBoxes)
+        : view_(view), messageBoxes_(messageBoxes) {}
+
+    // A string id other than 0 takes the place of the text beside it.
+    int CaptionId = 0;
+    std::string CaptionText;
+    int PromptId = 0;
+    std::string PromptText;
+    // The initial text before the dialog runs; the entered text, trimmed, after OK.
+    std::string Value;
+
+    void OnInitDialog();
+    // OK button or Enter: a text over 80 characters is refused with the length message;
+    // otherwise the trimmed text is kept and the dialog ends with OK.
+    void OnOK();
+    void OnCancel();
+
+private:
+    GenericStringDialogView& view_;
+    MessageBoxService& messageBoxes_;
+};
+
+} // namespace nkmidi

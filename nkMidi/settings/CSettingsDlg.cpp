@@ -1,0 +1,456 @@
+#include "settings/CSettingsDlg.h"
+
+#include "base/MessageBoxService.h"
+#include "base/WindowMessages.h"
+#include "config/NetworkSettingsCheck.h"
+#include "config/Profiles.h"
+#include "res/ControlIds.h"
+#include "res/Strings.h"
+#include "settings/DataExchange.h"
+#include "settings/NamePrompt.h"
+#include "settings/ProfileEditing.h"
+
+#include <array>
+
+namespace nkmidi {
+
+namespace {
+
+constexpr int kMinComDevice = 10;
+constexpr int kMaxComDevice = 255;
+constexpr int kMinPort = 1;
+constexpr int kMaxPort = 65535;
+
+// The controls and flags of one COM line, in the order CTS, DCD, DSR, RI.
+struct ComLineControls {
+    int switchBox;
+    int muteBox;
+    int lamp;
+    bool ComSettings::*used;
+    bool ComSettings::*muted;
+};
+
+constexpr std::array<ComLineControls, kComLineCount> kComLines{{
+    {IdcCts, IdcCtsMute, IdcCtsLamp, &ComSettings::Cts, &ComSettings::CtsMute},
+    {IdcDcd, IdcDcdMute, IdcDcdLamp, &ComSettings::Dcd, &ComSettings::DcdMute},
+    {IdcDsr, IdcDsrMute, IdcDsrLamp, &ComSettings::Dsr, &ComSettings::DsrMute},
+    {IdcRi, IdcRiMute, IdcRiLamp, &ComSettings::Ri, &ComSettings::RiMute},
+}};
+
+// The edit boxes with a text limit and the member each one shows.
+struct LimitedText {
+    int control;
+    std::size_t limit;
+    std::string Settings::*member;
+};
+
+constexpr LimitedText kTextCmdBox{IdcTextCmd, kTextCmdMaxLength, &Settings::TextCmd};
+constexpr LimitedText kBroadcastAddressBox{IdcBroadcastAddress, kBroadcastAddressMaxLength,
+                                           &Settings::BroadcastAddress};
+constexpr LimitedText kApplicationIdBox{IdcApplicationId, kApplicationIdMaxLength,
+                                        &Settings::ApplicationId};
+constexpr LimitedText kDestinationBox{IdcDestination, kDestinationMaxLength,
+                                      &Settings::Destination};
+constexpr std::array<LimitedText, 4> kLimitedTexts{
+    {kTextCmdBox, kBroadcastAddressBox, kApplicationIdBox, kDestinationBox}};
+
+std::string DeviceLabel(int slot, std::string_view name) {
+    return FormatString("Dev. %d - %s", {std::to_string(slot), name});
+}
+
+bool HasDevice(const DeviceSlotState& state) {
+    return state.Name && !state.Name->empty();
+}
+
+} // namespace
+
+CSettingsDlg::CSettingsDlg(SettingsDialogView& view, SettingsDialogParts parts)
+    : view_(view), parts_(std::move(parts)) {}
+
+void CSettingsDlg::OnInitDialog() {
+    FillControls();
+    view_.SetControlText(IdcStatusLine, StatusText);
+    RefreshDeviceLabels();
+    parts_.Host.SetSettingsDialogWindow(view_.WindowHandle());
+    FillComPortList();
+    SyncMuteBoxes();
+    RefreshProfileButtons();
+    if (ValidateOnOpen) {
+        view_.PostToSelf(MsgValidateShownValues);
+    }
+}
+
+void CSettingsDlg::OnCommand(int control) {
+    switch (control) {
+    case IdcOk:
+        OnOK();
+        return;
+    case IdcCancel:
+        view_.EndDialog(IdcCancel);
+        return;
+    case IdcApply:
+        ApplySettingsDialog();
+        return;
+    case IdcDefaultBroadcastAddress:
+        view_.SetControlText(IdcBroadcastAddress, parts_.DetectBroadcastAddress());
+        return;
+    case IdcDefaultPort:
+        view_.SetControlText(IdcPort, std::to_string(kDefaultPort));
+        return;
+    case IdcDefaultApplicationId:
+        view_.SetControlText(IdcApplicationId, kDefaultApplicationId);
+        return;
+    case IdcDefaultTextCmd:
+        view_.SetControlText(IdcTextCmd, kDefaultTextCmd);
+        return;
+    case IdcComEnable:
+        EnableComControls(view_.IsChecked(IdcComEnable));
+        return;
+    case IdcComRefresh:
+        FillComPortList();
+        SyncMuteBoxes();
+        return;
+    default:
+        break;
+    }
+    for (int line = 0; line < kComLineCount; ++line) {
+        if (control == kComLines[line].switchBox) {
+            SyncMuteBox(line);
+            return;
+        }
+    }
+    if (control >= IdcFirstLoadProfile && control <= IdcLastLoadProfile) {
+        LoadProfile(control - IdcFirstLoadProfile + 1);
+    } else if (control >= IdcFirstSaveProfile && control <= IdcLastSaveProfile) {
+        const int n = control - IdcFirstSaveProfile + 1;
+        if (view_.IsShiftHeld()) {
+            RenameOrDeleteProfile(n);
+        } else {
+            SaveProfile(n);
+        }
+    }
+}
+
+void CSettingsDlg::OnSelectionChanged(int control) {
+    if (control != IdcComPort) {
+        return;
+    }
+    const int selected = view_.SelectedListEntry(IdcComPort);
+    if (selected >= 0 && selected != missingPortIndex_) {
+        Values.Com.ComPort = view_.ListEntryText(IdcComPort, selected);
+    }
+}
+
+std::intptr_t CSettingsDlg::OnMessage(unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+    switch (message) {
+    case MsgCommandTextChanged:
+        view_.SetControlText(IdcLastCommand, parts_.Host.LastCommandText());
+        break;
+    case MsgSwitchLamp:
+        if (wParam < kComLines.size()) {
+            view_.SetLamp(kComLines[wParam].lamp, LampColour::Green,
+                          lParam != 0 ? LampState::On : LampState::Off, LampShape::Square);
+        }
+        break;
+    case MsgDeviceListsChanged:
+        RefreshDeviceLabels();
+        ReadMuteBoxes();
+        FillComPortList();
+        EnableComControls(view_.IsChecked(IdcComEnable));
+        break;
+    case MsgValidateShownValues:
+        ValidateDialog();
+        break;
+    case WmCommand:
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CSettingsDlg::OnOK() {
+    if (ValidateDialog()) {
+        view_.EndDialog(IdcOk);
+    }
+}
+
+void CSettingsDlg::FillControls() {
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        view_.SetChecked(IdcFirstDevice + slot, Values.Devices[slot]);
+    }
+    view_.SetChecked(IdcFilterNoteOff, Values.FilterNoteOff);
+    for (const LimitedText& box : kLimitedTexts) {
+        view_.SetControlText(box.control, Values.*box.member);
+        view_.SetTextLimit(box.control, static_cast<int>(box.limit));
+    }
+    view_.SetControlText(IdcPort, std::to_string(Values.Port));
+    view_.SetChecked(IdcComEnable, Values.ComEnable);
+    view_.SetControlText(IdcComDevice, std::to_string(Values.Com.ComDevice));
+    for (const ComLineControls& line : kComLines) {
+        view_.SetChecked(line.switchBox, Values.Com.*line.used);
+        view_.SetChecked(line.muteBox, Values.Com.*line.muted);
+    }
+    view_.SetChecked(IdcRtsOn, Values.Com.RtsOn);
+    view_.SetChecked(IdcDtrOn, Values.Com.DtrOn);
+}
+
+bool CSettingsDlg::ReadControls() {
+    DataReader reader(view_, parts_.MessageBoxes);
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        Values.Devices[slot] = view_.IsChecked(IdcFirstDevice + slot);
+    }
+    Values.FilterNoteOff = view_.IsChecked(IdcFilterNoteOff);
+    const auto readText = [&](const LimitedText& box) {
+        auto text = reader.Text(box.control, box.limit);
+        if (text) {
+            Values.*box.member = std::move(*text);
+        }
+        return text.has_value();
+    };
+    if (!readText(kTextCmdBox) || !readText(kBroadcastAddressBox)) {
+        return false;
+    }
+    const auto port = reader.Integer(IdcPort, kMinPort, kMaxPort);
+    if (!port) {
+        return false;
+    }
+    Values.Port = *port;
+    if (!readText(kApplicationIdBox) || !readText(kDestinationBox)) {
+        return false;
+    }
+    Values.ComEnable = view_.IsChecked(IdcComEnable);
+    const auto comDevice = reader.Integer(IdcComDevice);
+    if (!comDevice) {
+        return false;
+    }
+    Values.Com.ComDevice = *comDevice;
+    for (const ComLineControls& line : kComLines) {
+        Values.Com.*line.used = view_.IsChecked(line.switchBox);
+        Values.Com.*line.muted = view_.IsChecked(line.muteBox);
+    }
+    Values.Com.RtsOn = view_.IsChecked(IdcRtsOn);
+    Values.Com.DtrOn = view_.IsChecked(IdcDtrOn);
+    return true;
+}
+
+// The control of the first value that fails its check, after its message was shown; 0 when
+// all pass.
+int CSettingsDlg::CheckValues() {
+    const auto fail = [&](std::string_view text, int control) {
+        parts_.MessageBoxes.Show(MessageBoxIcon::Error, text);
+        return control;
+    };
+    if (!IsDottedDecimalIPv4(Values.BroadcastAddress)) {
+        return fail(LoadString(IdsInvalidIpAddress), IdcBroadcastAddress);
+    }
+    if (!IsValidTextCmd(Values.TextCmd)) {
+        return fail(LoadString(IdsTextCmdLettersAndDigits), IdcTextCmd);
+    }
+    if (Values.Com.ComDevice < kMinComDevice || Values.Com.ComDevice > kMaxComDevice) {
+        // The number is checked also while the COM switches are off and their group is
+        // disabled; its box is enabled so that the focus can go where the value is corrected.
+        view_.EnableControl(IdcComDevice, true);
+        return fail(LoadString(IdsComDeviceRange), IdcComDevice);
+    }
+    if (Values.ComEnable) {
+        const int selected = view_.SelectedListEntry(IdcComPort);
+        if (selected < 0) {
+            return fail(LoadString(IdsSelectComPort), IdcComPort);
+        }
+        if (selected == missingPortIndex_) {
+            return fail(FormatString(LoadString(IdsComPortMissingSelectAnother),
+                                     {Values.Com.ComPort, Values.Com.ComPort}),
+                        IdcComPort);
+        }
+    }
+    return 0;
+}
+
+bool CSettingsDlg::ValidateDialog() {
+    if (!ReadControls()) {
+        return false;
+    }
+    const int failed = CheckValues();
+    if (failed == 0) {
+        return true;
+    }
+    FillControls();
+    view_.FocusControl(failed);
+    return false;
+}
+
+void CSettingsDlg::ApplySettingsDialog() {
+    if (!ValidateDialog()) {
+        return;
+    }
+    SettingsDialogHost& host = parts_.Host;
+    Settings& live = host.LiveSettings();
+    live.Devices = Values.Devices;
+    live.FilterNoteOff = Values.FilterNoteOff;
+    live.TextCmd = Values.TextCmd;
+    const bool restartNetwork = !host.SettingsReady() ||
+                                Values.BroadcastAddress != live.BroadcastAddress ||
+                                Values.Port != live.Port;
+    host.SetSettingsReady();
+    live.BroadcastAddress = Values.BroadcastAddress;
+    live.Port = Values.Port;
+    live.ApplicationId = Values.ApplicationId;
+    if (restartNetwork) {
+        host.RestartNetwork();
+    }
+    live.Destination = Values.Destination;
+    host.ApplyMidiSelection();
+    host.StopComSwitches();
+    live.Com = Values.Com;
+    live.ComEnable = Values.ComEnable;
+    host.SaveSettings();
+    if (!Values.ComEnable) {
+        return;
+    }
+    const ComStartResult result = host.StartComSwitches();
+    if (result != ComStartResult::DisabledForSession &&
+        result != ComStartResult::DisabledPermanently) {
+        return;
+    }
+    live.ComEnable = false;
+    if (result == ComStartResult::DisabledPermanently) {
+        host.SaveSettings();
+    }
+    Values.ComEnable = false;
+    view_.SetChecked(IdcComEnable, false);
+    SyncMuteBoxes();
+}
+
+void CSettingsDlg::RefreshDeviceLabels() {
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        const int box = IdcFirstDevice + slot;
+        const bool checked = view_.IsChecked(box);
+        const DeviceSlotState state = parts_.Devices.DeviceSlot(slot);
+        if (HasDevice(state)) {
+            view_.SetControlText(box, DeviceLabel(slot, *state.Name));
+            view_.EnableControl(box, true);
+        } else if (checked && (state.Lost || state.Awaited)) {
+            // A device awaited since the start has no name yet: the slot says so.
+            const std::string name = state.Lost ? state.OpenedName : "selected device";
+            view_.SetControlText(box,
+                                 DeviceLabel(slot, FormatString(LoadString(IdsMissing), {name})));
+            view_.EnableControl(box, true);
+        } else {
+            view_.SetControlText(box, DeviceLabel(slot, LoadString(IdsNotDefined)));
+            view_.EnableControl(box, checked);
+        }
+    }
+}
+
+void CSettingsDlg::FillComPortList() {
+    view_.ClearList(IdcComPort);
+    missingPortIndex_ = -1;
+    int selected = -1;
+    const std::vector<std::string> ports = parts_.Ports.EnumerateComPorts();
+    for (const std::string& port : ports) {
+        if (selected < 0 && port == Values.Com.ComPort) {
+            selected = view_.ListEntryCount(IdcComPort);
+        }
+        view_.AddListEntry(IdcComPort, port);
+    }
+    if (selected < 0 && !Values.Com.ComPort.empty()) {
+        selected = view_.ListEntryCount(IdcComPort);
+        missingPortIndex_ = selected;
+        view_.AddListEntry(IdcComPort, FormatString(LoadString(IdsMissing), {Values.Com.ComPort}));
+    }
+    view_.SelectListEntry(IdcComPort, selected);
+    const bool any = view_.ListEntryCount(IdcComPort) > 0;
+    view_.EnableControl(IdcComPort, any);
+    if (!any) {
+        view_.SetChecked(IdcComEnable, false);
+    }
+    EnableComControls(any);
+}
+
+void CSettingsDlg::EnableComControls(bool on) {
+    view_.EnableControl(IdcComDevice, on);
+    view_.EnableControl(IdcComPort, on);
+    for (const ComLineControls& line : kComLines) {
+        view_.EnableControl(line.switchBox, on);
+        view_.EnableControl(line.muteBox, on);
+        if (on) {
+            const bool used = view_.IsChecked(line.switchBox);
+            view_.SetChecked(line.muteBox, used && Values.Com.*line.muted);
+            view_.EnableControl(line.muteBox, used);
+        }
+        view_.SetLamp(line.lamp, LampColour::Green, on ? LampState::Off : LampState::Disabled,
+                      LampShape::Square);
+    }
+    view_.EnableControl(IdcRtsOn, on);
+    view_.EnableControl(IdcDtrOn, on);
+}
+
+void CSettingsDlg::SyncMuteBox(int line) {
+    const ComLineControls& controls = kComLines[line];
+    const bool used = view_.IsChecked(controls.switchBox);
+    view_.SetChecked(controls.muteBox, used && Values.Com.*controls.muted);
+    view_.EnableControl(controls.muteBox, used);
+}
+
+void CSettingsDlg::SyncMuteBoxes() {
+    for (int line = 0; line < kComLineCount; ++line) {
+        SyncMuteBox(line);
+    }
+    EnableComControls(view_.IsChecked(IdcComEnable));
+}
+
+void CSettingsDlg::ReadMuteBoxes() {
+    for (const ComLineControls& line : kComLines) {
+        Values.Com.*line.muted = view_.IsChecked(line.muteBox);
+    }
+}
+
+void CSettingsDlg::RefreshProfileButtons() {
+    for (int n = 1; n <= kProfileCount; ++n) {
+        const std::string name = ProfileDisplayName(parts_.Ini, n);
+        view_.SetControlText(IdcFirstLoadProfile + n - 1, name);
+        view_.EnableControl(IdcFirstLoadProfile + n - 1, !ReadProfileName(parts_.Ini, n).empty());
+        view_.SetControlText(IdcFirstSaveProfile + n - 1, name);
+        view_.EnableControl(IdcFirstSaveProfile + n - 1, true);
+    }
+}
+
+void CSettingsDlg::LoadProfile(int n) {
+    const ProfileRecord profile = ReadProfile(parts_.Ini, n);
+    view_.SetControlText(IdcBroadcastAddress, profile.BroadcastAddress);
+    view_.SetControlText(IdcPort, std::to_string(profile.Port));
+    view_.SetControlText(IdcApplicationId, profile.ApplicationId);
+    view_.SetControlText(IdcTextCmd, profile.TextCmd);
+    view_.SetControlText(IdcDestination, profile.Destination);
+    view_.FocusControl(IdcApply);
+}
+
+void CSettingsDlg::SaveProfile(int n) {
+    if (!ValidateDialog()) {
+        return;
+    }
+    ProfileRecord values;
+    values.BroadcastAddress = Values.BroadcastAddress;
+    values.Port = Values.Port;
+    values.ApplicationId = Values.ApplicationId;
+    values.TextCmd = Values.TextCmd;
+    values.Destination = Values.Destination;
+    if (!SaveProfileAs(parts_.Ini, n, values, parts_.Prompt)) {
+        return;
+    }
+    RefreshProfileButtons();
+    view_.FocusControl(IdcApply);
+}
+
+void CSettingsDlg::RenameOrDeleteProfile(int n) {
+    if (nkmidi::RenameOrDeleteProfile(parts_.Ini, n, parts_.Prompt, parts_.MessageBoxes) !=
+        ProfileEditResult::Unchanged) {
+        RefreshProfileButtons();
+    }
+    view_.FocusControl(IdcApply);
+}
+
+} // namespace nkmidi
