@@ -5,9 +5,8 @@
 
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowServices.h"
-#include "base/linux/NkWindowPoster.h"
-#include "midi/CommandHost.h"
 #include "base/MessagePoster.h"
+#include "midi/CommandHost.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
 

@@ -8,8 +8,8 @@
 #include "WindowsTestSupport.h"
 
 #include "base/WindowMessages.h"
+#include "base/win/Win32WindowPoster.h"
 #include "midi/MidiInput.h"
-#include "midi/win/Win32WindowPoster.h"
 #include "midi/win/WinMmMidiInputService.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "app/linux/ProgramSubsystems.h"
 
-#include "settings/CancelledSettingsDialog.h"
 #include "app/SettingsDialogBinding.h"
 #include "app/linux/LinuxComSwitches.h"
 #include "app/linux/LinuxMidiDevices.h"
+#include "settings/CancelledSettingsDialog.h"
 #include "settings/qt/QtSettingsDialog.h"
 
 #include "app/CnkMidiDlg.h"
