@@ -19,7 +19,7 @@
 
 #include "WindowsTestSupport.h"
 
-#include "app/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <windows.h>
 
