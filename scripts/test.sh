@@ -17,6 +17,8 @@ while [ $# -gt 0 ]; do
 done
 
 nk_install_packages
+# The folders' includes follow the layers (README, Architecture).
+python3 scripts/check-layering.py
 
 build_dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

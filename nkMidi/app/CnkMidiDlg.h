@@ -4,11 +4,15 @@
 #pragma once
 
 #include "app/CSystemTray.h"
-#include "app/MainWindowServices.h"
 #include "app/MainWindowView.h"
-#include "base/WindowTimers.h"
+#include "app/ModalLoop.h"
+#include "base/MessageTarget.h"
 #include "config/Profiles.h"
 #include "config/Settings.h"
+#include "link/LinkLibrary.h"
+#include "midi/MidiDevices.h"
+#include "settings/SettingsDialogRunner.h"
+#include "switches/ComSwitches.h"
 
 #include <array>
 #include <cstdint>
@@ -21,17 +25,6 @@ namespace nkmidi {
 class CnkMidiApp;
 class IniAccess;
 class MessageBoxService;
-
-// The main window's own message target, as the platform provides it.
-class MessageTarget : public WindowTimers {
-public:
-    virtual NkWindowHandle Handle() const = 0;
-    // Posts to another window of this thread (the settings dialog); false when it is gone.
-    virtual bool PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
-                        std::intptr_t lParam) = 0;
-    virtual bool IsWindow(NkWindowHandle window) const = 0;
-    virtual bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
-};
 
 struct MainWindowParts {
     IniAccess& Ini;
@@ -77,12 +70,12 @@ public:
     Settings& LiveSettings() { return settings_; }
     IniAccess& Ini() { return parts_.Ini; }
     MessageBoxService& MessageBoxes() { return parts_.MessageBoxes; }
-    NkWindowHandle Handle() const { return target_.Handle(); }
+    WindowHandle Handle() const { return target_.Handle(); }
     void SetLastCommandText(const std::string& text) { lastCommandText_ = text; }
     // Hands a REMOTE message to the link library.
     void SendToNetwork(const std::string& message) { parts_.Network.Send(message); }
     const std::string& LastCommandText() const { return lastCommandText_; }
-    NkWindowHandle SettingsDialogWindow = nullptr;
+    WindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;
     // Last reported state of each switch line (CTS, DCD, DSR, RI).
     std::array<bool, 4> SwitchPressed{};

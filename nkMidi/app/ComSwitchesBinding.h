@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/MainWindowServices.h"
 #include "switches/ComSwitchHost.h"
 #include "switches/ComSwitchOperations.h"
+#include "switches/ComSwitches.h"
 
 #include <functional>
 

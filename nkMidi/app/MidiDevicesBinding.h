@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/MainWindowServices.h"
 #include "base/MessagePoster.h"
 #include "midi/CommandHost.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
 

@@ -1,8 +1,7 @@
 #include "app/ProgramHub.h"
 
 #include "app/CnkMidiApp.h"
-
-#include <LibraryVersion.h>
+#include "link/NkComLinkLibrary.h"
 
 namespace nkmidi {
 
@@ -11,7 +10,7 @@ ProgramHub::ProgramHub(CnkMidiApp& app, HubEvents& events, HubPlatformParts part
     : events_(events) {
     hub_ = std::make_unique<CnkMidiDlg>(
         MainWindowParts{app.Ini(), app.MessageBoxes(), parts.View, parts.Target, parts.Tray,
-                        parts.Network, parts.Loop, [] { return nkcom::QueryLibraryVersion(); },
+                        parts.Network, parts.Loop, QueryLinkLibraryVersion,
                         [&app] { app.ShowUsage(); }, [&app] { app.RestartRequested = true; }});
     events_.hub = hub_.get();
     Subsystems made = subsystems(*hub_);

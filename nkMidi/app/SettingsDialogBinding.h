@@ -4,9 +4,9 @@
 
 #include "app/CnkMidiDlg.h"
 #include "app/ComSwitchesBinding.h"
-#include "app/MainWindowServices.h"
 #include "app/MidiDevicesBinding.h"
 #include "settings/SettingsDialogHost.h"
+#include "settings/SettingsDialogRunner.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ private:
     Settings& LiveSettings() override { return hub_.LiveSettings(); }
     bool SettingsReady() const override { return hub_.SettingsReady(); }
     void SetSettingsReady() override { hub_.SetSettingsReady(); }
-    void SetSettingsDialogWindow(NkWindowHandle window) override {
+    void SetSettingsDialogWindow(WindowHandle window) override {
         hub_.SettingsDialogWindow = window;
     }
     const std::string& LastCommandText() const override { return hub_.LastCommandText(); }

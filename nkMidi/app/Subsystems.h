@@ -2,7 +2,9 @@
 // inputs, the COM switches and the settings dialog.
 #pragma once
 
-#include "app/MainWindowServices.h"
+#include "midi/MidiDevices.h"
+#include "settings/SettingsDialogRunner.h"
+#include "switches/ComSwitches.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,6 @@
 #include "command/CommandComposer.h"
 
-#include <nkCom.h>
-
-#include <cstring>
-#include <vector>
+#include "link/NkComLinkLibrary.h"
 
 namespace nkmidi {
 
@@ -15,14 +12,6 @@ std::string ComposeCommandText(std::string_view textCmd, int device, int status,
         text += std::to_string(number);
     }
     return text;
-}
-
-std::string EscapeField(std::string_view text) {
-    // NKCOM_esc reads a zero-terminated text and writes at most four bytes per byte plus one.
-    const std::string source(text);
-    std::vector<char> buffer(4 * source.size() + 1);
-    NKCOM_esc(source.c_str(), buffer.data());
-    return std::string(buffer.data(), std::strlen(buffer.data()));
 }
 
 std::string ComposeRemoteMessage(std::string_view applicationId, std::string_view destination,

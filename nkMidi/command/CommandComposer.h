@@ -23,8 +23,4 @@ std::string ComposeCommandText(std::string_view textCmd, int device, int status,
 std::string ComposeRemoteMessage(std::string_view applicationId, std::string_view destination,
                                  std::string_view commandText);
 
-// The field escaped by the link library for use between double quotes. The text ends at its
-// first zero byte, as the library sees it.
-std::string EscapeField(std::string_view text);
-
 } // namespace nkmidi

@@ -3,11 +3,11 @@
 // owns one, drives it as its MidiDevices and runs every operation on its own thread.
 #pragma once
 
-#include "app/MainWindowServices.h"
 #include "base/MessagePoster.h"
 #include "config/Settings.h"
 #include "midi/CommandHost.h"
 #include "midi/MidiDeviceNames.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputService.h"
 

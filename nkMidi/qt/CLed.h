@@ -2,7 +2,7 @@
 // area, so what lies around the lamp keeps the dialog's own background.
 #pragma once
 
-#include "settings/Led.h"
+#include "base/Led.h"
 
 #include <QImage>
 #include <QWidget>

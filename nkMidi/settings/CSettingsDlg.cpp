@@ -71,7 +71,7 @@ void CSettingsDlg::OnInitDialog() {
     FillControls();
     view_.SetControlText(IdcStatusLine, StatusText);
     RefreshDeviceLabels();
-    parts_.Host.SetSettingsDialogWindow(view_.WindowHandle());
+    parts_.Host.SetSettingsDialogWindow(view_.DialogWindow());
     FillComPortList();
     SyncMuteBoxes();
     RefreshProfileButtons();

@@ -1,7 +1,7 @@
 // The settings dialog of a run without a desktop.
 #pragma once
 
-#include "app/MainWindowServices.h"
+#include "settings/SettingsDialogRunner.h"
 
 #include <functional>
 #include <optional>

@@ -3,10 +3,9 @@
 // the serial ports. The main window binds them; tests bind fakes.
 #pragma once
 
-#include "app/MainWindowServices.h"
+#include "base/WindowHandle.h"
 #include "config/Settings.h"
-
-#include <nkCom.h>
+#include "switches/ComLines.h"
 
 #include <optional>
 #include <string>
@@ -24,7 +23,7 @@ public:
     // The current network settings passed validation and the network runs with them.
     virtual void SetSettingsReady() = 0;
     // Kept as SettingsDialogWindow: the target of messages 1028, 1029 and 1030.
-    virtual void SetSettingsDialogWindow(NkWindowHandle window) = 0;
+    virtual void SetSettingsDialogWindow(WindowHandle window) = 0;
     virtual const std::string& LastCommandText() const = 0;
 
     // NKCOM_close, then NKCOM_init with the main window, 1027 and the live BroadcastAddress and

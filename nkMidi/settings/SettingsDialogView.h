@@ -3,10 +3,9 @@
 // Shift key.
 #pragma once
 
+#include "base/Led.h"
+#include "base/WindowHandle.h"
 #include "settings/DialogView.h"
-#include "settings/Led.h"
-
-#include <nkCom.h>
 
 #include <string>
 #include <string_view>
@@ -31,7 +30,7 @@ public:
     virtual void SetLamp(int control, LampColour colour, LampState state, LampShape shape) = 0;
 
     // The dialog's own message target, to which the main window posts 1028 to 1030.
-    virtual NkWindowHandle WindowHandle() const = 0;
+    virtual WindowHandle DialogWindow() const = 0;
     virtual void PostToSelf(unsigned message) = 0;
     // The Shift key was held when the event being handled happened.
     virtual bool IsShiftHeld() const = 0;

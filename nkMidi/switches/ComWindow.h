@@ -1,13 +1,13 @@
 // The window that receives the polling thread's messages 1044 and 1045.
 #pragma once
 
-#include <cstdint>
+#include "base/WindowHandle.h"
 
-#include <nkCom.h>
+#include <cstdint>
 
 namespace nkmidi {
 
-using ComWindow = NkWindowHandle;
+using ComWindow = WindowHandle;
 
 // Posts a message to the window; safe from any thread, never blocks. False when the window
 // is gone or its queue is full.

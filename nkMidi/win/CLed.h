@@ -3,7 +3,7 @@
 // dialog's own background.
 #pragma once
 
-#include "settings/Led.h"
+#include "base/Led.h"
 #include "win/SubclassedControl.h"
 
 namespace nkmidi {

@@ -10,10 +10,9 @@
 #include "IniFixture.h"
 #include "MainWindowFakes.h"
 #include "TrayFakes.h"
-
 #include "app/CnkMidiDlg.h"
-#include "app/linux/MessageTargetWindow.h"
 #include "base/WindowMessages.h"
+#include "base/linux/MessageTargetWindow.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/MainWindowServices.h"
 #include "app/MainWindowView.h"
+#include "app/ModalLoop.h"
+#include "link/LinkLibrary.h"
+#include "midi/MidiDevices.h"
+#include "settings/SettingsDialogRunner.h"
+#include "switches/ComSwitches.h"
 
 #include <functional>
 #include <map>
@@ -32,7 +36,7 @@ public:
 };
 
 struct Posted {
-    NkWindowHandle window;
+    WindowHandle window;
     unsigned message;
     std::uintptr_t wParam;
     std::intptr_t lParam;
@@ -40,17 +44,17 @@ struct Posted {
 
 class FakeTarget : public MessageTarget {
 public:
-    NkWindowHandle self = reinterpret_cast<NkWindowHandle>(0x1000);
+    WindowHandle self = reinterpret_cast<WindowHandle>(0x1000);
     std::map<unsigned, unsigned> timers;
     std::vector<Posted> posted;
-    std::vector<NkWindowHandle> liveWindows;
+    std::vector<WindowHandle> liveWindows;
 
-    NkWindowHandle Handle() const override { return self; }
-    bool PostTo(NkWindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
+    WindowHandle Handle() const override { return self; }
+    bool PostTo(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
         posted.push_back({w, m, wp, lp});
         return true;
     }
-    bool IsWindow(NkWindowHandle w) const override {
+    bool IsWindow(WindowHandle w) const override {
         return std::find(liveWindows.begin(), liveWindows.end(), w) != liveWindows.end();
     }
     bool PostToSelf(unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
@@ -66,8 +70,7 @@ public:
 class FakeNetwork : public LinkLibrary {
 public:
     Log calls;
-    void Init(NkWindowHandle, unsigned message, const std::string& address,
-              unsigned port) override {
+    void Init(WindowHandle, unsigned message, const std::string& address, unsigned port) override {
         calls.push_back("init " + std::to_string(message) + " " + address + " " +
                         std::to_string(port));
     }

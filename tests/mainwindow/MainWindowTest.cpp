@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ActivityTurnsTheKnobUntilFiveSecondsAfterTheLastEvent) {
 
 TEST_F(MainWindowTest, ExitAndRestartWhileTheSettingsDialogIsOpenCancelIt) {
     WriteValidSettings();
-    const auto dialogWindow = reinterpret_cast<NkWindowHandle>(0x2000);
+    const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
     dialog.answer = [&](SettingsDialogValues&) {
         hub->SettingsDialogWindow = dialogWindow;
         target.liveWindows.push_back(dialogWindow);
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
         hub->NoteCommandText("AUXMIDI/1/144/60/100", 1);
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100");
         EXPECT_TRUE(target.posted.empty());
-        const auto dialogWindow = reinterpret_cast<NkWindowHandle>(0x2000);
+        const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
         hub->SettingsDialogWindow = dialogWindow;
         hub->NoteCommandText("AUXMIDI/10/144/2/127", 10);
         EXPECT_TRUE(target.posted.empty()); // not a live window

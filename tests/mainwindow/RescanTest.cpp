@@ -60,7 +60,7 @@ TEST_F(RescanTest, AClosedMidiInputIsMarkedAndARescanScheduled) {
 }
 
 TEST_F(RescanTest, ARescanLooksAtMidiThenComThenTellsAnOpenDialog) {
-    const auto dialogWindow = reinterpret_cast<NkWindowHandle>(0x2000);
+    const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
     Run([&] {
         FireRescanTimer();
         EXPECT_TRUE(target.posted.empty()); // no dialog open

@@ -1,4 +1,5 @@
 #include "command/CommandComposer.h"
+#include "link/NkComLinkLibrary.h"
 
 #include <nkCom.h>
 

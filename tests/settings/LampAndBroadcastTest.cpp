@@ -1,7 +1,7 @@
 // The lamp image's cell and the lamp's place in its control, and the broadcast address chosen
 // from given interface lists.
+#include "base/Led.h"
 #include "config/BroadcastAddress.h"
-#include "settings/Led.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,15 @@
 // The real settings dialog and name prompt on the offscreen platform: the controls of the
 // templates, typing into the styled edit boxes, Enter and Escape, the checks with their
 // messages and focus, messages posted by the main window, and the profile buttons with Shift.
+#include "settings/qt/QtSettingsDialog.h"
 #include "ConfigFakes.h"
 #include "IniFixture.h"
 #include "SettingsDialogFakes.h"
-
 #include "app/qt/QtMessageBox.h"
 #include "base/WindowMessages.h"
 #include "qt/CLed.h"
 #include "qt/DialogUnits.h"
 #include "res/ControlIds.h"
-#include "settings/qt/QtSettingsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +295,8 @@ TEST_F(QtSettingsDialogTest, CheckOnOpenShowsARealMessageBoxAndPointsAtTheBadVal
             shownTitle = box->windowTitle();
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             // The main window's messages still reach the dialog while the box is open.
-            nkmsg::PostMessage(host.dialogWindow, MsgCommandTextChanged, 0, 0);
+            nkmsg::PostMessage(ToNativeHandle<NkWindow*>(host.dialogWindow), MsgCommandTextChanged,
+                               0, 0);
             state = 1;
         } else if (state == 1 && box != nullptr) {
             const QWidget* last = ShownSettingsDialog()->Control(IdcLastCommand);
@@ -326,9 +326,9 @@ TEST_F(QtSettingsDialogTest, MessagesPostedByTheMainWindow) {
     values.Values.ComEnable = true;
     values.Values.Com.ComPort = "COM3";
     host.lastCommandText = "AUXMIDI/1/144/60/100";
-    NkWindowHandle window = nullptr;
+    NkWindow* window = nullptr;
     const bool ok = Run([&](QtSettingsDialog& dialog) {
-        window = host.dialogWindow;
+        window = ToNativeHandle<NkWindow*>(host.dialogWindow);
         ASSERT_TRUE(nkmsg::IsTarget(window));
         nkmsg::PostMessage(window, MsgCommandTextChanged, 0, 1);
         ports.ports = {"COM1"};

@@ -55,7 +55,7 @@ public:
         lamp.state = state;
         lamp.shape = shape;
     }
-    NkWindowHandle WindowHandle() const override { return handle; }
+    WindowHandle DialogWindow() const override { return handle; }
     void PostToSelf(unsigned message) override { posted.push_back(message); }
     bool IsShiftHeld() const override { return shift; }
 
@@ -70,7 +70,7 @@ public:
     int endedWith = 0;
     std::vector<unsigned> posted;
     bool shift = false;
-    NkWindowHandle handle = reinterpret_cast<NkWindowHandle>(0x1234);
+    WindowHandle handle = reinterpret_cast<WindowHandle>(0x1234);
 };
 
 // Records each call with the live settings as they were at that moment.
@@ -87,7 +87,7 @@ public:
         Record("SetSettingsReady");
         ready = true;
     }
-    void SetSettingsDialogWindow(NkWindowHandle window) override { dialogWindow = window; }
+    void SetSettingsDialogWindow(WindowHandle window) override { dialogWindow = window; }
     const std::string& LastCommandText() const override { return lastCommandText; }
     void RestartNetwork() override { Record("RestartNetwork"); }
     void ApplyMidiSelection() override { Record("ApplyMidiSelection"); }
@@ -108,7 +108,7 @@ public:
 
     Settings live;
     bool ready = false;
-    NkWindowHandle dialogWindow = nullptr;
+    WindowHandle dialogWindow = nullptr;
     std::string lastCommandText;
     ComStartResult startResult = ComStartResult::Started;
     std::vector<Call> calls;

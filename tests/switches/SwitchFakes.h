@@ -4,6 +4,7 @@
 // 1045 as the main window receives them.
 #pragma once
 
+#include "base/WindowHandle.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComSleeper.h"
 #include "switches/ComSwitchHost.h"
@@ -209,7 +210,7 @@ class RecordingWindow final : public nkmsg::MessageHandler {
 public:
     RecordingWindow() : target_(nkmsg::CreateTarget(*this)) {}
     ~RecordingWindow() override { nkmsg::DestroyTarget(target_); }
-    NkWindow* Handle() const { return target_; }
+    WindowHandle Handle() const { return ToWindowHandle(target_); }
 
     std::vector<ReceivedMessage> received;
     std::function<void(const ReceivedMessage&)> onMessage;

@@ -24,7 +24,7 @@ public:
     Settings& LiveSettings() override { return live; }
     bool SettingsReady() const override { return true; }
     void SetSettingsReady() override {}
-    void SetSettingsDialogWindow(NkWindowHandle) override {}
+    void SetSettingsDialogWindow(WindowHandle) override {}
     const std::string& LastCommandText() const override { return lastCommand; }
     void RestartNetwork() override {}
     void ApplyMidiSelection() override {}

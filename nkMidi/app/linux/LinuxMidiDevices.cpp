@@ -1,13 +1,14 @@
 #include "app/linux/LinuxMidiDevices.h"
 
-#include "midi/linux/MidiInputServiceFactory.h"
 #include "base/linux/NkWindowPoster.h"
+#include "midi/linux/MidiInputServiceFactory.h"
 
 namespace nkmidi {
 
 std::unique_ptr<MidiDevicesBinding> MakeLinuxMidiDevices(CnkMidiDlg& hub) {
-    return std::make_unique<MidiDevicesBinding>(hub, CreateMidiInputService(),
-                                                std::make_unique<NkWindowPoster>(hub.Handle()));
+    return std::make_unique<MidiDevicesBinding>(
+        hub, CreateMidiInputService(),
+        std::make_unique<NkWindowPoster>(ToNativeHandle<NkWindow*>(hub.Handle())));
 }
 
 } // namespace nkmidi

@@ -4,15 +4,15 @@
 #include "app/CnkMidiDlg.h"
 #include "app/HeadlessNotificationArea.h"
 #include "app/HubEvents.h"
-#include "app/NkComLinkLibrary.h"
 #include "app/ProgramHub.h"
-#include "app/linux/ExitSignals.h"
-#include "app/linux/MessageTargetWindow.h"
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtNotificationArea.h"
 #include "app/qt/WaitingDialogs.h"
 #include "base/WindowMessages.h"
+#include "base/linux/ExitSignals.h"
+#include "base/linux/MessageTargetWindow.h"
+#include "link/NkComLinkLibrary.h"
 
 #include <QEventLoop>
 

@@ -1,12 +1,12 @@
 #include "app/win/Win32MainWindow.h"
 
 #include "app/HubEvents.h"
-#include "app/NkComLinkLibrary.h"
 #include "app/ProgramHub.h"
 #include "app/win/Win32MainWindowDialog.h"
 #include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32ModalLoop.h"
 #include "app/win/Win32NotificationArea.h"
+#include "link/NkComLinkLibrary.h"
 #include "win/CLabel.h"
 
 #include <optional>

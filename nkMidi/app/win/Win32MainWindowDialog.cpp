@@ -125,13 +125,13 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-bool Win32MainWindowDialog::PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
+bool Win32MainWindowDialog::PostTo(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
-    return PostMessageA(window, message, wParam, lParam) != 0;
+    return PostMessageA(ToNativeHandle<HWND>(window), message, wParam, lParam) != 0;
 }
 
-bool Win32MainWindowDialog::IsWindow(NkWindowHandle window) const {
-    return ::IsWindow(window) != 0;
+bool Win32MainWindowDialog::IsWindow(WindowHandle window) const {
+    return ::IsWindow(ToNativeHandle<HWND>(window)) != 0;
 }
 
 bool Win32MainWindowDialog::PostToSelf(unsigned message, std::uintptr_t wParam,

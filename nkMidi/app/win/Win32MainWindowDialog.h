@@ -30,10 +30,10 @@ public:
     HWND Window() const { return window_; }
 
     // MessageTarget
-    NkWindowHandle Handle() const override { return window_; }
-    bool PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
+    WindowHandle Handle() const override { return ToWindowHandle(window_); }
+    bool PostTo(WindowHandle window, unsigned message, std::uintptr_t wParam,
                 std::intptr_t lParam) override;
-    bool IsWindow(NkWindowHandle window) const override;
+    bool IsWindow(WindowHandle window) const override;
     bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     bool SetTimer(unsigned id, unsigned milliseconds) override;
     void KillTimer(unsigned id) override;

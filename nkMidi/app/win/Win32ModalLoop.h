@@ -4,7 +4,7 @@
 // window's messages and timers as well.
 #pragma once
 
-#include "app/MainWindowServices.h"
+#include "app/ModalLoop.h"
 
 #include <windows.h>
 

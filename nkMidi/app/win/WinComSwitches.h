@@ -15,7 +15,7 @@ namespace nkmidi {
 class WinComServices {
 protected:
     WinComServices(CnkMidiDlg& hub, std::unique_ptr<ComPortErrorPrompt> prompt)
-        : prompt_(std::move(prompt)), mute_(hub.Handle()) {}
+        : prompt_(std::move(prompt)), mute_(ToNativeHandle<HWND>(hub.Handle())) {}
 
     std::unique_ptr<ComPortErrorPrompt> prompt_;
     WinSerialPorts ports_;

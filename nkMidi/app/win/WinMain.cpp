@@ -26,15 +26,16 @@ namespace {
 using namespace nkmidi;
 
 Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
-    auto midi =
-        std::make_unique<MidiDevicesBinding>(hub, std::make_unique<WinMmMidiInputService>(),
-                                             std::make_unique<Win32WindowPoster>(hub.Handle()));
+    auto midi = std::make_unique<MidiDevicesBinding>(
+        hub, std::make_unique<WinMmMidiInputService>(),
+        std::make_unique<Win32WindowPoster>(ToNativeHandle<HWND>(hub.Handle())));
     auto com = std::make_unique<WinComSwitches>(hub, std::make_unique<Win32ComPortErrorPrompt>());
     auto dialog = std::make_unique<SettingsDialogBinding>(
         hub, *midi, *com,
         [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& devices, ComPortSource& ports) {
-            return std::make_unique<Win32SettingsDialogRunner>(hub.Handle(), host, devices, ports,
-                                                               hub.Ini(), hub.MessageBoxes());
+            return std::make_unique<Win32SettingsDialogRunner>(ToNativeHandle<HWND>(hub.Handle()),
+                                                               host, devices, ports, hub.Ini(),
+                                                               hub.MessageBoxes());
         });
     return {std::move(midi), std::move(com), std::move(dialog)};
 }

@@ -2,6 +2,7 @@
 // and window timers.
 #pragma once
 
+#include "base/WindowHandle.h"
 #include "base/WindowTimers.h"
 
 #include <Messaging.h>
@@ -20,7 +21,9 @@ public:
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
 
-    NkWindow* Handle() const { return target_; }
+    // The window in the program's terms, and as the messaging layer names it.
+    WindowHandle Handle() const { return ToWindowHandle(target_); }
+    NkWindow* Target() const { return target_; }
     bool Post(unsigned message, nkmsg::WParam wParam = 0, nkmsg::LParam lParam = 0) const;
 
     bool SetTimer(unsigned id, unsigned milliseconds) override;

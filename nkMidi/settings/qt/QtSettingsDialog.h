@@ -2,9 +2,9 @@
 // window opens it.
 #pragma once
 
-#include "app/MainWindowServices.h"
 #include "base/linux/MessageWindow.h"
 #include "settings/CSettingsDlg.h"
+#include "settings/SettingsDialogRunner.h"
 #include "settings/qt/QtGenericStringDialog.h"
 
 #include <QDialog>
@@ -48,7 +48,7 @@ private:
     int SelectedListEntry(int control) const override;
     void SelectListEntry(int control, int index) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
-    NkWindowHandle WindowHandle() const override { return window_.Handle(); }
+    WindowHandle DialogWindow() const override { return window_.Handle(); }
     void PostToSelf(unsigned message) override { window_.Post(message); }
     bool IsShiftHeld() const override;
 

@@ -36,7 +36,7 @@ private:
     int SelectedListEntry(int control) const override;
     void SelectListEntry(int control, int index) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
-    NkWindowHandle WindowHandle() const override { return Handle(); }
+    WindowHandle DialogWindow() const override { return ToWindowHandle(Handle()); }
     void PostToSelf(unsigned message) override;
     bool IsShiftHeld() const override;
 

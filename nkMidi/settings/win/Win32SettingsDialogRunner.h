@@ -1,7 +1,7 @@
 // The runner through which the main window opens the settings dialog on Win32.
 #pragma once
 
-#include "app/MainWindowServices.h"
+#include "settings/SettingsDialogRunner.h"
 #include "settings/win/Win32GenericStringDialog.h"
 #include "settings/win/Win32SettingsDialog.h"
 

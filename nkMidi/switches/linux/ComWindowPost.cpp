@@ -6,7 +6,7 @@ namespace nkmidi {
 
 bool PostComMessage(ComWindow window, unsigned message, std::uintptr_t wParam,
                     std::intptr_t lParam) {
-    return nkmsg::PostMessage(window, message, wParam, lParam);
+    return nkmsg::PostMessage(ToNativeHandle<NkWindow*>(window), message, wParam, lParam);
 }
 
 } // namespace nkmidi

@@ -122,8 +122,10 @@ void DeviceNodeWatcher::OnSocketReady(int, unsigned) {
     }
 }
 
-std::function<void()> PostDeviceChangeTo(NkWindow* window) {
-    return [window] { nkmsg::PostMessage(window, WmDeviceChange, DbtDevNodesChanged, 0); };
+std::function<void()> PostDeviceChangeTo(WindowHandle window) {
+    return [target = ToNativeHandle<NkWindow*>(window)] {
+        nkmsg::PostMessage(target, WmDeviceChange, DbtDevNodesChanged, 0);
+    };
 }
 
 } // namespace nkmidi

@@ -10,6 +10,7 @@
 // polls: the descriptor is watched by the thread's message loop.
 #pragma once
 
+#include "base/WindowHandle.h"
 #include "switches/ComPathPins.h"
 #include "switches/linux/DeviceNodeWatchPlan.h"
 
@@ -54,6 +55,6 @@ private:
 };
 
 // The callback that posts the device-change message (nodes changed) to the window.
-std::function<void()> PostDeviceChangeTo(NkWindow* window);
+std::function<void()> PostDeviceChangeTo(WindowHandle window);
 
 } // namespace nkmidi

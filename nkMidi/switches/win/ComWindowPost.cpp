@@ -6,7 +6,7 @@ namespace nkmidi {
 
 bool PostComMessage(ComWindow window, unsigned message, std::uintptr_t wParam,
                     std::intptr_t lParam) {
-    return PostMessageA(window, message, wParam, lParam) != 0;
+    return PostMessageA(ToNativeHandle<HWND>(window), message, wParam, lParam) != 0;
 }
 
 } // namespace nkmidi

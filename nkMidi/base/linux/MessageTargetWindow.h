@@ -2,7 +2,7 @@
 // windows of the program.
 #pragma once
 
-#include "app/CnkMidiDlg.h"
+#include "base/MessageTarget.h"
 #include "base/linux/MessageWindow.h"
 
 namespace nkmidi {
@@ -11,12 +11,14 @@ class MessageTargetWindow : public MessageTarget {
 public:
     explicit MessageTargetWindow(MessageWindow::Handler handler) : window_(std::move(handler)) {}
 
-    NkWindowHandle Handle() const override { return window_.Handle(); }
-    bool PostTo(NkWindowHandle window, unsigned message, std::uintptr_t wParam,
+    WindowHandle Handle() const override { return window_.Handle(); }
+    bool PostTo(WindowHandle window, unsigned message, std::uintptr_t wParam,
                 std::intptr_t lParam) override {
-        return nkmsg::PostMessage(window, message, wParam, lParam);
+        return nkmsg::PostMessage(ToNativeHandle<NkWindow*>(window), message, wParam, lParam);
     }
-    bool IsWindow(NkWindowHandle window) const override { return nkmsg::IsTarget(window); }
+    bool IsWindow(WindowHandle window) const override {
+        return nkmsg::IsTarget(ToNativeHandle<NkWindow*>(window));
+    }
     bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
         return window_.Post(message, wParam, lParam);
     }

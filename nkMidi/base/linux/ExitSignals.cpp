@@ -1,4 +1,4 @@
-#include "app/linux/ExitSignals.h"
+#include "base/linux/ExitSignals.h"
 
 #include "base/WindowMessages.h"
 
@@ -23,8 +23,8 @@ extern "C" void PostExitCommand(int) {
 
 } // namespace
 
-void RouteExitSignalsTo(NkWindowHandle window) {
-    exitWindow.store(window);
+void RouteExitSignalsTo(WindowHandle window) {
+    exitWindow.store(ToNativeHandle<NkWindow*>(window));
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = PostExitCommand;

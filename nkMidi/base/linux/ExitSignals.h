@@ -2,13 +2,13 @@
 // manager never leaves a device or the single-instance lock behind.
 #pragma once
 
-#include <nkCom.h>
+#include "base/WindowHandle.h"
 
 namespace nkmidi {
 
 // From now on the three signals post the Exit command to window. Null means the program is
 // ending: from then on the signals are absorbed, so that a repeated signal cannot cut the
 // release of the devices and the lock short.
-void RouteExitSignalsTo(NkWindowHandle window);
+void RouteExitSignalsTo(WindowHandle window);
 
 } // namespace nkmidi

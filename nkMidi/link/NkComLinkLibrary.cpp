@@ -1,0 +1,36 @@
+#include "link/NkComLinkLibrary.h"
+
+#include <LibraryVersion.h>
+#include <nkCom.h>
+
+#include <cstring>
+#include <vector>
+
+namespace nkmidi {
+
+void NkComLinkLibrary::Init(WindowHandle window, unsigned message, const std::string& address,
+                            unsigned port) {
+    NKCOM_init(ToNativeHandle<NkWindowHandle>(window), message, address.c_str(), port);
+}
+
+void NkComLinkLibrary::Close() {
+    NKCOM_close();
+}
+
+void NkComLinkLibrary::Send(const std::string& text) {
+    NKCOM_send(text.c_str());
+}
+
+std::string EscapeField(std::string_view text) {
+    // NKCOM_esc reads a zero-terminated text and writes at most four bytes per byte plus one.
+    const std::string source(text);
+    std::vector<char> buffer(4 * source.size() + 1);
+    NKCOM_esc(source.c_str(), buffer.data());
+    return std::string(buffer.data(), std::strlen(buffer.data()));
+}
+
+std::string QueryLinkLibraryVersion() {
+    return nkcom::QueryLibraryVersion();
+}
+
+} // namespace nkmidi

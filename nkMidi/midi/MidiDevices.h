@@ -1,0 +1,24 @@
+// The MIDI input devices as the main window drives them.
+#pragma once
+
+#include "config/Settings.h"
+
+namespace nkmidi {
+
+class MidiDevices {
+public:
+    virtual ~MidiDevices() = default;
+    virtual void EnumerateMidiInputs() = 0;
+    virtual DeviceSlotFlags PresentSlots() const = 0;
+    virtual void ApplyMidiSelection(const DeviceSlotFlags& devices) = 0;
+    // Message 963: empties the slot's queue and forwards each event.
+    virtual void DrainMidiQueue(int slot) = 0;
+    // Message 1046: the driver closed the slot's input.
+    virtual void OnMidiInputClosed(int slot) = 0;
+    virtual void CloseAllMidiInputs() = 0;
+    // The MIDI part of a hot-plug rescan; true when a device came back but could not be
+    // reopened, so that the rescan should be tried again.
+    virtual bool RescanMidiInputs(const DeviceSlotFlags& devices) = 0;
+};
+
+} // namespace nkmidi

@@ -1,0 +1,22 @@
+// The COM port switches as the main window drives them; they take their settings from the
+// main window's live settings and report through it.
+#pragma once
+
+namespace nkmidi {
+
+class ComSwitches {
+public:
+    virtual ~ComSwitches() = default;
+    // Start with valid settings: start when the port is present, else warn with balloon 123.
+    virtual void StartComSwitchesAtStartup() = 0;
+    // After the settings dialog's OK: start (asking on failure) when enabled, else stop.
+    virtual void RestartComSwitchesForSettings() = 0;
+    virtual void StopComSwitches() = 0;
+    virtual void OnComSwitchChange(int line, bool pressed) = 0; // message 1044
+    virtual void OnComPortLost() = 0;                           // message 1045
+    // The COM part of a hot-plug rescan; true when the port came back but could not be
+    // started, so that the rescan should be tried again.
+    virtual bool RescanComSwitches() = 0;
+};
+
+} // namespace nkmidi
