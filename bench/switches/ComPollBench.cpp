@@ -63,7 +63,7 @@ void IdlePolling(benchmark::State& state) {
     const bool watched = state.range(0) != 0;
     host.settings.Com.Cts = host.settings.Com.Dcd = host.settings.Com.Dsr = host.settings.Com.Ri =
         watched;
-    ComSwitchOperations switches(host, ports, prompt);
+    ComSwitchOperations switches(host, ports, prompt, host);
     if (switches.StartComSwitches(window.Handle(), false) != ComStartResult::Started) {
         state.SkipWithError("the pseudo-terminal did not open");
         ::close(master);
@@ -100,10 +100,12 @@ void LineChangeToRemoteMessage(benchmark::State& state) {
     test::RecordingWindow window;
     host.settings.Com = ComSettings{.ComPort = "COM3", .ComDevice = 10, .Cts = true};
     service.present = {3};
-    ComSwitchOperations switches(host, service, prompt);
+    ComSwitchOperations switches(host, service, prompt, host);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComSwitchChange) {
-            switches.OnComSwitchChange(m.wParam, m.lParam);
+            if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
+                switches.OnComSwitchChange(*event);
+            }
         }
     };
     switches.StartComSwitches(window.Handle(), false);

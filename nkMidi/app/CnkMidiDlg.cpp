@@ -7,6 +7,7 @@
 #include "config/NetworkSettingsCheck.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
+#include "switches/SwitchEvent.h"
 
 namespace nkmidi {
 
@@ -95,7 +96,9 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
     case MsgNetworkMessage:
         return 0;
     case MsgComSwitchChange:
-        com_->OnComSwitchChange(static_cast<int>(wParam), lParam != 0);
+        if (const auto event = DecodeSwitchEvent(wParam, lParam)) {
+            com_->OnComSwitchChange(*event);
+        }
         return 0;
     case MsgComPortLost:
         com_->OnComPortLost();
@@ -272,10 +275,8 @@ void CnkMidiDlg::ShowBalloon(int stringId, std::string_view text, BalloonKind ki
     tray_.ShowBalloon(FormatString(LoadString(stringId), {text}), kind);
 }
 
-void CnkMidiDlg::NoteCommandText(const std::string& commandText, std::intptr_t device) {
-    lastCommandText_ = commandText;
-    PostToSettingsDialog(MsgCommandTextChanged, 0, device);
-    SignalActivity();
+void CnkMidiDlg::ShowErrorMessage(std::string_view text) {
+    parts_.MessageBoxes.Show(MessageBoxIcon::Error, text);
 }
 
 void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,

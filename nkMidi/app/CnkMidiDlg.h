@@ -11,7 +11,9 @@
 #include "config/Settings.h"
 #include "link/LinkLibrary.h"
 #include "midi/MidiDevices.h"
+#include "midi/MidiHost.h"
 #include "settings/SettingsDialogRunner.h"
+#include "switches/ComSwitchHost.h"
 #include "switches/ComSwitches.h"
 
 #include <array>
@@ -39,7 +41,13 @@ struct MainWindowParts {
     std::function<void()> RequestRestart;
 };
 
-class CnkMidiDlg : public MainWindowEvents, public TrayOwner, private ProfileSelectionHost {
+// The main window is where every forwarded event goes (MidiHost and ComSwitchHost are both
+// CommandOutputs, implemented once here).
+class CnkMidiDlg : public MainWindowEvents,
+                   public TrayOwner,
+                   public MidiHost,
+                   public ComSwitchHost,
+                   private ProfileSelectionHost {
 public:
     explicit CnkMidiDlg(MainWindowParts parts);
     ~CnkMidiDlg() override;
@@ -57,29 +65,27 @@ public:
     // The window's message handler: private messages, timers and commands.
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-    // Routines the MIDI and COM sides use.
-    void SignalActivity();
-    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind);
-    // Stores the command text, tells an open settings dialog (1028 with lParam) and turns the
-    // tray knob; the caller then sends.
-    void NoteCommandText(const std::string& commandText, std::intptr_t device);
+    // CommandOutput, for the MIDI inputs and the COM switches.
+    Settings& LiveSettings() override { return settings_; }
+    void SetLastCommandText(const std::string& text) override { lastCommandText_ = text; }
     // Posts to the settings dialog only while it is a live window.
-    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
-    void SaveSettings();
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    void SignalActivity() override;
+    void SendToNetwork(const std::string& message) override { parts_.Network.Send(message); }
+    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
+    // MidiHost
+    void ShowErrorMessage(std::string_view text) override;
+    // ComSwitchHost
+    bool SettingsReady() const override { return settingsReady_; }
+    void SaveSettings() override;
 
-    Settings& LiveSettings() { return settings_; }
     IniAccess& Ini() { return parts_.Ini; }
     MessageBoxService& MessageBoxes() { return parts_.MessageBoxes; }
     WindowHandle Handle() const { return target_.Handle(); }
-    void SetLastCommandText(const std::string& text) { lastCommandText_ = text; }
-    // Hands a REMOTE message to the link library.
-    void SendToNetwork(const std::string& message) { parts_.Network.Send(message); }
     const std::string& LastCommandText() const { return lastCommandText_; }
     WindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;
-    // Last reported state of each switch line (CTS, DCD, DSR, RI).
-    std::array<bool, 4> SwitchPressed{};
-    bool SettingsReady() const { return settingsReady_; }
     void SetSettingsReady() { settingsReady_ = true; }
     // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
     void RestartNetworkWithLiveSettings() {

@@ -3,8 +3,8 @@
 namespace nkmidi {
 
 ComSwitchesBinding::ComSwitchesBinding(CnkMidiDlg& hub, SerialPortService& ports,
-                                       ComPortErrorPrompt& prompt, AudioCommandSink audio)
-    : hub_(hub), audio_(std::move(audio)), operations_(*this, ports, prompt) {
+                                       ComPortErrorPrompt& prompt, AudioMute& audio)
+    : hub_(hub), operations_(hub, ports, prompt, audio) {
     operations_.EnumerateComPorts();
 }
 
@@ -18,10 +18,6 @@ void ComSwitchesBinding::StartComSwitchesAtStartup() {
 
 void ComSwitchesBinding::RestartComSwitchesForSettings() {
     operations_.RestartComSwitchesForSettings(hub_.Handle());
-}
-
-void ComSwitchesBinding::OnComSwitchChange(int line, bool pressed) {
-    operations_.OnComSwitchChange(static_cast<std::uintptr_t>(line), pressed ? 1 : 0);
 }
 
 } // namespace nkmidi

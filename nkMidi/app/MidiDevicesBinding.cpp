@@ -1,14 +1,12 @@
 #include "app/MidiDevicesBinding.h"
 
-#include "base/MessageBoxService.h"
 #include "base/WindowMessages.h"
 
 namespace nkmidi {
 
 MidiDevicesBinding::MidiDevicesBinding(CnkMidiDlg& hub, std::unique_ptr<MidiInputService> service,
                                        std::unique_ptr<MessagePoster> poster)
-    : hub_(hub), service_(std::move(service)), poster_(std::move(poster)),
-      slots_(*service_, *poster_, *this) {
+    : service_(std::move(service)), poster_(std::move(poster)), slots_(*service_, *poster_, hub) {
     service_->SetDeviceChangeListener(this);
 }
 
@@ -19,10 +17,6 @@ MidiDevicesBinding::~MidiDevicesBinding() {
 
 void MidiDevicesBinding::OnMidiDevicesChanged() noexcept {
     poster_->Post(WmDeviceChange, DbtDevNodesChanged, 0);
-}
-
-void MidiDevicesBinding::ShowErrorMessage(std::string_view text) {
-    hub_.MessageBoxes().Show(MessageBoxIcon::Error, text);
 }
 
 } // namespace nkmidi

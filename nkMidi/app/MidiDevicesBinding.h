@@ -1,11 +1,9 @@
 // The MIDI input devices of the running program: the platform's MIDI input service, the
-// callbacks' posts to the main window, and the main window as the host of every forwarded
-// event.
+// callbacks' posts to the main window, and the main window as the host of their events.
 #pragma once
 
 #include "app/CnkMidiDlg.h"
 #include "base/MessagePoster.h"
-#include "midi/CommandHost.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiInputService.h"
 #include "midi/MidiInputSlots.h"
@@ -14,7 +12,7 @@
 
 namespace nkmidi {
 
-class MidiDevicesBinding : public MidiDevices, private MidiHost, private MidiDeviceChangeListener {
+class MidiDevicesBinding : public MidiDevices, private MidiDeviceChangeListener {
 public:
     // poster posts to the main window; the service's device changes become the main window's
     // device-change trigger through it.
@@ -37,25 +35,9 @@ public:
     MidiInputSlots& Slots() { return slots_; }
 
 private:
-    // MidiHost
-    Settings& LiveSettings() override { return hub_.LiveSettings(); }
-    const std::string& LastCommandText() const override { return hub_.LastCommandText(); }
-    void SetLastCommandText(const std::string& text) override { hub_.SetLastCommandText(text); }
-    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override {
-        hub_.PostToSettingsDialog(message, wParam, lParam);
-    }
-    void SignalActivity() override { hub_.SignalActivity(); }
-    void SendToNetwork(const std::string& message) override { hub_.SendToNetwork(message); }
-    void ShowErrorMessage(std::string_view text) override;
-    void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
-        hub_.ShowBalloon(stringId, text, kind);
-    }
-
     // Device changes of the service become the main window's device-change trigger.
     void OnMidiDevicesChanged() noexcept override;
 
-    CnkMidiDlg& hub_;
     std::unique_ptr<MidiInputService> service_;
     std::unique_ptr<MessagePoster> poster_;
     MidiInputSlots slots_;

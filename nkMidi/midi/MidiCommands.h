@@ -1,7 +1,7 @@
-// Forwarding of MIDI events and the REMOTE message that every forwarded event is sent in.
+// What a MIDI event becomes on its way to the network.
 #pragma once
 
-#include "midi/CommandHost.h"
+#include "command/CommandOutput.h"
 
 namespace nkmidi {
 
@@ -9,12 +9,7 @@ namespace nkmidi {
 // A real NOTE OFF (0x80 to 0x8F) always passes.
 bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2);
 
-// One MIDI event: the filter, then LastCommandText, MsgCommandTextChanged (wParam 0, lParam the
-// device) to the settings dialog,
-// SignalActivity and SendRemoteMessage.
-void SendMidiEvent(CommandHost& host, int device, int status, int data1, int data2);
-
-// Wraps LastCommandText in the REMOTE message of the current sender and addressee and sends it.
-void SendRemoteMessage(CommandHost& host);
+// One MIDI event: the filter, then its command text forwarded.
+void SendMidiEvent(CommandOutput& output, int device, int status, int data1, int data2);
 
 } // namespace nkmidi

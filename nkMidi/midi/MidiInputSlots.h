@@ -5,9 +5,9 @@
 
 #include "base/MessagePoster.h"
 #include "config/Settings.h"
-#include "midi/CommandHost.h"
 #include "midi/MidiDeviceNames.h"
 #include "midi/MidiDevices.h"
+#include "midi/MidiHost.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputService.h"
 

@@ -1,6 +1,7 @@
 #include "switches/ComSwitchMonitor.h"
 
 #include "base/WindowMessages.h"
+#include "switches/SwitchEvent.h"
 
 namespace nkmidi {
 
@@ -27,8 +28,9 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
                     }
                     const std::uint32_t state = (*status & kComLineMask[line]) != 0 ? 1 : 0;
                     if (state != lastReported[line]) {
-                        PostComMessage(monitor.Window, MsgComSwitchChange,
-                                       static_cast<std::uintptr_t>(line), state);
+                        const SwitchEvent event{line, state != 0};
+                        PostComMessage(monitor.Window, MsgComSwitchChange, SwitchEventWParam(event),
+                                       SwitchEventLParam(event));
                         lastReported[line] = state;
                     }
                 }

@@ -14,9 +14,9 @@ std::array<std::int32_t, kComLineCount> EnabledLines(const ComSettings& com) {
 } // namespace
 
 ComSwitchOperations::ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports,
-                                         ComPortErrorPrompt& prompt, ComSleeper& openRetryWait,
-                                         ComSleeper& pollWait)
-    : host_(host), ports_(ports), prompt_(prompt), openRetryWait_(openRetryWait),
+                                         ComPortErrorPrompt& prompt, AudioMute& audio,
+                                         ComSleeper& openRetryWait, ComSleeper& pollWait)
+    : host_(host), ports_(ports), prompt_(prompt), audio_(audio), openRetryWait_(openRetryWait),
       pollWait_(pollWait) {}
 
 ComSwitchOperations::~ComSwitchOperations() {

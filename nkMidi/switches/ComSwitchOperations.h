@@ -3,6 +3,7 @@
 // runs on the main window's thread; only ComPollThread runs on a thread of its own.
 #pragma once
 
+#include "switches/AudioMute.h"
 #include "switches/ComLines.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComPortNames.h"
@@ -10,7 +11,9 @@
 #include "switches/ComSwitchHost.h"
 #include "switches/ComSwitchMonitor.h"
 #include "switches/SerialPortService.h"
+#include "switches/SwitchEvent.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -22,7 +25,7 @@ inline constexpr std::chrono::milliseconds kComOpenRetryWait{100};
 class ComSwitchOperations {
 public:
     ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
-                        ComSleeper& openRetryWait = SystemSleeper(),
+                        AudioMute& audio, ComSleeper& openRetryWait = SystemSleeper(),
                         ComSleeper& pollWait = SystemSleeper());
     // Stops the monitor.
     ~ComSwitchOperations();
@@ -45,11 +48,12 @@ public:
     // Stops and joins the thread, closes the port, deletes the monitor. Sends nothing.
     void StopComSwitches();
 
-    // Handler of message 1044 (line, state) and of message 1045; both give 0.
-    std::intptr_t OnComSwitchChange(std::uintptr_t line, std::intptr_t state);
-    std::intptr_t OnComPortLost();
+    // Handlers of message 1044 (a switch event) and of message 1045; both act only while a
+    // monitor exists.
+    void OnComSwitchChange(SwitchEvent event);
+    void OnComPortLost();
     // One switch change as a command, with its side effects and the audio mute.
-    void SendSwitchEvent(int line, bool pressed);
+    void SendSwitchEvent(SwitchEvent event);
     // Stops the monitor, releases the pressed lines in line order and shows balloon 124.
     void HandleComPortLoss();
 
@@ -65,6 +69,8 @@ public:
     bool RescanComSwitches(ComWindow window);
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
+    // The last reported state of the line; stopping the switches leaves it alone.
+    bool SwitchPressed(int line) const { return pressed_.at(static_cast<std::size_t>(line)); }
     // True while StartComSwitches waits for the user's choice in the error dialog.
     bool IsAskingUser() const { return askingUser_ > 0; }
 
@@ -72,6 +78,7 @@ private:
     ComSwitchHost& host_;
     SerialPortService& ports_;
     ComPortErrorPrompt& prompt_;
+    AudioMute& audio_;
     ComSleeper& openRetryWait_;
     ComSleeper& pollWait_;
     ComPortList portList_;
@@ -80,6 +87,7 @@ private:
     // user can tell whether the monitor it made is still the program's.
     std::uint64_t monitorGeneration_ = 0;
     int askingUser_ = 0;
+    std::array<bool, kComLineCount> pressed_{};
 };
 
 } // namespace nkmidi

@@ -2,6 +2,8 @@
 // main window's live settings and report through it.
 #pragma once
 
+#include "switches/SwitchEvent.h"
+
 namespace nkmidi {
 
 class ComSwitches {
@@ -12,8 +14,8 @@ public:
     // After the settings dialog's OK: start (asking on failure) when enabled, else stop.
     virtual void RestartComSwitchesForSettings() = 0;
     virtual void StopComSwitches() = 0;
-    virtual void OnComSwitchChange(int line, bool pressed) = 0; // message 1044
-    virtual void OnComPortLost() = 0;                           // message 1045
+    virtual void OnComSwitchChange(SwitchEvent event) = 0; // message 1044
+    virtual void OnComPortLost() = 0;                      // message 1045
     // The COM part of a hot-plug rescan; true when the port came back but could not be
     // started, so that the rescan should be tried again.
     virtual bool RescanComSwitches() = 0;

@@ -2,6 +2,7 @@
 
 #include "base/WindowMessages.h"
 #include "command/CommandComposer.h"
+#include "command/ForwardCommand.h"
 #include "res/Strings.h"
 
 namespace nkmidi {
@@ -16,41 +17,36 @@ bool MuteFlag(const ComSettings& com, int line) {
 
 } // namespace
 
-std::intptr_t ComSwitchOperations::OnComSwitchChange(std::uintptr_t line, std::intptr_t state) {
-    if (monitor_ && line < static_cast<std::uintptr_t>(kComLineCount)) {
-        SendSwitchEvent(static_cast<int>(line), state != 0);
+void ComSwitchOperations::OnComSwitchChange(SwitchEvent event) {
+    if (monitor_ && event.Line >= 0 && event.Line < kComLineCount) {
+        SendSwitchEvent(event);
     }
-    return 0;
 }
 
-std::intptr_t ComSwitchOperations::OnComPortLost() {
+void ComSwitchOperations::OnComPortLost() {
     if (monitor_ && monitor_->PortLost.load() == 1) {
         HandleComPortLoss();
     }
-    return 0;
 }
 
-void ComSwitchOperations::SendSwitchEvent(int line, bool pressed) {
-    host_.SetSwitchPressed(line, pressed);
+void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
+    pressed_.at(static_cast<std::size_t>(event.Line)) = event.Pressed;
 
     const Settings& settings = host_.LiveSettings();
     const int device = settings.Com.ComDevice;
-    const std::string commandText = ComposeCommandText(
-        settings.TextCmd, device, kSwitchCommandStatus, line, pressed ? kSwitchPressedValue : 0);
-    host_.SetLastCommandText(commandText);
-    host_.PostToSettingsDialog(MsgCommandTextChanged, 0, device);
-    host_.PostToSettingsDialog(MsgSwitchLamp, static_cast<std::uintptr_t>(line), pressed ? 1 : 0);
-    host_.SignalActivity();
-    host_.SendToNetwork(
-        ComposeRemoteMessage(settings.ApplicationId, settings.Destination, commandText));
+    ForwardCommand(host_,
+                   ComposeCommandText(settings.TextCmd, device, kSwitchCommandStatus, event.Line,
+                                      event.Pressed ? kSwitchPressedValue : 0),
+                   device);
+    host_.PostToSettingsDialog(MsgSwitchLamp, SwitchEventWParam(event), SwitchEventLParam(event));
 
     // Down and up each clear a mute, so the audio is muted after a press and not after a
     // release, whatever its state was before.
-    if (MuteFlag(settings.Com, line)) {
-        host_.SendAudioCommand(AudioCommand::VolumeDown);
-        host_.SendAudioCommand(AudioCommand::VolumeUp);
-        if (pressed) {
-            host_.SendAudioCommand(AudioCommand::VolumeMute);
+    if (MuteFlag(settings.Com, event.Line)) {
+        audio_.Execute(AudioCommand::VolumeDown);
+        audio_.Execute(AudioCommand::VolumeUp);
+        if (event.Pressed) {
+            audio_.Execute(AudioCommand::VolumeMute);
         }
     }
 }
@@ -59,8 +55,8 @@ void ComSwitchOperations::HandleComPortLoss() {
     const std::string portName = host_.LiveSettings().Com.ComPort;
     StopComSwitches();
     for (int line = 0; line < kComLineCount; ++line) {
-        if (host_.SwitchPressed(line)) {
-            SendSwitchEvent(line, false);
+        if (pressed_.at(static_cast<std::size_t>(line))) {
+            SendSwitchEvent({line, false});
         }
     }
     host_.ShowBalloon(IdsComPortLost, portName, BalloonKind::Warning);

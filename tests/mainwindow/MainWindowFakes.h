@@ -127,8 +127,8 @@ public:
     void StartComSwitchesAtStartup() override { calls.push_back("start at startup"); }
     void RestartComSwitchesForSettings() override { calls.push_back("restart for settings"); }
     void StopComSwitches() override { calls.push_back("stop"); }
-    void OnComSwitchChange(int line, bool pressed) override {
-        calls.push_back("switch " + std::to_string(line) + (pressed ? " on" : " off"));
+    void OnComSwitchChange(SwitchEvent event) override {
+        calls.push_back("switch " + std::to_string(event.Line) + (event.Pressed ? " on" : " off"));
     }
     void OnComPortLost() override { calls.push_back("lost"); }
     bool rescanFails = false;

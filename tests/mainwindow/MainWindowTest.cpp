@@ -1,6 +1,8 @@
 #include "ConfigFakes.h"
 #include "MainWindowFixture.h"
 
+#include "command/ForwardCommand.h"
+
 namespace nkmidi {
 namespace {
 
@@ -199,15 +201,16 @@ TEST_F(MainWindowTest, PrivateMessagesReachTheirHandlers) {
 TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     WriteValidSettings();
     Run([this] {
-        hub->NoteCommandText("AUXMIDI/1/144/60/100", 1);
+        CommandOutput& output = static_cast<MidiHost&>(*hub);
+        ForwardCommand(output, "AUXMIDI/1/144/60/100", 1);
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100");
         EXPECT_TRUE(target.posted.empty());
         const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
         hub->SettingsDialogWindow = dialogWindow;
-        hub->NoteCommandText("AUXMIDI/10/144/2/127", 10);
+        ForwardCommand(output, "AUXMIDI/10/144/2/127", 10);
         EXPECT_TRUE(target.posted.empty()); // not a live window
         target.liveWindows.push_back(dialogWindow);
-        hub->NoteCommandText("AUXMIDI/10/144/2/0", 10);
+        ForwardCommand(output, "AUXMIDI/10/144/2/0", 10);
         ASSERT_EQ(target.posted.size(), 1u);
         EXPECT_EQ(target.posted[0].message, MsgCommandTextChanged);
         EXPECT_EQ(target.posted[0].lParam, 10);

@@ -1,5 +1,6 @@
 #include "midi/MidiCommands.h"
 #include "MidiTestHost.h"
+#include "command/ForwardCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,12 @@ TEST(SendMidiEvent, SideEffectsInTheirOrder) {
                         }));
 }
 
-TEST(SendRemoteMessage, WrapsLastCommandTextWithEscapedSenderAndAddressee) {
+TEST(ForwardCommand, WrapsTheTextWithEscapedSenderAndAddressee) {
     TestHost host;
     host.Live.ApplicationId = "Desk \"A\"";
     host.Live.Destination = "";
-    host.LastCommand = "AUXMIDI/10/144/2/0";
-    SendRemoteMessage(host);
+    ForwardCommand(host, "AUXMIDI/10/144/2/0", 10);
+    EXPECT_EQ(host.LastCommand, "AUXMIDI/10/144/2/0");
     EXPECT_EQ(host.Sent,
               std::vector<std::string>{"REMOTE: \"Desk \\\"A\\\"\" \"\" \"AUXMIDI/10/144/2/0\" 1"});
 }

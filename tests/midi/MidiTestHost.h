@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/MessagePoster.h"
-#include "midi/CommandHost.h"
+#include "midi/MidiHost.h"
 
 #include <functional>
 #include <mutex>
@@ -58,7 +58,6 @@ public:
     std::function<void()> DuringSend;
 
     Settings& LiveSettings() override { return Live; }
-    const std::string& LastCommandText() const override { return LastCommand; }
     void SetLastCommandText(const std::string& text) override {
         Log.push_back("text " + text);
         LastCommand = text;

@@ -173,7 +173,7 @@ TEST(ComPortPresenceTest, ExactNameAmongTheListedPorts) {
         test::FakePrompt prompt;
         host.settings.Com.ComPort = c.comPort;
         service.present = c.present;
-        ComSwitchOperations switches(host, service, prompt);
+        ComSwitchOperations switches(host, service, prompt, host);
         EXPECT_EQ(switches.IsComPortPresent(), c.expected) << c.comPort;
     }
 }

@@ -33,7 +33,7 @@ protected:
     FakePrompt prompt;
     RecordingSleeper retryWaits;
     RecordingSleeper pollWaits;
-    ComSwitchOperations switches{host, service, prompt, retryWaits, pollWaits};
+    ComSwitchOperations switches{host, service, prompt, host, retryWaits, pollWaits};
 };
 
 TEST_F(ComSwitchStart, EmptyPortStartsNothing) {

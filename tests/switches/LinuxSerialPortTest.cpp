@@ -271,7 +271,6 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
     host.settings.Com.ComPort = "COM7";
     host.settings.Com.ComDevice = 10;
     host.settings.Com.Cts = true;
-    host.pressed[0] = true; // held before the port went
 
     // The first read happens before the first wait; hold the thread there until the other
     // side has gone, so the later reads see the hung-up terminal.
@@ -284,7 +283,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
         }
     } gate;
     test::RecordingSleeper retryWaits;
-    ComSwitchOperations switches(host, ports, prompt, retryWaits, gate);
+    ComSwitchOperations switches(host, ports, prompt, host, retryWaits, gate);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComPortLost) {
             switches.OnComPortLost();
@@ -293,6 +292,8 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
 
     EXPECT_TRUE(switches.IsComPortPresent());
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    switches.SendSwitchEvent({ComLineCts, true}); // held before the port went
+    host.log.clear();
     CloseMaster();
     gate.open.set_value();
     ASSERT_TRUE(test::DispatchUntil([&] { return !host.Entries("balloon").empty(); }));

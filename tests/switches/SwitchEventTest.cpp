@@ -34,11 +34,11 @@ protected:
         const std::string text =
             "AUXMIDI/10/144/" + std::to_string(line) + (pressed ? "/127" : "/0");
         return {"text " + text, "post " + std::to_string(MsgCommandTextChanged) + " 0 10",
-                "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
-                    (pressed ? " 1" : " 0"),
                 "activity",
                 "send " + ComposeRemoteMessage(host.settings.ApplicationId,
-                                               host.settings.Destination, text)};
+                                               host.settings.Destination, text),
+                "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
+                    (pressed ? " 1" : " 0")};
     }
     static void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
         to.insert(to.end(), more.begin(), more.end());
@@ -49,18 +49,18 @@ protected:
     FakeSerialService service;
     FakePrompt prompt;
     test::RecordingSleeper waits;
-    ComSwitchOperations switches{host, service, prompt, waits, SystemSleeper()};
+    ComSwitchOperations switches{host, service, prompt, host, waits, SystemSleeper()};
 };
 
 TEST_F(SwitchEvents, PressAndReleaseOfALine) {
     host.settings.FilterNoteOff = true; // never applies to switches
-    switches.SendSwitchEvent(ComLineDsr, true);
-    switches.SendSwitchEvent(ComLineDsr, false);
+    switches.SendSwitchEvent({ComLineDsr, true});
+    switches.SendSwitchEvent({ComLineDsr, false});
     auto expected = EventLog(2, true);
     Append(expected, EventLog(2, false));
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(host.lastCommandText, "AUXMIDI/10/144/2/0");
-    EXPECT_FALSE(host.pressed[2]);
+    EXPECT_FALSE(switches.SwitchPressed(2));
 }
 
 TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
@@ -68,7 +68,7 @@ TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
     host.settings.Com.ComDevice = 255;
     host.settings.ApplicationId = "Pedal Board";
     host.settings.Destination = "RUN1";
-    switches.SendSwitchEvent(ComLineRi, true);
+    switches.SendSwitchEvent({ComLineRi, true});
     EXPECT_EQ(host.lastCommandText, "AUXMIDI/255/144/3/127");
     EXPECT_EQ(host.Entries("send"),
               std::vector<std::string>{
@@ -77,9 +77,9 @@ TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
 
 TEST_F(SwitchEvents, MuteLineSendsDownUpMuteOnPressAndDownUpOnRelease) {
     host.settings.Com.CtsMute = true;
-    switches.SendSwitchEvent(ComLineCts, true);
-    switches.SendSwitchEvent(ComLineCts, false);
-    switches.SendSwitchEvent(ComLineDcd, true); // not marked
+    switches.SendSwitchEvent({ComLineCts, true});
+    switches.SendSwitchEvent({ComLineCts, false});
+    switches.SendSwitchEvent({ComLineDcd, true}); // not marked
     auto expected = EventLog(0, true);
     Append(expected, {"audio down", "audio up", "audio mute"});
     Append(expected, EventLog(0, false));
@@ -99,20 +99,34 @@ TEST_F(SwitchEvents, MuteFlagsFollowTheLineIndex) {
         host.settings.Com.*flag = true;
         for (int other = 0; other < kComLineCount; ++other) {
             host.log.clear();
-            switches.SendSwitchEvent(other, true);
+            switches.SendSwitchEvent({other, true});
             EXPECT_EQ(host.Entries("audio").size(), other == line ? 3u : 0u) << line << other;
         }
     }
 }
 
+// Message 1044 carries the line in wParam and the state in lParam; a line that does not exist
+// is no event.
+TEST(SwitchEventMessage, DecodesTheFourLinesOnly) {
+    for (int line = 0; line < kComLineCount; ++line) {
+        for (const bool pressed : {false, true}) {
+            const SwitchEvent event{line, pressed};
+            EXPECT_EQ(DecodeSwitchEvent(SwitchEventWParam(event), SwitchEventLParam(event)), event);
+        }
+    }
+    EXPECT_EQ(DecodeSwitchEvent(0, 5), (SwitchEvent{0, true}));
+    EXPECT_EQ(DecodeSwitchEvent(4, 1), std::nullopt);
+    EXPECT_EQ(DecodeSwitchEvent(static_cast<std::uintptr_t>(-1), 1), std::nullopt);
+}
+
 TEST_F(SwitchEvents, HandlersActOnlyWhileAMonitorExists) {
-    EXPECT_EQ(switches.OnComSwitchChange(0, 1), 0);
-    EXPECT_EQ(switches.OnComPortLost(), 0);
+    switches.OnComSwitchChange({0, true});
+    switches.OnComPortLost();
     EXPECT_TRUE(host.log.empty());
 
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
-    switches.OnComSwitchChange(1, 1);
-    switches.OnComSwitchChange(4, 1); // no such line
+    switches.OnComSwitchChange({1, true});
+    switches.OnComSwitchChange({4, true}); // no such line
     EXPECT_EQ(host.Entries("text"), std::vector<std::string>{"text AUXMIDI/10/144/1/127"});
 
     host.log.clear();
@@ -128,13 +142,16 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComSwitchChange) {
-            switches.OnComSwitchChange(m.wParam, m.lParam);
+            if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
+                switches.OnComSwitchChange(*event);
+            }
         } else if (m.message == MsgComPortLost) {
             switches.OnComPortLost();
         }
     };
     service.lines->Set(kModemCtsOn | kModemDsrOn);
-    ASSERT_TRUE(test::DispatchUntil([&] { return host.pressed[0] && host.pressed[2]; }));
+    ASSERT_TRUE(test::DispatchUntil(
+        [&] { return switches.SwitchPressed(0) && switches.SwitchPressed(2); }));
 
     host.log.clear();
     service.lines->Unplug();
@@ -157,10 +174,10 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
 
 TEST_F(SwitchEvents, RescanLosesAPortWithoutLinesAndAStopSendsNoRelease) {
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
-    switches.SendSwitchEvent(ComLineRi, true);
+    switches.SendSwitchEvent({ComLineRi, true});
     switches.StopComSwitches();
     ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
-    EXPECT_TRUE(host.pressed[3]); // the stop left it held
+    EXPECT_TRUE(switches.SwitchPressed(3)); // the stop left it held
 
     host.log.clear();
     service.present = {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/WindowHandle.h"
+#include "switches/AudioMute.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComSleeper.h"
 #include "switches/ComSwitchHost.h"
@@ -151,20 +152,18 @@ public:
     }
 };
 
-// The main window's side of the switches, as an ordered log of side effects.
-class FakeHost final : public ComSwitchHost {
+// The main window's side of the switches and the system audio, as one ordered log of side
+// effects.
+class FakeHost final : public ComSwitchHost, public AudioMute {
 public:
     Settings settings;
     bool ready = true;
-    std::array<bool, 4> pressed{};
     std::string lastCommandText;
     std::vector<std::string> log;
 
     Settings& LiveSettings() override { return settings; }
     bool SettingsReady() const override { return ready; }
     void SaveSettings() override { log.push_back("save"); }
-    bool SwitchPressed(int line) const override { return pressed[line]; }
-    void SetSwitchPressed(int line, bool state) override { pressed[line] = state; }
     void SetLastCommandText(const std::string& text) override {
         lastCommandText = text;
         log.push_back("text " + text);
@@ -176,9 +175,10 @@ public:
     }
     void SignalActivity() override { log.push_back("activity"); }
     void SendToNetwork(const std::string& message) override { log.push_back("send " + message); }
-    void SendAudioCommand(AudioCommand command) override {
+    bool Execute(AudioCommand command) override {
         static const char* const names[] = {"down", "up", "mute"};
         log.push_back(std::string("audio ") + names[static_cast<int>(command)]);
+        return true;
     }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
         log.push_back("balloon " + std::to_string(stringId) + " " + std::string(text) +

@@ -64,9 +64,7 @@ std::string LinuxComServices::OpenFailureHint() const {
 
 LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
                                    DeviceNodeFolders folders)
-    : LinuxComServices(hub, headless, calls),
-      ComSwitchesBinding(hub, ports_, *prompt_,
-                         [this](AudioCommand command) { mute_.Execute(command); }),
+    : LinuxComServices(hub, headless, calls), ComSwitchesBinding(hub, ports_, *prompt_, mute_),
       nodeWatcher_(Pins(), PostDeviceChangeTo(hub.Handle()), std::move(folders)) {}
 
 } // namespace nkmidi

@@ -25,9 +25,8 @@ protected:
 class WinComSwitches : private WinComServices, public ComSwitchesBinding {
 public:
     WinComSwitches(CnkMidiDlg& hub, std::unique_ptr<ComPortErrorPrompt> prompt)
-        : WinComServices(hub, std::move(prompt)),
-          ComSwitchesBinding(hub, ports_, *prompt_,
-                             [this](AudioCommand command) { mute_.Execute(command); }) {}
+        : WinComServices(hub, std::move(prompt)), ComSwitchesBinding(hub, ports_, *prompt_, mute_) {
+    }
 };
 
 } // namespace nkmidi

@@ -9,7 +9,7 @@
 // connection's included, ends after the time limit.
 #pragma once
 
-#include "switches/ComSwitchHost.h"
+#include "switches/AudioMute.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,7 +22,7 @@
 
 namespace nkmidi {
 
-class PulseAudioMute {
+class PulseAudioMute final : public AudioMute {
 public:
     // Called on the commands' thread after each command, with whether the server did it.
     using Completion = std::function<void(AudioCommand command, bool applied)>;
@@ -31,13 +31,13 @@ public:
     // broke; no server is started when none runs.
     explicit PulseAudioMute(Completion completion = {});
     // Ends the wait under way at once; commands still waiting are dropped.
-    ~PulseAudioMute();
+    ~PulseAudioMute() override;
     PulseAudioMute(const PulseAudioMute&) = delete;
     PulseAudioMute& operator=(const PulseAudioMute&) = delete;
 
     // Queues the command for the default sink and returns at once. False when it was dropped
     // because kQueueLimit commands already wait (a server that stopped answering).
-    bool Execute(AudioCommand command);
+    bool Execute(AudioCommand command) override;
 
     static constexpr std::chrono::milliseconds kTimeLimit{2000};
     static constexpr std::size_t kQueueLimit = 64;

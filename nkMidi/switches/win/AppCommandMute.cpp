@@ -14,9 +14,12 @@ LPARAM AppCommandParameter(AudioCommand command) {
     return 0;
 }
 
-void AppCommandMute::Execute(AudioCommand command) const {
+bool AppCommandMute::Execute(AudioCommand command) {
+    // The result of WM_APPCOMMAND says only whether a window handled it; the system's default
+    // processing gives no answer of its own.
     SendMessageA(window_, WM_APPCOMMAND, reinterpret_cast<WPARAM>(window_),
                  AppCommandParameter(command));
+    return true;
 }
 
 } // namespace nkmidi

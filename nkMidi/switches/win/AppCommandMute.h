@@ -3,7 +3,7 @@
 // system, which steps or mutes the master volume.
 #pragma once
 
-#include "switches/ComSwitchHost.h"
+#include "switches/AudioMute.h"
 
 #include <windows.h>
 
@@ -12,10 +12,10 @@ namespace nkmidi {
 // lParam of WM_APPCOMMAND: the command in the high word; no device bits, no key states.
 LPARAM AppCommandParameter(AudioCommand command);
 
-class AppCommandMute {
+class AppCommandMute final : public AudioMute {
 public:
     explicit AppCommandMute(HWND window) : window_(window) {}
-    void Execute(AudioCommand command) const;
+    bool Execute(AudioCommand command) override;
 
 private:
     HWND window_;
