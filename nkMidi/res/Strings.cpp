@@ -1,5 +1,6 @@
 #include "res/Strings.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -7,41 +8,46 @@ namespace nkmidi {
 
 namespace {
 
-// The usage text takes the default configuration folder for its "%s": the folder in which a
-// name given with -a without a "/" (on Windows without a backslash) is taken.
-constexpr std::string_view kLinuxUsage =
-    "Usage: nkMidi [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
-    "\n"
-    "-a, --alternate-appdata Folder\n"
-    "      Configuration folder (the ini file is in its cfg subfolder).\n"
-    "      A name without / is taken in %s.\n"
-    "-i, --alternate-ini IniFile\n"
-    "      Name of the ini file. A name without / is taken in the cfg folder.\n"
-    "-m, --multi-instance\n"
-    "      Allow several instances of nkMidi.\n"
-    "-p, --profile Profile\n"
-    "      Use this profile at startup.\n"
-    "-h, --help\n"
-    "      Show this help.\n"
-    "\n"
-    "Use quotes for names with spaces, e.g. -a \"My settings\".";
+// Joins string literals at compile time into one text (without their terminating NULs).
+template <std::size_t... Sizes> constexpr auto JoinLiterals(const char (&... parts)[Sizes]) {
+    std::array<char, (Sizes + ...) - sizeof...(Sizes)> joined{};
+    auto out = joined.begin();
+    ((out = std::copy_n(parts, Sizes - 1, out)), ...);
+    return joined;
+}
 
-constexpr std::string_view kWindowsUsage =
-    "Usage: nkMidi.exe [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
-    "\n"
-    "-a, --alternate-appdata Folder\n"
-    "      Configuration folder (the ini file is in its cfg subfolder).\n"
-    "      A name without \\ is taken in %s.\n"
-    "-i, --alternate-ini IniFile\n"
-    "      Name of the ini file. A name without \\ is taken in the cfg folder.\n"
-    "-m, --multi-instance\n"
-    "      Allow several instances of nkMidi.\n"
-    "-p, --profile Profile\n"
-    "      Use this profile at startup.\n"
-    "-h, --help\n"
-    "      Show this help.\n"
-    "\n"
-    "Use quotes for names with spaces, e.g. -a \"My settings\".";
+// The usage text of a platform: its program file and the separator a folder name contains when
+// it is a path. The text takes the default configuration folder for its "%s": the folder in
+// which a name given with -a without that separator is taken.
+template <std::size_t ProgramSize, std::size_t SeparatorSize>
+constexpr auto UsageText(const char (&program)[ProgramSize],
+                         const char (&separator)[SeparatorSize]) {
+    return JoinLiterals("Usage: ", program,
+                        " [-a Folder] [-i IniFile] [-m] [-p Profile]\n"
+                        "\n"
+                        "-a, --alternate-appdata Folder\n"
+                        "      Configuration folder (the ini file is in its cfg subfolder).\n"
+                        "      A name without ",
+                        separator,
+                        " is taken in %s.\n"
+                        "-i, --alternate-ini IniFile\n"
+                        "      Name of the ini file. A name without ",
+                        separator,
+                        " is taken in the cfg folder.\n"
+                        "-m, --multi-instance\n"
+                        "      Allow several instances of nkMidi.\n"
+                        "-p, --profile Profile\n"
+                        "      Use this profile at startup.\n"
+                        "-h, --help\n"
+                        "      Show this help.\n"
+                        "\n"
+                        "Use quotes for names with spaces, e.g. -a \"My settings\".");
+}
+
+constexpr auto kLinuxUsageText = UsageText("nkMidi", "/");
+constexpr auto kWindowsUsageText = UsageText("nkMidi.exe", "\\");
+constexpr std::string_view kLinuxUsage{kLinuxUsageText.data(), kLinuxUsageText.size()};
+constexpr std::string_view kWindowsUsage{kWindowsUsageText.data(), kWindowsUsageText.size()};
 
 constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
     {IdsInvalidIpAddress, "Invalid IP address!"},
