@@ -7,6 +7,7 @@
 
 #include "base/WindowMessages.h"
 #include "res/ControlIds.h"
+#include "settings/SettingsDialogRun.h"
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,36 @@ TEST_F(ProfileButtonsTest, ShiftClickRenamesOrDeletes) {
     EXPECT_EQ(ini.Text().find("Profile3"), std::string::npos);
     EXPECT_EQ(C(1503).text, "Profile 3");
     EXPECT_FALSE(C(1503).enabled);
+}
+
+// A runner's modal run: the logic opens with the values it is given, and only OK gives its
+// choices back (Cancel, the close request and a dialog that could not be made leave them).
+TEST_F(SettingsDialogTest, ModalRunOpensWithTheValuesAndOnlyOkGivesTheChoicesBack) {
+    struct Case {
+        int endedBy;
+        bool ok;
+        std::int32_t port;
+    };
+    for (const Case c :
+         {Case{IdcOk, true, 9000}, Case{IdcCancel, false, 9871}, Case{-1, false, 9871}}) {
+        SettingsDialogValues values;
+        values.Values.Port = 9871;
+        values.VersionLine = "nkMidi 1.3.0 - nkCom 2.0.8.0";
+        values.ValidateOnOpen = true;
+        dialog.Values = Settings{};
+        dialog.StatusText.clear();
+        dialog.ValidateOnOpen = false;
+        const bool ok = RunSettingsDialog(dialog, values, [&] {
+            EXPECT_EQ(dialog.Values.Port, 9871);
+            EXPECT_EQ(dialog.StatusText, "nkMidi 1.3.0 - nkCom 2.0.8.0");
+            EXPECT_TRUE(dialog.ValidateOnOpen);
+            dialog.Values.Port = 9000;
+            return c.endedBy;
+        });
+        EXPECT_EQ(ok, c.ok) << c.endedBy;
+        EXPECT_EQ(values.Values.Port, c.port) << c.endedBy;
+        EXPECT_EQ(values.VersionLine, "nkMidi 1.3.0 - nkCom 2.0.8.0");
+    }
 }
 
 } // namespace

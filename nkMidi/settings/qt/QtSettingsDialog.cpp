@@ -1,9 +1,9 @@
 #include "settings/qt/QtSettingsDialog.h"
 
-#include "config/BroadcastAddress.h"
 #include "qt/CLed.h"
 #include "qt/DialogUnits.h"
 #include "res/ControlIds.h"
+#include "settings/SettingsDialogRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -335,28 +335,18 @@ bool QtSettingsDialog::IsShiftHeld() const {
 QtSettingsDialogRunner::QtSettingsDialogRunner(SettingsDialogHost& host,
                                                MidiDeviceSlotSource& devices, ComPortSource& ports,
                                                IniAccess& ini, MessageBoxService& messageBoxes)
-    : prompt_(messageBoxes), parts_{host,
-                                    devices,
-                                    ports,
-                                    ini,
-                                    messageBoxes,
-                                    prompt_,
-                                    [] { return DetectBroadcastAddress(); }} {}
+    : prompt_(messageBoxes),
+      parts_(ProgramSettingsDialogParts(host, devices, ports, ini, messageBoxes, prompt_)) {}
 
 bool QtSettingsDialogRunner::RunModal(SettingsDialogValues& values) {
     QtSettingsDialog dialog(nullptr, parts_);
-    dialog.Logic().Values = values.Values;
-    dialog.Logic().StatusText = values.VersionLine;
-    dialog.Logic().ValidateOnOpen = values.ValidateOnOpen;
-    dialog.Prepare();
-    open_ = &dialog;
-    const int result = dialog.exec();
-    open_ = nullptr;
-    if (result != IdcOk) {
-        return false;
-    }
-    values.Values = dialog.Logic().Values;
-    return true;
+    return RunSettingsDialog(dialog.Logic(), values, [&] {
+        dialog.Prepare();
+        open_ = &dialog;
+        const int result = dialog.exec();
+        open_ = nullptr;
+        return result;
+    });
 }
 
 void QtSettingsDialogRunner::BringToForeground() {

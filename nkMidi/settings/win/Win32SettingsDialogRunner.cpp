@@ -1,7 +1,6 @@
 #include "settings/win/Win32SettingsDialogRunner.h"
 
-#include "config/BroadcastAddress.h"
-#include "res/ControlIds.h"
+#include "settings/SettingsDialogRun.h"
 
 namespace nkmidi {
 
@@ -9,27 +8,17 @@ Win32SettingsDialogRunner::Win32SettingsDialogRunner(HWND owner, SettingsDialogH
                                                      MidiDeviceSlotSource& devices,
                                                      ComPortSource& ports, IniAccess& ini,
                                                      MessageBoxService& messageBoxes)
-    : owner_(owner), prompt_(messageBoxes), parts_{host,
-                                                   devices,
-                                                   ports,
-                                                   ini,
-                                                   messageBoxes,
-                                                   prompt_,
-                                                   [] { return DetectBroadcastAddress(); }} {}
+    : owner_(owner), prompt_(messageBoxes),
+      parts_(ProgramSettingsDialogParts(host, devices, ports, ini, messageBoxes, prompt_)) {}
 
 bool Win32SettingsDialogRunner::RunModal(SettingsDialogValues& values) {
     Win32SettingsDialog dialog(parts_);
-    dialog.Logic().Values = values.Values;
-    dialog.Logic().StatusText = values.VersionLine;
-    dialog.Logic().ValidateOnOpen = values.ValidateOnOpen;
-    open_ = &dialog;
-    const INT_PTR result = dialog.RunModal(owner_);
-    open_ = nullptr;
-    if (result != IdcOk) {
-        return false;
-    }
-    values.Values = dialog.Logic().Values;
-    return true;
+    return RunSettingsDialog(dialog.Logic(), values, [&] {
+        open_ = &dialog;
+        const INT_PTR result = dialog.RunModal(owner_);
+        open_ = nullptr;
+        return static_cast<int>(result);
+    });
 }
 
 void Win32SettingsDialogRunner::BringToForeground() {
