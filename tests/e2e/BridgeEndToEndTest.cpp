@@ -65,19 +65,20 @@ template <typename Condition> bool WaitUntil(Condition condition) {
     return false;
 }
 
-class BridgeEndToEndTest : public test::JackServerSuite {
+class BridgeEndToEndTest : public test::JackControllerSuite {
 protected:
+    BridgeEndToEndTest() : JackControllerSuite("e2e") {}
+
     void SetUp() override {
-        JackServerSuite::SetUp();
+        JackControllerSuite::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(controller_.IsConnected());
         ASSERT_NE(port_, 0u);
         ASSERT_TRUE(listener_.IsListening());
         // Two controller ports: the devices 0 and 1 of the bridge, in the order of their names.
-        ASSERT_TRUE(controller_.AddPort("keys"));
-        ASSERT_TRUE(controller_.AddPort("pedals"));
+        ASSERT_TRUE(controller.AddPort("keys"));
+        ASSERT_TRUE(controller.AddPort("pedals"));
         jack_status_t status{};
         observer_ = jack_client_open("e2e-observer", JackNoStartServer, &status);
         ASSERT_NE(observer_, nullptr);
@@ -138,16 +139,15 @@ protected:
     }
 
     bool IsConnected(const std::string& port) {
-        const jack_port_t* handle =
-            jack_port_by_name(observer_, controller_.FullName(port).c_str());
+        const jack_port_t* handle = jack_port_by_name(observer_, controller.FullName(port).c_str());
         return handle != nullptr && jack_port_connected(handle) > 0;
     }
 
     void Play(const std::string& port, const std::vector<Bytes>& messages) {
         for (const Bytes& message : messages) {
-            controller_.Send(port, message);
+            controller.Send(port, message);
         }
-        ASSERT_TRUE(controller_.WaitUntilSent());
+        ASSERT_TRUE(controller.WaitUntilSent());
     }
 
     std::string BridgeErrors() const { return test::ReadFile(scratch_.File("stderr.txt")); }
@@ -159,7 +159,6 @@ protected:
         return result;
     }
 
-    test::JackController controller_{"e2e"};
     unsigned port_ = test::FreeUdpPort();
     test::RemoteMessageListener listener_{port_};
     jack_client_t* observer_ = nullptr;
@@ -208,7 +207,7 @@ TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoes
     const std::string lost =
         "nkMidi warning: e2e-pedals:out was lost (unplugged?): its MIDI commands "
         "are no longer sent. They are sent again when it is plugged back in.\n";
-    ASSERT_TRUE(controller_.RemovePort("pedals"));
+    ASSERT_TRUE(controller.RemovePort("pedals"));
     ASSERT_TRUE(WaitUntil([this] { return BridgeErrors().find("was lost") != std::string::npos; }))
         << BridgeErrors();
 

@@ -5,11 +5,8 @@
 // program's own.
 #pragma once
 
-#include "ConfigFakes.h"
 #include "DispatchUntil.h"
-#include "IniFixture.h"
-#include "MainWindowFakes.h"
-#include "TrayFakes.h"
+#include "MainWindowRig.h"
 #include "app/CnkMidiDlg.h"
 #include "base/WindowMessages.h"
 #include "base/linux/MessageTargetWindow.h"
@@ -42,26 +39,16 @@ public:
     void KillTimer(unsigned id) override { timers.erase(id); }
 };
 
-class HotplugHub {
+class HotplugHub : public MainWindowRig {
 public:
     using MidiMaker = std::function<std::unique_ptr<MidiDevices>(CnkMidiDlg&)>;
     using ComMaker = std::function<std::unique_ptr<ComSwitches>(CnkMidiDlg&)>;
 
-    IniFixture ini;
-    FakeMessageBoxes boxes;
-    testing::FakeView view;
     std::map<unsigned, int> received; // messages that reached the window, by number
     ControlledClockTarget target{[this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
         ++received[m];
         return hub ? hub->HandleMessage(m, w, l) : 0;
     }};
-    testing::RecordingArea area;
-    testing::ManualTimers trayTimers;
-    testing::RecordingOwner trayOwner;
-    CSystemTray tray{area, trayTimers, trayOwner};
-    testing::FakeNetwork network;
-    testing::FakeLoop loop;
-    testing::FakeSettingsDialog dialog;
     std::unique_ptr<MidiDevices> midi = std::make_unique<testing::FakeMidi>();
     std::unique_ptr<ComSwitches> com = std::make_unique<testing::FakeCom>();
     std::unique_ptr<CnkMidiDlg> hub;
@@ -85,9 +72,7 @@ public:
 
     // Builds the main window, then the parts that need it.
     void Build(const MidiMaker& makeMidi = {}, const ComMaker& makeCom = {}) {
-        hub = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop,
-                            [] { return std::string("2.0.8.0"); }, [] {}, [] {}});
+        hub = std::make_unique<CnkMidiDlg>(Parts(target));
         if (makeMidi) {
             midi = makeMidi(*hub);
         }
@@ -105,10 +90,7 @@ public:
     }
 
     // Runs the main window; during its run the test does what body says.
-    void Run(std::function<void()> body) {
-        loop.whileRunning = std::move(body);
-        hub->RunModal();
-    }
+    void Run(std::function<void()> body) { RunModal(*hub, std::move(body)); }
 
     bool RescanPending() const { return target.timers.contains(TimerRescan); }
     // Timer 1035 expires now, as its window would see it after its time.

@@ -16,8 +16,6 @@
 namespace nkmidi {
 namespace {
 
-using test::JackController;
-
 // The ports sort by name, so "a_pads" is device 0 and "b_keys" device 1 while both exist; when
 // a_pads is gone, b_keys is device 0.
 constexpr const char* kPads = "a_pads";
@@ -29,14 +27,13 @@ std::string Remote(const std::string& command) {
     return "REMOTE: \"MIDI\" \"RUN1\" \"" + command + "\" 1";
 }
 
-class JackHotplugTest : public test::JackServerSuite {
+class JackHotplugTest : public test::JackControllerSuite {
 protected:
     void SetUp() override {
-        JackServerSuite::SetUp();
+        JackControllerSuite::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(controller.IsConnected());
         ASSERT_TRUE(controller.AddPort(kClock));
         setenv("NKMIDI_MIDI_API", "jack", 1);
     }
@@ -106,7 +103,6 @@ protected:
         WaitUntilSent(sent);
     }
 
-    JackController controller{"controller"};
     const std::string kPadsName = controller.FullName(kPads);
     const std::string kKeysName = controller.FullName(kKeys);
     test::HotplugHub window;

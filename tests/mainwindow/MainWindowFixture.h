@@ -1,10 +1,7 @@
 // A main window built on fakes, with an ini file of its own, for the hub's tests.
 #pragma once
 
-#include "ConfigFakes.h"
-#include "IniFixture.h"
-#include "MainWindowFakes.h"
-#include "TrayFakes.h"
+#include "MainWindowRig.h"
 
 #include "app/CnkMidiDlg.h"
 #include "base/WindowMessages.h"
@@ -16,19 +13,9 @@ namespace nkmidi {
 
 using testing::Log;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected test::MainWindowRig {
 protected:
-    test::IniFixture ini;
-    test::FakeMessageBoxes boxes;
-    testing::FakeView view;
     testing::FakeTarget target;
-    testing::RecordingArea area;
-    testing::ManualTimers trayTimers;
-    testing::RecordingOwner trayOwner;
-    CSystemTray tray{area, trayTimers, trayOwner};
-    testing::FakeNetwork network;
-    testing::FakeLoop loop;
-    testing::FakeSettingsDialog dialog;
     testing::FakeMidi midi;
     testing::FakeCom com;
     bool restartRequested = false;
@@ -36,10 +23,8 @@ protected:
     std::unique_ptr<CnkMidiDlg> hub;
 
     void SetUp() override {
-        hub = std::make_unique<CnkMidiDlg>(
-            MainWindowParts{ini.Ini(), boxes, view, target, tray, network, loop,
-                            [] { return std::string("2.0.8.0"); }, [this] { ++usageShown; },
-                            [this] { restartRequested = true; }});
+        hub = std::make_unique<CnkMidiDlg>(Parts(
+            target, [this] { ++usageShown; }, [this] { restartRequested = true; }));
         hub->AttachSubsystems(midi, com, dialog);
     }
 
@@ -54,10 +39,7 @@ protected:
     }
 
     // Runs the main window; during its run the test does what body says.
-    void Run(std::function<void()> body = {}) {
-        loop.whileRunning = std::move(body);
-        hub->RunModal();
-    }
+    void Run(std::function<void()> body = {}) { RunModal(*hub, std::move(body)); }
 
     void Timer(unsigned id) { hub->HandleMessage(WmTimer, id, 0); }
     void Command(int command) { hub->HandleMessage(WmCommand, command, 0); }

@@ -58,18 +58,7 @@ struct DeviceChanges : MidiDeviceChangeListener {
     void OnMidiDevicesChanged() noexcept override { ++count; }
 };
 
-class JackServiceTest : public test::JackServerSuite {
-protected:
-    void SetUp() override {
-        JackServerSuite::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(controller.IsConnected());
-    }
-
-    JackController controller{"controller"};
-};
+class JackServiceTest : public test::JackControllerSuite {};
 
 TEST_F(JackServiceTest, DevicesAreOtherClientsMidiOutputsSortedByName) {
     ASSERT_TRUE(controller.AddPort("zeta"));

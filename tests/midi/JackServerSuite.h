@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace nkmidi::test {
 
 // The server's periods are of PeriodFrames frames.
@@ -23,5 +26,21 @@ protected:
 
 // Periods of 512 frames (about 11 ms).
 class JackServerSuite : public JackServerSuiteOf<512> {};
+
+// A suite whose every test has a controller: a client of the server whose MIDI ports the test
+// plays on. Each test fails at once when it could not connect.
+class JackControllerSuite : public JackServerSuite {
+protected:
+    explicit JackControllerSuite(std::string name = "controller") : controller(std::move(name)) {}
+    void SetUp() override {
+        JackServerSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(controller.IsConnected());
+    }
+
+    JackController controller;
+};
 
 } // namespace nkmidi::test
