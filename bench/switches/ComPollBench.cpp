@@ -64,7 +64,7 @@ void IdlePolling(benchmark::State& state) {
     host.settings.Com.Cts = host.settings.Com.Dcd = host.settings.Com.Dsr = host.settings.Com.Ri =
         watched;
     ComSwitchOperations switches(host, ports, prompt, host);
-    if (switches.StartComSwitches(window.Handle(), false) != ComStartResult::Started) {
+    if (switches.StartComSwitches(window.Poster(), false) != ComStartResult::Started) {
         state.SkipWithError("the pseudo-terminal did not open");
         ::close(master);
         return;
@@ -108,7 +108,7 @@ void LineChangeToRemoteMessage(benchmark::State& state) {
             }
         }
     };
-    switches.StartComSwitches(window.Handle(), false);
+    switches.StartComSwitches(window.Poster(), false);
     service.lines->WaitUntilSeen();
     bool pressed = false;
     long long changes = 0;

@@ -255,11 +255,11 @@ void CnkMidiDlg::OnCancel() {
 }
 
 void CnkMidiDlg::PostCommand(int command) {
-    target_.PostToSelf(WmCommand, static_cast<std::uintptr_t>(command), 0);
+    target_.Post(WmCommand, static_cast<std::uintptr_t>(command), 0);
 }
 
 void CnkMidiDlg::PostNull() {
-    target_.PostToSelf(WmNull, 0, 0);
+    target_.Post(WmNull, 0, 0);
 }
 
 void CnkMidiDlg::SignalActivity() {

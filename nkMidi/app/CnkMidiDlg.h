@@ -83,6 +83,8 @@ public:
     IniAccess& Ini() { return parts_.Ini; }
     MessageBoxService& MessageBoxes() { return parts_.MessageBoxes; }
     WindowHandle Handle() const { return target_.Handle(); }
+    // Posts to the main window from any thread.
+    MessagePoster& Poster() { return target_; }
     const std::string& LastCommandText() const { return lastCommandText_; }
     WindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;

@@ -13,11 +13,11 @@ ComSwitchesBinding::~ComSwitchesBinding() {
 }
 
 void ComSwitchesBinding::StartComSwitchesAtStartup() {
-    operations_.StartComSwitchesAtStartup(hub_.Handle());
+    operations_.StartComSwitchesAtStartup(hub_.Poster());
 }
 
 void ComSwitchesBinding::RestartComSwitchesForSettings() {
-    operations_.RestartComSwitchesForSettings(hub_.Handle());
+    operations_.RestartComSwitchesForSettings(hub_.Poster());
 }
 
 } // namespace nkmidi

@@ -21,7 +21,7 @@ public:
     void StopComSwitches() override { operations_.StopComSwitches(); }
     void OnComSwitchChange(SwitchEvent event) override { operations_.OnComSwitchChange(event); }
     void OnComPortLost() override { operations_.OnComPortLost(); }
-    bool RescanComSwitches() override { return operations_.RescanComSwitches(hub_.Handle()); }
+    bool RescanComSwitches() override { return operations_.RescanComSwitches(hub_.Poster()); }
 
     ComSwitchOperations& Operations() { return operations_; }
 

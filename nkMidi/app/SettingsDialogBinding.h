@@ -42,7 +42,7 @@ private:
     void ApplyMidiSelection() override { midi_.ApplyMidiSelection(hub_.LiveSettings().Devices); }
     void StopComSwitches() override { com_.StopComSwitches(); }
     ComStartResult StartComSwitches() override {
-        return com_.Operations().StartComSwitches(hub_.Handle(), true);
+        return com_.Operations().StartComSwitches(hub_.Poster(), true);
     }
     void SaveSettings() override { hub_.SaveSettings(); }
 

@@ -4,7 +4,7 @@
 
 namespace nkmidi {
 
-void ComSwitchOperations::StartComSwitchesAtStartup(ComWindow window) {
+void ComSwitchOperations::StartComSwitchesAtStartup(MessagePoster& window) {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
     } else if (IsComPortPresent()) {
@@ -15,7 +15,7 @@ void ComSwitchOperations::StartComSwitchesAtStartup(ComWindow window) {
     }
 }
 
-ComStartResult ComSwitchOperations::RestartComSwitchesForSettings(ComWindow window) {
+ComStartResult ComSwitchOperations::RestartComSwitchesForSettings(MessagePoster& window) {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
         return ComStartResult::Started;
@@ -34,7 +34,7 @@ ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
     return result;
 }
 
-bool ComSwitchOperations::RescanComSwitches(ComWindow window) {
+bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
     const Settings& settings = host_.LiveSettings();
     if (!settings.ComEnable || !host_.SettingsReady()) {
         return false;

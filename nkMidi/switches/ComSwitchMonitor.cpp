@@ -15,7 +15,7 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
         if (!status) {
             if (++failures >= kComReadFailuresForLoss) {
                 monitor.PortLost.exchange(1);
-                PostComMessage(monitor.Window, MsgComPortLost, 0, 0);
+                monitor.Window->Post(MsgComPortLost, 0, 0);
                 return 0;
             }
         } else {
@@ -29,8 +29,8 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
                     const std::uint32_t state = (*status & kComLineMask[line]) != 0 ? 1 : 0;
                     if (state != lastReported[line]) {
                         const SwitchEvent event{line, state != 0};
-                        PostComMessage(monitor.Window, MsgComSwitchChange, SwitchEventWParam(event),
-                                       SwitchEventLParam(event));
+                        monitor.Window->Post(MsgComSwitchChange, SwitchEventWParam(event),
+                                             SwitchEventLParam(event));
                         lastReported[line] = state;
                     }
                 }

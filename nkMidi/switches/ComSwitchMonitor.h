@@ -1,9 +1,9 @@
 // ComSwitchMonitor: the open COM port with its polling thread, and the thread's body.
 #pragma once
 
+#include "base/MessagePoster.h"
 #include "switches/ComLines.h"
 #include "switches/ComSleeper.h"
-#include "switches/ComWindow.h"
 #include "switches/SerialPortService.h"
 
 #include <array>
@@ -26,7 +26,8 @@ struct ComSwitchMonitor {
     std::atomic<std::int32_t> StopRequested{0};
     std::atomic<std::int32_t> PortLost{0};
     std::array<std::int32_t, kComLineCount> LineEnabled{};
-    ComWindow Window{};
+    // The main window, posted to as the MIDI inputs post to it.
+    MessagePoster* Window = nullptr;
     std::unique_ptr<SerialPort> PortHandle;
     std::int32_t IsOpen = 0;
     std::thread ThreadHandle;

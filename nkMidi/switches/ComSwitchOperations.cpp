@@ -34,7 +34,7 @@ bool ComSwitchOperations::IsComPortPresent() {
     return !port.empty() && std::find(portList_.begin(), portList_.end(), port) != portList_.end();
 }
 
-bool ComSwitchOperations::OpenComSwitches(ComWindow window) {
+bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
     if (!monitor_) {
         return false;
     }
@@ -42,7 +42,7 @@ bool ComSwitchOperations::OpenComSwitches(ComWindow window) {
     if (monitor.IsOpen == 1) {
         return true;
     }
-    monitor.Window = window;
+    monitor.Window = &window;
 
     const ComSettings& com = host_.LiveSettings().Com;
     SerialOpenResult opened;
@@ -74,7 +74,7 @@ bool ComSwitchOperations::OpenComSwitches(ComWindow window) {
     return true;
 }
 
-ComStartResult ComSwitchOperations::StartComSwitches(ComWindow window, bool mayAsk) {
+ComStartResult ComSwitchOperations::StartComSwitches(MessagePoster& window, bool mayAsk) {
     if (monitor_) {
         StopComSwitches();
     }

@@ -3,6 +3,7 @@
 // runs on the main window's thread; only ComPollThread runs on a thread of its own.
 #pragma once
 
+#include "base/MessagePoster.h"
 #include "switches/AudioMute.h"
 #include "switches/ComLines.h"
 #include "switches/ComPortErrorPrompt.h"
@@ -41,10 +42,10 @@ public:
 
     // Opens ComPort into the existing monitor: three attempts 100 ms apart, then the lines and
     // the polling thread when a line is enabled. True at once for a monitor already open.
-    bool OpenComSwitches(ComWindow window);
+    bool OpenComSwitches(MessagePoster& window);
     // Stops any monitor, then creates and opens a new one; on failure asks the user when
     // mayAsk, else gives NotOpened. For every result but Started no monitor exists after it.
-    ComStartResult StartComSwitches(ComWindow window, bool mayAsk);
+    ComStartResult StartComSwitches(MessagePoster& window, bool mayAsk);
     // Stops and joins the thread, closes the port, deletes the monitor. Sends nothing.
     void StopComSwitches();
 
@@ -59,14 +60,14 @@ public:
 
     // The COM side of the main window's callers.
     // Initialisation with valid settings: start when the port is present, else balloon 123.
-    void StartComSwitchesAtStartup(ComWindow window);
+    void StartComSwitchesAtStartup(MessagePoster& window);
     // Settings OK and Apply: start (asking) when ComEnable, else stop.
-    ComStartResult RestartComSwitchesForSettings(ComWindow window);
+    ComStartResult RestartComSwitchesForSettings(MessagePoster& window);
     // Clears ComEnable after a disable choice, and saves it when it is permanent.
     ComStartResult ApplyStartResult(ComStartResult result);
     // The hot-plug rescan: a port gone while a monitor exists is lost; a port back while none
     // exists is started (balloon 125). True when the rescan should be tried again.
-    bool RescanComSwitches(ComWindow window);
+    bool RescanComSwitches(MessagePoster& window);
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
     // The last reported state of the line; stopping the switches leaves it alone.

@@ -192,7 +192,7 @@ TEST_F(DeviceNodeWatcherTest, ABurstReachesTheMainWindowAsOneRescan) {
     window.WriteValidSettings(true);
     window.Build();
     window.Run([&] {
-        const auto post = PostDeviceChangeTo(window.target.Handle());
+        const auto post = PostDeviceChangeTo(window.target);
         StartWatching([&] {
             ++triggers;
             post();

@@ -57,7 +57,7 @@ public:
     bool IsWindow(WindowHandle w) const override {
         return std::find(liveWindows.begin(), liveWindows.end(), w) != liveWindows.end();
     }
-    bool PostToSelf(unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
+    bool Post(unsigned m, std::uintptr_t wp, std::intptr_t lp) noexcept override {
         return PostTo(self, m, wp, lp);
     }
     bool SetTimer(unsigned id, unsigned ms) override {

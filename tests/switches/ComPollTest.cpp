@@ -23,7 +23,7 @@ class ComPoll : public ::testing::Test {
 protected:
     void Start(std::array<std::int32_t, 4> enabled) {
         monitor.LineEnabled = enabled;
-        monitor.Window = window.Handle();
+        monitor.Window = &window.Poster();
         monitor.PortHandle = std::make_unique<FakeSerialPort>(lines, openPorts);
         monitor.IsOpen = 1;
         monitor.ThreadHandle =

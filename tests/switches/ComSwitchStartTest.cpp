@@ -38,7 +38,7 @@ protected:
 
 TEST_F(ComSwitchStart, EmptyPortStartsNothing) {
     host.settings.Com.ComPort.clear();
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_TRUE(service.opens.empty());
 }
@@ -46,7 +46,7 @@ TEST_F(ComSwitchStart, EmptyPortStartsNothing) {
 TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines) {
     host.settings.Com.RtsOn = true;
     host.settings.Com.DtrOn = false;
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
     ASSERT_NE(switches.Monitor(), nullptr);
     EXPECT_EQ(switches.Monitor()->IsOpen, 1);
     EXPECT_FALSE(switches.Monitor()->ThreadHandle.joinable());
@@ -57,7 +57,7 @@ TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines
     EXPECT_TRUE(retryWaits.waits.empty());
 
     // Already open: nothing is touched.
-    EXPECT_TRUE(switches.OpenComSwitches(window.Handle()));
+    EXPECT_TRUE(switches.OpenComSwitches(window.Poster()));
     EXPECT_EQ(service.opens.size(), 1u);
 
     switches.StopComSwitches();
@@ -68,7 +68,7 @@ TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines
 
 TEST_F(ComSwitchStart, WatchedLinesStartTheThreadThatStopJoinsBeforeClosing) {
     host.settings.Com.Dsr = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     EXPECT_TRUE(switches.Monitor()->ThreadHandle.joinable());
     EXPECT_EQ(switches.Monitor()->LineEnabled, (std::array<std::int32_t, 4>{0, 0, 1, 0}));
     service.lines->WaitUntilSeen();
@@ -78,7 +78,7 @@ TEST_F(ComSwitchStart, WatchedLinesStartTheThreadThatStopJoinsBeforeClosing) {
 
 TEST_F(ComSwitchStart, ThreeAttemptsWithAWaitAfterEachThenNotOpenedWithoutAsking) {
     service.openResults = {kFailed, kFailed, kFailed};
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::NotOpened);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
     EXPECT_EQ(service.opens.size(), 3u);
     EXPECT_EQ(retryWaits.waits, std::vector<std::chrono::milliseconds>(3, kComOpenRetryWait));
     EXPECT_EQ(switches.Monitor(), nullptr);
@@ -87,14 +87,14 @@ TEST_F(ComSwitchStart, ThreeAttemptsWithAWaitAfterEachThenNotOpenedWithoutAsking
 
 TEST_F(ComSwitchStart, SecondAttemptSucceeds) {
     service.openResults = {kFailed, SerialOpenStatus::Opened};
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 2u);
     EXPECT_EQ(retryWaits.waits.size(), 1u);
 }
 
 TEST_F(ComSwitchStart, SetupFailureIsNotRetried) {
     service.openResults = {SerialOpenStatus::SetupFailed};
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::NotOpened);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
     EXPECT_EQ(service.opens.size(), 1u);
     EXPECT_TRUE(retryWaits.waits.empty());
 }
@@ -115,7 +115,7 @@ TEST_F(ComSwitchStart, DialogChoices) {
         host.settings.Com.ComPort = "COM3";
         service.openResults = {kFailed, kFailed, kFailed};
         prompt.answers = {c.choice};
-        EXPECT_EQ(switches.StartComSwitches(window.Handle(), true), c.result);
+        EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), c.result);
         EXPECT_EQ(switches.Monitor(), nullptr);
         EXPECT_EQ(host.settings.Com.ComPort, c.portAfter);
         EXPECT_TRUE(host.log.empty()); // nothing is saved by the start routine
@@ -126,7 +126,7 @@ TEST_F(ComSwitchStart, DialogChoices) {
 TEST_F(ComSwitchStart, RetryMakesThreeMoreAttempts) {
     service.openResults = {kFailed, kFailed, kFailed, kFailed, kFailed, SerialOpenStatus::Opened};
     prompt.answers = {ComPortErrorRetry};
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 6u);
     EXPECT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(retryWaits.waits.size(), 5u);
@@ -134,9 +134,9 @@ TEST_F(ComSwitchStart, RetryMakesThreeMoreAttempts) {
 
 TEST_F(ComSwitchStart, NewStartStopsTheRunningMonitorFirst) {
     host.settings.Com.Cts = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     service.lines->WaitUntilSeen();
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 2u);
     EXPECT_EQ(service.openPorts, 1);
 }
@@ -151,11 +151,11 @@ TEST_F(ComSwitchStart, RescanWhileTheDialogIsOpenLeavesTheMonitorAlone) {
     prompt.whileOpen = [&] {
         service.present = {};
         EXPECT_TRUE(switches.IsAskingUser());
-        rescanAskedForRetry = switches.RescanComSwitches(window.Handle());
+        rescanAskedForRetry = switches.RescanComSwitches(window.Poster());
         EXPECT_NE(switches.Monitor(), nullptr);
         service.present = {3};
     };
-    EXPECT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
     EXPECT_FALSE(rescanAskedForRetry);
     EXPECT_TRUE(host.Entries("balloon").empty());
     EXPECT_EQ(switches.Monitor()->IsOpen, 1);
@@ -174,13 +174,13 @@ TEST_F(ComSwitchStart, MonitorRemovedOrReplacedWhileTheDialogIsOpen) {
             prompt.whileOpen = [&] {
                 prompt.whileOpen = nullptr;
                 if (replaced) {
-                    EXPECT_EQ(switches.StartComSwitches(window.Handle(), false),
+                    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false),
                               ComStartResult::Started);
                 } else {
                     switches.StopComSwitches();
                 }
             };
-            EXPECT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::NotOpened);
+            EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::NotOpened);
             EXPECT_EQ(host.settings.Com.ComPort, "COM3");
             EXPECT_EQ(switches.Monitor() != nullptr, replaced);
             EXPECT_EQ(service.openPorts, replaced ? 1 : 0);
@@ -190,13 +190,13 @@ TEST_F(ComSwitchStart, MonitorRemovedOrReplacedWhileTheDialogIsOpen) {
 }
 
 TEST_F(ComSwitchStart, StartupStartsAPresentPortAndWarnsOfAMissingOne) {
-    switches.StartComSwitchesAtStartup(window.Handle());
+    switches.StartComSwitchesAtStartup(window.Poster());
     EXPECT_NE(switches.Monitor(), nullptr);
     EXPECT_TRUE(host.log.empty());
 
     switches.StopComSwitches();
     service.present = {4};
-    switches.StartComSwitchesAtStartup(window.Handle());
+    switches.StartComSwitchesAtStartup(window.Poster());
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_EQ(host.log,
               (std::vector<std::string>{"balloon " + std::to_string(IdsComPortMissingAtStart) +
@@ -205,14 +205,14 @@ TEST_F(ComSwitchStart, StartupStartsAPresentPortAndWarnsOfAMissingOne) {
 
     host.settings.ComEnable = false;
     service.present = {3};
-    switches.StartComSwitchesAtStartup(window.Handle());
+    switches.StartComSwitchesAtStartup(window.Poster());
     EXPECT_EQ(switches.Monitor(), nullptr);
 }
 
 TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     service.openResults = {kFailed, kFailed, kFailed};
     prompt.answers = {ComPortErrorDisableForSession};
-    switches.StartComSwitchesAtStartup(window.Handle());
+    switches.StartComSwitchesAtStartup(window.Poster());
     EXPECT_FALSE(host.settings.ComEnable);
     EXPECT_TRUE(host.Entries("save").empty());
 
@@ -220,39 +220,39 @@ TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     host.settings.Com.ComPort = "COM3";
     service.openResults = {kFailed, kFailed, kFailed};
     prompt.answers = {ComPortErrorDisablePermanently};
-    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Handle()),
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()),
               ComStartResult::DisabledPermanently);
     EXPECT_FALSE(host.settings.ComEnable);
     EXPECT_EQ(host.Entries("save").size(), 1u);
 
     // Switched off in the settings: the switches stop.
     host.settings.ComEnable = true;
-    ASSERT_EQ(switches.RestartComSwitchesForSettings(window.Handle()), ComStartResult::Started);
+    ASSERT_EQ(switches.RestartComSwitchesForSettings(window.Poster()), ComStartResult::Started);
     ASSERT_NE(switches.Monitor(), nullptr);
     host.settings.ComEnable = false;
-    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Handle()), ComStartResult::Started);
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()), ComStartResult::Started);
     EXPECT_EQ(switches.Monitor(), nullptr);
 }
 
 TEST_F(ComSwitchStart, RescanStartsAReturnedPortAndRetriesOneThatDoesNotOpen) {
     const std::string back = "balloon " + std::to_string(IdsComPortBack) + " COM3 information";
     service.openResults = {kFailed, kFailed, kFailed};
-    EXPECT_TRUE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_TRUE(switches.RescanComSwitches(window.Poster()));
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_TRUE(host.log.empty());
     EXPECT_TRUE(prompt.asked.empty());
 
-    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_NE(switches.Monitor(), nullptr);
     EXPECT_EQ(host.log, std::vector<std::string>{back});
 
     // Not ready or not enabled: the COM side does nothing.
     service.present = {};
     host.ready = false;
-    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     host.ready = true;
     host.settings.ComEnable = false;
-    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_NE(switches.Monitor(), nullptr);
 }
 

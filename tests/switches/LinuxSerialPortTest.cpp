@@ -291,7 +291,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
     };
 
     EXPECT_TRUE(switches.IsComPortPresent());
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), true), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
     switches.SendSwitchEvent({ComLineCts, true}); // held before the port went
     host.log.clear();
     CloseMaster();

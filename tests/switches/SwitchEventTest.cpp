@@ -124,7 +124,7 @@ TEST_F(SwitchEvents, HandlersActOnlyWhileAMonitorExists) {
     switches.OnComPortLost();
     EXPECT_TRUE(host.log.empty());
 
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     switches.OnComSwitchChange({1, true});
     switches.OnComSwitchChange({4, true}); // no such line
     EXPECT_EQ(host.Entries("text"), std::vector<std::string>{"text AUXMIDI/10/144/1/127"});
@@ -139,7 +139,7 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     host.settings.Com.Cts = true;
     host.settings.Com.Dsr = true;
     host.settings.Com.DsrMute = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComSwitchChange) {
             if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
@@ -168,20 +168,20 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
 
     // The rescan that finds the port gone as well has nothing more to report.
     service.present = {};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_EQ(host.Entries("balloon").size(), 1u);
 }
 
 TEST_F(SwitchEvents, RescanLosesAPortWithoutLinesAndAStopSendsNoRelease) {
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     switches.SendSwitchEvent({ComLineRi, true});
     switches.StopComSwitches();
-    ASSERT_EQ(switches.StartComSwitches(window.Handle(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
     EXPECT_TRUE(switches.SwitchPressed(3)); // the stop left it held
 
     host.log.clear();
     service.present = {};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Handle()));
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_EQ(switches.Monitor(), nullptr);
     auto expected = EventLog(3, false);
     Append(expected, {"balloon " + std::to_string(IdsComPortLost) + " COM3 warning"});

@@ -4,7 +4,7 @@
 // 1045 as the main window receives them.
 #pragma once
 
-#include "base/WindowHandle.h"
+#include "base/linux/NkWindowPoster.h"
 #include "switches/AudioMute.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComSleeper.h"
@@ -208,9 +208,10 @@ struct ReceivedMessage {
 // recorded and then handed to onMessage.
 class RecordingWindow final : public nkmsg::MessageHandler {
 public:
-    RecordingWindow() : target_(nkmsg::CreateTarget(*this)) {}
+    RecordingWindow() : target_(nkmsg::CreateTarget(*this)), poster_(target_) {}
     ~RecordingWindow() override { nkmsg::DestroyTarget(target_); }
-    WindowHandle Handle() const { return ToWindowHandle(target_); }
+    // Posts to this window from any thread, as the main window's poster does.
+    MessagePoster& Poster() { return poster_; }
 
     std::vector<ReceivedMessage> received;
     std::function<void(const ReceivedMessage&)> onMessage;
@@ -226,6 +227,7 @@ public:
 
 private:
     NkWindow* target_;
+    NkWindowPoster poster_;
 };
 
 } // namespace nkmidi::test

@@ -65,6 +65,6 @@ std::string LinuxComServices::OpenFailureHint() const {
 LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
                                    DeviceNodeFolders folders)
     : LinuxComServices(hub, headless, calls), ComSwitchesBinding(hub, ports_, *prompt_, mute_),
-      nodeWatcher_(Pins(), PostDeviceChangeTo(hub.Handle()), std::move(folders)) {}
+      nodeWatcher_(Pins(), PostDeviceChangeTo(hub.Poster()), std::move(folders)) {}
 
 } // namespace nkmidi

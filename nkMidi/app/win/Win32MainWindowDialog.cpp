@@ -134,8 +134,8 @@ bool Win32MainWindowDialog::IsWindow(WindowHandle window) const {
     return ::IsWindow(ToNativeHandle<HWND>(window)) != 0;
 }
 
-bool Win32MainWindowDialog::PostToSelf(unsigned message, std::uintptr_t wParam,
-                                       std::intptr_t lParam) {
+bool Win32MainWindowDialog::Post(unsigned message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) noexcept {
     return PostMessageA(window_, message, wParam, lParam) != 0;
 }
 

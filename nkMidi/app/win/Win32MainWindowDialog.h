@@ -34,7 +34,7 @@ public:
     bool PostTo(WindowHandle window, unsigned message, std::uintptr_t wParam,
                 std::intptr_t lParam) override;
     bool IsWindow(WindowHandle window) const override;
-    bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    bool Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) noexcept override;
     bool SetTimer(unsigned id, unsigned milliseconds) override;
     void KillTimer(unsigned id) override;
 

@@ -19,7 +19,7 @@ public:
     bool IsWindow(WindowHandle window) const override {
         return nkmsg::IsTarget(ToNativeHandle<NkWindow*>(window));
     }
-    bool PostToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    bool Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) noexcept override {
         return window_.Post(message, wParam, lParam);
     }
     bool SetTimer(unsigned id, unsigned milliseconds) override {

@@ -122,10 +122,8 @@ void DeviceNodeWatcher::OnSocketReady(int, unsigned) {
     }
 }
 
-std::function<void()> PostDeviceChangeTo(WindowHandle window) {
-    return [target = ToNativeHandle<NkWindow*>(window)] {
-        nkmsg::PostMessage(target, WmDeviceChange, DbtDevNodesChanged, 0);
-    };
+std::function<void()> PostDeviceChangeTo(MessagePoster& window) {
+    return [&window] { window.Post(WmDeviceChange, DbtDevNodesChanged, 0); };
 }
 
 } // namespace nkmidi

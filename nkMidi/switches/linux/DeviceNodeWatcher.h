@@ -10,7 +10,7 @@
 // polls: the descriptor is watched by the thread's message loop.
 #pragma once
 
-#include "base/WindowHandle.h"
+#include "base/MessagePoster.h"
 #include "switches/ComPathPins.h"
 #include "switches/linux/DeviceNodeWatchPlan.h"
 
@@ -54,7 +54,8 @@ private:
     std::map<int, Watch> watches_; // by inotify watch descriptor
 };
 
-// The callback that posts the device-change message (nodes changed) to the window.
-std::function<void()> PostDeviceChangeTo(WindowHandle window);
+// The callback that posts the device-change message (nodes changed) to the window, which
+// must outlive it.
+std::function<void()> PostDeviceChangeTo(MessagePoster& window);
 
 } // namespace nkmidi
