@@ -19,15 +19,9 @@ install(TARGETS ${NK_MESSAGING_TARGET} LIBRARY DESTINATION ${NK_PRIVATE_LIBDIR})
 set(NK_MESSAGING_FILE
     ${CMAKE_SHARED_LIBRARY_PREFIX}${NK_MESSAGING_TARGET}${CMAKE_SHARED_LIBRARY_SUFFIX})
 
-set(installedPrograms)
-foreach(program IN LISTS NK_PROGRAMS)
-    if(TARGET ${program})
-        list(APPEND installedPrograms ${program})
-    endif()
-endforeach()
-set_target_properties(nkCom ${installedPrograms} PROPERTIES
+set_target_properties(nkCom ${NK_PROGRAMS} PROPERTIES
     INSTALL_RPATH ${CMAKE_INSTALL_PREFIX}/${NK_PRIVATE_LIBDIR})
-install(TARGETS ${installedPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${NK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # libnkCom.so.2.0.8.0 with its soname link libnkCom.so.2 and the development link.
 install(TARGETS nkCom
@@ -71,7 +65,7 @@ endforeach()
 # Manual pages, compressed as the system keeps them, one for each installed program.
 find_program(NK_GZIP gzip REQUIRED)
 set(compressedPages)
-foreach(program IN LISTS installedPrograms)
+foreach(program IN LISTS NK_PROGRAMS)
     set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
     set(compressed ${PROJECT_BINARY_DIR}/install/man/${program}.1.gz)
     add_custom_command(OUTPUT ${compressed}
@@ -85,4 +79,4 @@ install(FILES ${compressedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Everything the rules above install, for a build that makes only that (scripts/package.sh).
 add_custom_target(nkInstalledFiles)
-add_dependencies(nkInstalledFiles nkCom ${NK_MESSAGING_TARGET} ${installedPrograms} nkManualPages)
+add_dependencies(nkInstalledFiles nkCom ${NK_MESSAGING_TARGET} ${NK_PROGRAMS} nkManualPages)

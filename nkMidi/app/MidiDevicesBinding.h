@@ -21,7 +21,6 @@ public:
     ~MidiDevicesBinding() override;
 
     void EnumerateMidiInputs() override { slots_.EnumerateMidiInputs(); }
-    DeviceSlotFlags PresentSlots() const override { return slots_.PresentSlots(); }
     void ApplyMidiSelection(const DeviceSlotFlags& devices) override {
         slots_.ApplyMidiSelection(devices);
     }

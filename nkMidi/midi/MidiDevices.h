@@ -9,7 +9,6 @@ class MidiDevices {
 public:
     virtual ~MidiDevices() = default;
     virtual void EnumerateMidiInputs() = 0;
-    virtual DeviceSlotFlags PresentSlots() const = 0;
     virtual void ApplyMidiSelection(const DeviceSlotFlags& devices) = 0;
     // Message 963: empties the slot's queue and forwards each event.
     virtual void DrainMidiQueue(int slot) = 0;

@@ -36,7 +36,7 @@ public:
     // Refreshes MidiDeviceNames for slots 0 to 4.
     void EnumerateMidiInputs() override;
     // The slots at which the last enumeration found a named device.
-    DeviceSlotFlags PresentSlots() const override;
+    DeviceSlotFlags PresentSlots() const;
     // Opens and starts the slot's device; a failure is shown when showErrors is set.
     bool OpenMidiInput(int slot, bool showErrors);
     void CloseMidiInput(int slot);

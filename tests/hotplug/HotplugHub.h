@@ -28,16 +28,8 @@
 
 namespace nkmidi::test {
 
-class ControlledClockTarget final : public MessageTargetWindow {
-public:
-    using MessageTargetWindow::MessageTargetWindow;
-    std::map<unsigned, unsigned> timers; // id -> milliseconds
-    bool SetTimer(unsigned id, unsigned milliseconds) override {
-        timers[id] = milliseconds;
-        return true;
-    }
-    void KillTimer(unsigned id) override { timers.erase(id); }
-};
+// The real message window of Linux with timers a test reads instead of waiting for.
+using ControlledClockTarget = nkmidi::testing::RecordedTimers<MessageTargetWindow>;
 
 class HotplugHub : public MainWindowRig {
 public:

@@ -42,10 +42,21 @@ struct Posted {
     std::intptr_t lParam;
 };
 
-class FakeTarget : public MessageTarget {
+// Window timers that only record what is set, so that a test reads them instead of waiting.
+template <typename Target> class RecordedTimers : public Target {
+public:
+    using Target::Target;
+    std::map<unsigned, unsigned> timers; // id -> milliseconds
+    bool SetTimer(unsigned id, unsigned milliseconds) override {
+        timers[id] = milliseconds;
+        return true;
+    }
+    void KillTimer(unsigned id) override { timers.erase(id); }
+};
+
+class PostRecordingTarget : public MessageTarget {
 public:
     WindowHandle self = reinterpret_cast<WindowHandle>(0x1000);
-    std::map<unsigned, unsigned> timers;
     std::vector<Posted> posted;
     std::vector<WindowHandle> liveWindows;
 
@@ -60,12 +71,9 @@ public:
     bool Post(unsigned m, std::uintptr_t wp, std::intptr_t lp) noexcept override {
         return PostTo(self, m, wp, lp);
     }
-    bool SetTimer(unsigned id, unsigned ms) override {
-        timers[id] = ms;
-        return true;
-    }
-    void KillTimer(unsigned id) override { timers.erase(id); }
 };
+
+using FakeTarget = RecordedTimers<PostRecordingTarget>;
 
 class FakeNetwork : public LinkLibrary {
 public:
@@ -107,7 +115,6 @@ class FakeMidi : public MidiDevices {
 public:
     Log calls;
     void EnumerateMidiInputs() override { calls.push_back("enumerate"); }
-    DeviceSlotFlags PresentSlots() const override { return {true, true, false, false, false}; }
     void ApplyMidiSelection(const DeviceSlotFlags& d) override {
         calls.push_back(std::string("apply ") + (d[0] ? "0" : "-") + (d[1] ? "1" : "-"));
     }
