@@ -6,6 +6,7 @@
 #include "config/IniAccess.h"
 #include "config/NetworkSettingsCheck.h"
 #include "config/SettingsStore.h"
+#include "res/ControlIds.h"
 #include "res/Strings.h"
 #include "switches/SwitchEvent.h"
 
@@ -74,7 +75,7 @@ bool CnkMidiDlg::OnInitDialog() {
         return !ended_;
     }
     if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
-        target_.PostTo(SettingsDialogWindow, WmCommand, IdCancel, 0);
+        target_.PostTo(SettingsDialogWindow, WmCommand, IdcCancel, 0);
     }
     target_.KillTimer(TimerHideWindow);
     ended_ = true;
@@ -219,7 +220,7 @@ void CnkMidiDlg::SettingsCommand() {
 
 void CnkMidiDlg::ExitCommand() {
     if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
-        target_.PostTo(SettingsDialogWindow, WmCommand, IdCancel, 0);
+        target_.PostTo(SettingsDialogWindow, WmCommand, IdcCancel, 0);
     }
     target_.KillTimer(TimerHideWindow);
     EndDialog();

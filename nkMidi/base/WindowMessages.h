@@ -40,7 +40,6 @@ inline constexpr int CmdRestart = 32777;
 inline constexpr int CmdExit = 32779;
 inline constexpr int CmdFirstProfile = 33001; // profile n is 33000 + n
 inline constexpr int CmdLastProfile = 33008;
-inline constexpr int IdCancel = 2;
 
 // The tray icon's id (the menu's resource number) and the icons.
 inline constexpr unsigned TrayIconId = 134;

@@ -16,10 +16,10 @@ void CComPortErrorDlg::OnCommand(int control) {
     case IdcComPortErrorRetry:
         view_.EndDialog(ComPortErrorRetry);
         break;
-    case IdOk:
+    case IdcOk:
         view_.EndDialog(ComPortErrorDisableForSession);
         break;
-    case IdCancel:
+    case IdcCancel:
         view_.EndDialog(ComPortErrorDisablePermanently);
         break;
     default:

@@ -13,8 +13,6 @@
 namespace nkmidi {
 
 inline constexpr int kComPortErrorDialogId = 138;
-// The dialog manager's OK button; Cancel is IdCancel.
-inline constexpr int IdOk = 1;
 
 class ComPortErrorDialogView {
 public:

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "command/ForwardCommand.h"
+#include "res/ControlIds.h"
 
 namespace nkmidi {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(MainWindowTest, ExitAndRestartWhileTheSettingsDialogIsOpenCancelIt) {
     ASSERT_FALSE(target.posted.empty());
     EXPECT_EQ(target.posted.back().window, dialogWindow);
     EXPECT_EQ(target.posted.back().message, WmCommand);
-    EXPECT_EQ(target.posted.back().wParam, static_cast<std::uintptr_t>(IdCancel));
+    EXPECT_EQ(target.posted.back().wParam, static_cast<std::uintptr_t>(IdcCancel));
     EXPECT_EQ(hub->SettingsDialogWindow, nullptr);
 }
 

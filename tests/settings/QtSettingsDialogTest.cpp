@@ -344,7 +344,7 @@ TEST_F(QtSettingsDialogTest, MessagesPostedByTheMainWindow) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text.substr(0, 40), "COM3 is missing on this computer (unplug");
         // Exit while the dialog is open: the main window posts IDCANCEL.
-        nkmsg::PostMessage(window, WmCommand, IdCancel, 0);
+        nkmsg::PostMessage(window, WmCommand, IdcCancel, 0);
     });
     EXPECT_FALSE(ok);
     EXPECT_FALSE(nkmsg::IsTarget(window));

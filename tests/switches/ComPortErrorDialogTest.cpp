@@ -34,18 +34,18 @@ TEST(ComPortErrorDialogTest, CaptionTextsAndFrame) {
     EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorMessage))->text(),
               "Unable to open COM12.");
     EXPECT_FALSE(qobject_cast<QLabel*>(dialog.Control(IdcComPortErrorIcon))->pixmap().isNull());
-    EXPECT_EQ(Button(dialog, IdOk)->text(), "Disable this port only\nfor this session");
-    EXPECT_EQ(Button(dialog, IdCancel)->text(), "Disable this port\npermanently");
+    EXPECT_EQ(Button(dialog, IdcOk)->text(), "Disable this port only\nfor this session");
+    EXPECT_EQ(Button(dialog, IdcCancel)->text(), "Disable this port\npermanently");
     EXPECT_EQ(Button(dialog, IdcComPortErrorRetry)->text(), "Retry opening this port");
-    EXPECT_TRUE(Button(dialog, IdOk)->isDefault());
+    EXPECT_TRUE(Button(dialog, IdcOk)->isDefault());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowTitleHint);
 
     // The retry button stands left of the two disable buttons, all on one row.
     const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();
-    const QRect session = Button(dialog, IdOk)->geometry();
-    const QRect permanently = Button(dialog, IdCancel)->geometry();
+    const QRect session = Button(dialog, IdcOk)->geometry();
+    const QRect permanently = Button(dialog, IdcCancel)->geometry();
     EXPECT_LT(retry.right(), session.left());
     EXPECT_LT(session.right(), permanently.left());
     EXPECT_EQ(retry.top(), permanently.top());
@@ -75,15 +75,15 @@ TEST(ComPortErrorDialogTest, AHintGoesBelowTheUnchangedTextsAndTheButtonsMoveDow
     const QRect retry = Button(dialog, IdcComPortErrorRetry)->geometry();
     EXPECT_GT(retry.top(), label->geometry().bottom());
     EXPECT_EQ(retry.top() - plainRetry.top(), dialog.height() - plainSize.height());
-    EXPECT_EQ(Button(dialog, IdOk)->geometry().top(), retry.top());
-    EXPECT_EQ(Button(dialog, IdCancel)->geometry().top(), retry.top());
+    EXPECT_EQ(Button(dialog, IdcOk)->geometry().top(), retry.top());
+    EXPECT_EQ(Button(dialog, IdcCancel)->geometry().top(), retry.top());
 }
 
 TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
     const std::vector<std::pair<int, int>> cases = {
         {IdcComPortErrorRetry, ComPortErrorRetry},
-        {IdOk, ComPortErrorDisableForSession},
-        {IdCancel, ComPortErrorDisablePermanently},
+        {IdcOk, ComPortErrorDisableForSession},
+        {IdcCancel, ComPortErrorDisablePermanently},
     };
     for (const auto& [control, result] : cases) {
         EXPECT_EQ(RunDialog("COM3", [&](auto& dialog) { Button(dialog, control)->click(); }),
@@ -94,7 +94,7 @@ TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
 TEST(ComPortErrorDialogTest, EnterChoosesTheFocusedDefaultButtonAndEscapeDisablesPermanently) {
     EXPECT_EQ(RunDialog("COM3",
                         [](auto& dialog) {
-                            EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdOk));
+                            EXPECT_EQ(dialog.focusWidget(), dialog.Control(IdcOk));
                             QTest::keyClick(&dialog, Qt::Key_Return);
                         }),
               ComPortErrorDisableForSession);

@@ -40,9 +40,9 @@ QtComPortErrorDialog::QtComPortErrorDialog()
     setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
 
     // Template order, which is also the tab order.
-    QPushButton* session = AddButton(IdOk, kComPortErrorDisableForSessionText, 106);
+    QPushButton* session = AddButton(IdcOk, kComPortErrorDisableForSessionText, 106);
     session->setDefault(true);
-    AddButton(IdCancel, kComPortErrorDisablePermanentlyText, 205);
+    AddButton(IdcCancel, kComPortErrorDisablePermanentlyText, 205);
     AddButton(IdcComPortErrorRetry, kComPortErrorRetryText, 7);
 
     auto* explanation = new QLabel(Text(kComPortErrorExplanation), this);
@@ -71,7 +71,7 @@ QPushButton* QtComPortErrorDialog::AddButton(int control, std::string_view text,
 void QtComPortErrorDialog::Prepare(const std::string& portName) {
     logic_.PortName = portName;
     if (logic_.OnInitDialog()) {
-        Control(IdOk)->setFocus();
+        Control(IdcOk)->setFocus();
     }
 }
 
@@ -87,7 +87,7 @@ void QtComPortErrorDialog::ShowHint(const std::string& hint) {
     label->setGeometry(units.Rect(38, kHintY, 259, kHintHeight));
     // The buttons keep their distance from the bottom edge.
     const int growth = units.Y(kHeightUnits + kHintGrowth) - units.Y(kHeightUnits);
-    for (const int button : std::initializer_list<int>{IdOk, IdCancel, IdcComPortErrorRetry}) {
+    for (const int button : std::initializer_list<int>{IdcOk, IdcCancel, IdcComPortErrorRetry}) {
         QWidget* widget = Control(button);
         widget->move(widget->x(), widget->y() + growth);
     }
@@ -101,7 +101,7 @@ QWidget* QtComPortErrorDialog::Control(int control) const {
 
 // Escape and a close request act as the "Disable this port permanently" button.
 void QtComPortErrorDialog::reject() {
-    logic_.OnCommand(IdCancel);
+    logic_.OnCommand(IdcCancel);
 }
 
 void QtComPortErrorDialog::ShowErrorIcon(int control) {
