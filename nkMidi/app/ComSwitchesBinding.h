@@ -25,9 +25,6 @@ public:
 
     ComSwitchOperations& Operations() { return operations_; }
 
-protected:
-    CnkMidiDlg& Hub() { return hub_; }
-
 private:
     CnkMidiDlg& hub_;
     ComSwitchOperations operations_;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/ComSwitchesBinding.h"
-#include "switches/linux/DeviceNodeWatcher.h"
 #include "switches/ComPathPins.h"
+#include "switches/linux/DeviceNodeWatcher.h"
 #include "switches/linux/LinuxSerialPorts.h"
 #include "switches/linux/PulseAudioMute.h"
 

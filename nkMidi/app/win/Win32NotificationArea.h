@@ -4,8 +4,8 @@
 // the program's resources, shown with TrackPopupMenu for the main window.
 #pragma once
 
-#include "base/NotificationArea.h"
 #include "app/CSystemTray.h"
+#include "base/NotificationArea.h"
 #include "base/WindowTimers.h"
 
 #include <windows.h>
