@@ -22,6 +22,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 endif()
 
+# The binaries that the tests run are the ones that ship: hardened as Debian builds its
+# packages (stack protector, checked string functions, read-only relocations bound at start).
+# The sanitizers bring their own checks, and mingw's runtime has no stack protector library.
+if(NOT WIN32 AND NK_SANITIZER STREQUAL "")
+    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+                        $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
 if(NK_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)

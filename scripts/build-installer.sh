@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-nk_install_packages
+nk_install_packages windows
 
 build64="$(realpath "${1:-build-win64}")"
 build32="$(realpath "${2:-build-win32}")"

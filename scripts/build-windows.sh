@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-nk_install_packages
+nk_install_packages windows
 
 for target in i686-w64-mingw32:build-win32 x86_64-w64-mingw32:build-win64; do
     triplet="${target%%:*}"

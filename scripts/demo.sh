@@ -7,10 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-nk_install_packages
+nk_install_packages linux
 
+echo "== building nkMidi, nkcom-listen and the virtual controller in build/ (minutes the first time)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target nkMidi nkcom-listen nkmidi-virtual-controller >/dev/null
+cmake --build build -j"$(nproc)" --target nkMidi nkcom-listen nkmidi-virtual-controller
 
 work=$(mktemp -d)
 pids=()

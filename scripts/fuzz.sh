@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-nk_install_packages
+nk_install_packages linux fuzz
 
 seconds="${1:-60}"
 targets=(nkcom_receive nkcom_parse nkcom_escape_roundtrip nkmidi_ini)

@@ -1,23 +1,33 @@
-# The Debian packages the project builds, tests and runs with, and a function that installs
-# the missing ones. Sourced by the other scripts.
+# The Debian packages the project builds, tests and runs with, in groups, and a function that
+# installs the missing ones of the groups it is given. Sourced by the other scripts.
+#   linux      build, test and run the Linux programs (the demo and scripts/test.sh)
+#   fuzz       the libFuzzer targets (scripts/fuzz.sh)
+#   windows    cross-build nkCom.dll and nkMidi.exe, run them under wine, build the installer
+#   packaging  build and check the Debian packages
 
-NK_PACKAGES=(
-    build-essential cmake pkg-config git python3
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
+NK_PACKAGES_linux=(
+    build-essential cmake pkg-config git python3 file
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format
     qt6-base-dev libasound2-dev libjack-jackd2-dev jackd2 libpulse-dev pulseaudio
-    mingw-w64 binutils-mingw-w64 wine64
-    iproute2 xvfb xauth x11-utils nsis
-    lintian desktop-file-utils appstream file man-db
+    iproute2 xvfb xauth x11-utils
 )
+NK_PACKAGES_fuzz=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+NK_PACKAGES_windows=(
+    cmake make python3 mingw-w64 binutils-mingw-w64 wine64 nsis xvfb xauth x11-utils
+)
+NK_PACKAGES_packaging=(dpkg-dev lintian desktop-file-utils appstream man-db file)
 
+# nk_install_packages GROUP...: installs what the groups need and the machine lacks.
 nk_install_packages() {
     local missing=()
-    local package
-    for package in "${NK_PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
-        fi
+    local group package list
+    for group in "$@"; do
+        list="NK_PACKAGES_${group}[@]"
+        for package in "${!list}"; do
+            if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+                missing+=("$package")
+            fi
+        done
     done
     if [ ${#missing[@]} -eq 0 ]; then
         return 0

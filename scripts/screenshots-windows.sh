@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-nk_install_packages
+nk_install_packages windows
 
 program_dir=build-win64/nkMidi/app/win
 if [ ! -f "$program_dir/nkMidi.exe" ] || [ ! -f "$program_dir/nkMidiWineTest.exe" ]; then

@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-nk_install_packages
+nk_install_packages linux
 # The folders' includes follow the layers (README, Architecture).
 python3 scripts/check-layering.py
 
