@@ -46,7 +46,7 @@ void CnkMidiDlg::RunModal() {
 bool CnkMidiDlg::OnInitDialog() {
     view_.SetTitle("nkMidi");
     view_.PlaceAboutIcon();
-    if (!tray_.CreateTrayIcon(IconProgram)) {
+    if (!tray_.CreateTrayIcon(IconProgram) && tray_.CanShowIcons()) {
         tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
         target_.SetTimer(TimerLookForTray, LookForTrayMilliseconds);
     }

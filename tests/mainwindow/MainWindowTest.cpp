@@ -107,12 +107,27 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) 
         area.addSucceeds = true;
         area.calls.clear();
         Timer(TimerLookForTray);
-        EXPECT_EQ(area.calls, (Log{"add 130 nkMidi",
-                                   "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
+        EXPECT_EQ(area.calls,
+                  (Log{"add 130 nkMidi",
+                       "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
         EXPECT_FALSE(target.timers.count(TimerLookForTray));
         EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
         Timer(TimerHideWindow);
         EXPECT_FALSE(view.visible);
+    });
+}
+
+// A run without a desktop has standard error instead of a tray: nothing to tell, nothing to
+// wait for.
+TEST_F(MainWindowTest, AHeadlessRunDoesNotLookForANotificationArea) {
+    area.addSucceeds = false;
+    area.canShowIcons = false;
+    WriteValidSettings();
+    Run([this] {
+        for (const std::string& call : area.calls) {
+            EXPECT_EQ(call.rfind("balloon", 0), std::string::npos) << call;
+        }
+        EXPECT_FALSE(target.timers.count(TimerLookForTray));
     });
 }
 
