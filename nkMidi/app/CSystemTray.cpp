@@ -112,6 +112,13 @@ bool CSystemTray::RemoveTrayIcon() {
     return removed_;
 }
 
+bool CSystemTray::ShowIconAgain() {
+    if (enabled_ && removed_ && area_.AddIcon(icon_, Tip)) {
+        hidden_ = removed_ = false;
+    }
+    return !hidden_;
+}
+
 void CSystemTray::ShowBalloon(std::string_view text, BalloonKind kind) {
     area_.ShowBalloon(BalloonTitle, text, kind, BalloonTimeoutMilliseconds);
 }

@@ -41,6 +41,9 @@ public:
     void SetMenuItemText(int command, std::string_view text);
     void SetMenuItemEnabled(int command, bool enabled);
     bool RemoveTrayIcon();
+    // Adds an icon that the desktop had no place for, once it has; true when it is shown.
+    bool ShowIconAgain();
+    bool CanShowIcons() const { return area_.CanShowIcons(); }
     // Shows a formatted balloon text once; later icon changes do not repeat it.
     void ShowBalloon(std::string_view text, BalloonKind kind);
 

@@ -18,6 +18,7 @@ constexpr unsigned ActivityMilliseconds = 5000;
 constexpr unsigned RescanAfterTriggerMilliseconds = 1000;
 constexpr unsigned RescanRetryMilliseconds = 2000;
 constexpr int RescanRetriesAfterTrigger = 5;
+constexpr unsigned LookForTrayMilliseconds = 3000;
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
@@ -45,7 +46,10 @@ void CnkMidiDlg::RunModal() {
 bool CnkMidiDlg::OnInitDialog() {
     view_.SetTitle("nkMidi");
     view_.PlaceAboutIcon();
-    tray_.CreateTrayIcon(IconProgram);
+    if (!tray_.CreateTrayIcon(IconProgram) && tray_.CanShowIcons()) {
+        tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+        target_.SetTimer(TimerLookForTray, LookForTrayMilliseconds);
+    }
     tray_.SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
     tray_.SetDefaultMenuItem(CmdSettings);
     view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
@@ -123,7 +127,10 @@ void CnkMidiDlg::OnTimer(unsigned id) {
     switch (id) {
     case TimerHideWindow:
         target_.KillTimer(TimerHideWindow);
-        view_.Hide();
+        HideWindow();
+        break;
+    case TimerLookForTray:
+        LookForTray();
         break;
     case TimerActivity:
         target_.KillTimer(TimerActivity);
@@ -240,18 +247,39 @@ void CnkMidiDlg::OnDestroy() {
     parts_.Network.Close();
     midi_->CloseAllMidiInputs();
     com_->StopComSwitches();
+    target_.KillTimer(TimerLookForTray);
     tray_.RemoveTrayIcon();
 }
 
 void CnkMidiDlg::OnLeftButtonDown() {
     target_.KillTimer(TimerHideWindow);
-    view_.Hide();
+    HideWindow();
 }
 
 void CnkMidiDlg::OnCancel() {
     if (view_.IsVisible()) {
         target_.KillTimer(TimerHideWindow);
+        HideWindow();
+    }
+}
+
+void CnkMidiDlg::OnContextMenu() {
+    tray_.OnIconNotify(TrayIconId, TrayMouse::RightButtonUp);
+}
+
+void CnkMidiDlg::HideWindow() {
+    if (!tray_.IsHidden()) {
         view_.Hide();
+    }
+}
+
+void CnkMidiDlg::LookForTray() {
+    if (tray_.ShowIconAgain()) {
+        target_.KillTimer(TimerLookForTray);
+        tray_.ShowBalloon(LoadString(IdsInNotificationArea), BalloonKind::Information);
+        if (view_.IsVisible()) {
+            target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
+        }
     }
 }
 

@@ -102,6 +102,7 @@ public:
     void OnLeftButtonDown() override;
     void OnOK() override { OnCancel(); }
     void OnCancel() override;
+    void OnContextMenu() override;
 
     // TrayOwner
     bool HasMainWindow() const override { return !ended_; }
@@ -121,6 +122,10 @@ private:
     void EndDialog();
     void OnDestroy();
     void UpdateMenuStates();
+    // Hides the window into the tray; without a notification area the window stays, since it
+    // is then the only way to reach the program.
+    void HideWindow();
+    void LookForTray();
 
     // ProfileSelectionHost
     void UpdateProfileMenu() override;

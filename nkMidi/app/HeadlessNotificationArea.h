@@ -12,6 +12,7 @@ bool WriteBalloonLine(std::string_view text, BalloonKind kind);
 class HeadlessNotificationArea : public NotificationArea {
 public:
     bool AddIcon(int, std::string_view) override { return false; }
+    bool CanShowIcons() const override { return false; }
     bool ModifyIcon(int) override { return false; }
     bool ShowBalloon(std::string_view, std::string_view text, BalloonKind kind, unsigned) override {
         return WriteBalloonLine(text, kind);

@@ -16,6 +16,7 @@ public:
     void OnLeftButtonDown() override { hub->OnLeftButtonDown(); }
     void OnOK() override { hub->OnOK(); }
     void OnCancel() override { hub->OnCancel(); }
+    void OnContextMenu() override { hub->OnContextMenu(); }
     bool HasMainWindow() const override { return hub != nullptr && hub->HasMainWindow(); }
     void BringToForeground() override { hub->BringToForeground(); }
     void PostCommand(int command) override { hub->PostCommand(command); }

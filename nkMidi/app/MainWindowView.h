@@ -12,6 +12,8 @@ public:
     virtual void OnLeftButtonDown() = 0;
     virtual void OnOK() = 0;     // Enter
     virtual void OnCancel() = 0; // Escape and the close request
+    // A right click in the window, which opens the tray's menu there.
+    virtual void OnContextMenu() = 0;
 };
 
 class MainWindowView {

@@ -13,6 +13,8 @@ public:
 
     // Adds the icon with its tip; false when the desktop has no place for it.
     virtual bool AddIcon(int icon, std::string_view tip) = 0;
+    // False for a run without a desktop, where no icon will ever have a place.
+    virtual bool CanShowIcons() const { return true; }
     // Shows another icon in its place.
     virtual bool ModifyIcon(int icon) = 0;
     // Shows a transient notification next to the icon.

@@ -30,6 +30,8 @@ inline constexpr unsigned MsgMidiInputClosed = 1046; // wParam: device slot
 inline constexpr unsigned TimerHideWindow = 1025;
 inline constexpr unsigned TimerActivity = 1026;
 inline constexpr unsigned TimerRescan = 1035;
+// While the desktop has no notification area: looks for one, to move the program there.
+inline constexpr unsigned TimerLookForTray = 1036;
 inline constexpr unsigned TimerAnimationFrame = 4567;
 
 // Commands of the tray menu (menu 134).

@@ -49,7 +49,7 @@ constexpr auto kWindowsUsageText = UsageText("nkMidi.exe", "\\");
 constexpr std::string_view kLinuxUsage{kLinuxUsageText.data(), kLinuxUsageText.size()};
 constexpr std::string_view kWindowsUsage{kWindowsUsageText.data(), kWindowsUsageText.size()};
 
-constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
+constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsInvalidIpAddress, "Invalid IP address!"},
     {IdsTextCmdLettersAndDigits, "The text command can only contains letters and numbers"},
     {IdsNotDefined, "Not Defined"},
@@ -82,9 +82,12 @@ constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
     {IdsMidiDeviceBack, "%s is back: its MIDI commands are sent again."},
     {IdsMidiQueueOverflow, "%s sent more MIDI messages at once than could be kept: some of its "
                            "MIDI commands were not sent."},
+    {IdsNoNotificationArea, "This desktop has no notification area: nkMidi stays in its window, "
+                            "where a right click opens its menu, until one appears."},
+    {IdsInNotificationArea, "nkMidi is now in the notification area."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
-}};
+});
 
 } // namespace
 

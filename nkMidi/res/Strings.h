@@ -38,6 +38,8 @@ enum StringId : int {
     IdsMidiDeviceBack = 127,
     IdsProfileInvalid = 128,
     IdsMidiQueueOverflow = 129,
+    IdsNoNotificationArea = 150,
+    IdsInNotificationArea = 151,
 };
 
 // The platforms whose texts differ: the usage text names the program file and the folder

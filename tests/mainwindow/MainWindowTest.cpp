@@ -80,6 +80,57 @@ TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt
     });
 }
 
+// A desktop without a notification area: the window is the only way to reach the program, so
+// it stays (a right click opens the menu there) until a tray appears, and the user is told.
+TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) {
+    area.addSucceeds = false;
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_EQ(area.calls.front(), "add 130 nkMidi");
+        EXPECT_EQ(area.calls[1],
+                  "balloon nkMidi|This desktop has no notification area: nkMidi stays in its "
+                  "window, where a right click opens its menu, until one appears.|2|10000");
+        Timer(TimerHideWindow);
+        hub->OnLeftButtonDown();
+        hub->OnOK();
+        EXPECT_TRUE(view.visible);
+
+        area.calls.clear();
+        hub->OnContextMenu();
+        EXPECT_EQ(area.calls, (Log{"default 32774", "popup"}));
+
+        EXPECT_EQ(target.timers.at(TimerLookForTray), 3000u);
+        Timer(TimerLookForTray);
+        EXPECT_TRUE(view.visible);
+        EXPECT_TRUE(target.timers.count(TimerLookForTray));
+
+        area.addSucceeds = true;
+        area.calls.clear();
+        Timer(TimerLookForTray);
+        EXPECT_EQ(area.calls,
+                  (Log{"add 130 nkMidi",
+                       "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
+        EXPECT_FALSE(target.timers.count(TimerLookForTray));
+        EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
+        Timer(TimerHideWindow);
+        EXPECT_FALSE(view.visible);
+    });
+}
+
+// A run without a desktop has standard error instead of a tray: nothing to tell, nothing to
+// wait for.
+TEST_F(MainWindowTest, AHeadlessRunDoesNotLookForANotificationArea) {
+    area.addSucceeds = false;
+    area.canShowIcons = false;
+    WriteValidSettings();
+    Run([this] {
+        for (const std::string& call : area.calls) {
+            EXPECT_EQ(call.rfind("balloon", 0), std::string::npos) << call;
+        }
+        EXPECT_FALSE(target.timers.count(TimerLookForTray));
+    });
+}
+
 TEST_F(MainWindowTest, ActivityTurnsTheKnobUntilFiveSecondsAfterTheLastEvent) {
     WriteValidSettings();
     Run([this] {

@@ -173,6 +173,7 @@ public:
     void OnLeftButtonDown() override { calls.push_back("click"); }
     void OnOK() override { calls.push_back("ok"); }
     void OnCancel() override { calls.push_back("cancel"); }
+    void OnContextMenu() override { calls.push_back("menu"); }
 };
 
 TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {

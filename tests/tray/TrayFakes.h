@@ -15,6 +15,7 @@ namespace nkmidi::testing {
 class RecordingArea : public NotificationArea {
 public:
     bool addSucceeds = true;
+    bool canShowIcons = true;
     std::vector<std::string> calls;
     std::vector<int> iconsShown;
 
@@ -22,6 +23,7 @@ public:
         calls.push_back("add " + std::to_string(icon) + " " + std::string(tip));
         return addSucceeds;
     }
+    bool CanShowIcons() const override { return canShowIcons; }
     bool ModifyIcon(int icon) override {
         iconsShown.push_back(icon);
         return true;

@@ -7,6 +7,7 @@
 #include "res/DialogTemplates.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -70,6 +71,11 @@ void QtMainWindowView::mousePressEvent(QMouseEvent* event) {
         events_.OnLeftButtonDown();
     }
     QDialog::mousePressEvent(event);
+}
+
+void QtMainWindowView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    events_.OnContextMenu();
 }
 
 void QtMainWindowView::keyPressEvent(QKeyEvent* event) {

@@ -108,6 +108,9 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN:
         events_.OnLeftButtonDown();
         return FALSE; // and the default handling
+    case WM_CONTEXTMENU:
+        events_.OnContextMenu();
+        return TRUE;
     case WM_HELP:
         return TRUE; // no help
     case WM_TIMER:
