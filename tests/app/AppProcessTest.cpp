@@ -1,12 +1,14 @@
 // nkMidi as a process: the help, the command-line errors, an unknown profile, a second
 // instance, a lock left by a killed instance, and the relaunch after a Restart. Each test has
-// its own configuration and runtime folders, so the lock of one test never meets another's.
+// its own configuration folders and, in a mount namespace of its own, its own /run/user, so
+// the lock of one test never meets another's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
+#include "PrivateRuntimeFolders.h"
 #include "ProcessRunner.h"
 #include "VirtualDisplay.h"
 #include "app/linux/FlockInstanceLock.h"
@@ -19,6 +21,15 @@ using test::ProcessResult;
 
 class AppProcessTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { privateRuntimeProblem = test::MakePrivateRuntimeFolders(); }
+
+    void SetUp() override {
+        if (!privateRuntimeProblem.empty()) {
+            GTEST_SKIP() << "the single-instance lock cannot be kept apart from a real nkMidi's: "
+                         << privateRuntimeProblem;
+        }
+    }
+
     AppProcessTest() {
         ::mkdir(RuntimeFolder().c_str(), 0700);
         environment = {{"HOME", home.Path()},
@@ -35,17 +46,19 @@ protected:
         return test::RunProcess(program, arguments, environment, scratch);
     }
 
-    // Holds the single-instance lock in this test's runtime folder, as a running nkMidi does.
-    std::unique_ptr<InstanceLock> HoldLock() {
-        ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
+    // Holds the user's single-instance lock, as a running nkMidi does.
+    static std::unique_ptr<InstanceLock> HoldLock() {
         return FlockInstanceLockService().Acquire("nkMidi").Lock;
     }
+
+    static std::string UserRuntimeFolder() { return UserInstanceLockPlaces().RuntimeFolder; }
 
     std::string Usage() const { return FormatString(LoadString(IdsUsage), {ConfigHome()}); }
 
     test::TempFolder home;
     test::TempFolder scratch;
     std::map<std::string, std::string> environment;
+    static inline std::string privateRuntimeProblem;
 };
 
 TEST_F(AppProcessTest, HelpShowsTheUsageAndExitsWithZero) {
@@ -290,12 +303,12 @@ TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
 
 // Nothing that another user can place at the lock's path switches the lock off: a link or a
 // file of another owner there is replaced by a lock of our own, which a second taker finds
-// held. Where no private folder can be had at all, the reason is given instead.
+// held.
 TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can place a file of another user";
     }
-    const std::string lockPath = RuntimeFolder() + "/nkMidi.lock";
+    const std::string lockPath = UserRuntimeFolder() + "/nkMidi.lock";
     const std::pair<const char*, std::function<void()>> occupations[] = {
         {"link to another file",
          [&] {
@@ -310,7 +323,6 @@ TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
              ASSERT_EQ(::chown(lockPath.c_str(), 4321, 4321), 0);
          }},
     };
-    ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
     for (const auto& [name, occupy] : occupations) {
         SCOPED_TRACE(name);
         std::filesystem::remove(lockPath);
@@ -319,25 +331,39 @@ TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
         EXPECT_NE(first.Lock, nullptr) << first.Problem;
         EXPECT_TRUE(FlockInstanceLockService().Acquire("nkMidi").AlreadyHeld);
     }
+}
 
-    // A runtime folder that others may write in is not used; the private folder in /tmp that
-    // takes its place can be occupied by another user, and then that is said.
-    const std::string name = "nkMidiTest" + std::to_string(::getpid());
-    const std::string fallback = "/tmp/" + name + "-" + std::to_string(::getuid());
-    ASSERT_EQ(::chmod(RuntimeFolder().c_str(), 0777), 0);
-    {
-        InstanceLockResult own = FlockInstanceLockService().Acquire(name);
-        EXPECT_NE(own.Lock, nullptr) << own.Problem;
-        EXPECT_TRUE(std::filesystem::exists(fallback + "/" + name + ".lock"));
+// The lock is the user's, whatever the environment of a start: one started from a terminal
+// with a runtime folder in XDG_RUNTIME_DIR and one started without it (as an autostart entry
+// or a cron job may be), or with another home, are one instance.
+TEST_F(AppProcessTest, StartsWithDifferentEnvironmentsAreOneInstance) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+    test::TempFolder running;
+    const pid_t first = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, running);
+    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
+         ++i) { // a start-up bound, not a timing check
+        ::usleep(20000);
     }
-    std::filesystem::remove_all(fallback);
-    ASSERT_EQ(::mkdir(fallback.c_str(), 0777), 0);
-    ASSERT_EQ(::chown(fallback.c_str(), 4321, 4321), 0);
-    InstanceLockResult none = FlockInstanceLockService().Acquire(name);
-    std::filesystem::remove_all(fallback);
-    EXPECT_EQ(none.Lock, nullptr);
-    EXPECT_FALSE(none.AlreadyHeld);
-    EXPECT_EQ(none.Problem, fallback + " belongs to another user or others may write in it");
+    const std::string otherRuntime = scratch.File("run");
+    ::mkdir(otherRuntime.c_str(), 0700);
+    const std::map<std::string, std::string> others[] = {
+        {{"XDG_RUNTIME_DIR", ""}},
+        {{"XDG_RUNTIME_DIR", otherRuntime}},
+        {{"XDG_RUNTIME_DIR", ""}, {"HOME", scratch.Path()}, {"XDG_CACHE_HOME", ""}},
+    };
+    for (const auto& changes : others) {
+        std::map<std::string, std::string> second = environment;
+        for (const auto& [name, value] : changes) {
+            second[name] = value;
+        }
+        // A profile that does not exist ends a start that is not refused, with 3.
+        const ProcessResult result =
+            test::RunProcess(NKMIDI_PROGRAM, {"-p", "No such profile"}, second, scratch);
+        EXPECT_EQ(result.exitCode, 4) << result.err;
+    }
+    const int status = test::SignalUntilEnded(first, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(AppProcessTest, RestartRelaunchesTheProgramWithTheSameArguments) {
