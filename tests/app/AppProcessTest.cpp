@@ -261,6 +261,62 @@ TEST_F(AppProcessTest, SignalsRepeatedDuringTheEndAreAbsorbed) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// An end that hangs can still be ended: a signal that comes after the orderly end had its time
+// ends the process, as the signal would without a handler.
+TEST_F(AppProcessTest, ASignalEndsAnEndThatHangs) {
+    const pid_t child = test::StartProcess(NKMIDI_EXIT_SIGNALS_PROBE, {}, environment, scratch);
+    const auto said = [this](const std::string& line) {
+        for (int i = 0; i < 1500; ++i) { // a start-up bound, not a timing check
+            if (test::ReadFile(scratch.File("stdout.txt")).find(line) != std::string::npos) {
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return false;
+    };
+    ASSERT_TRUE(said("ready"));
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(said("ending"));
+    const int status = test::SignalUntilEnded(child, SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exited with " + std::to_string(WEXITSTATUS(status)));
+}
+
+// Whether the process ignores and whether it catches the signal, from the kernel's view of it.
+std::pair<bool, bool> SignalDisposition(pid_t process, int signal) {
+    const std::string status = test::ReadFile("/proc/" + std::to_string(process) + "/status");
+    const auto maskHas = [&](const std::string& field) {
+        const auto at = status.find(field + ":\t");
+        return at != std::string::npos &&
+               ((std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16) >>
+                 (signal - 1)) &
+                1) != 0;
+    };
+    return {maskHas("SigIgn"), maskHas("SigCgt")};
+}
+
+// nohup, or a shell's background job: a signal inherited as ignored stays ignored, while the
+// others still end the program like Exit.
+TEST_F(AppProcessTest, HangupInheritedAsIgnoredStaysIgnored) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &previous);
+    const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
+    ::sigaction(SIGHUP, &previous, nullptr);
+    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
+         ++i) { // a start-up bound, not a timing check
+        ::usleep(20000);
+    }
+    EXPECT_EQ(SignalDisposition(child, SIGHUP), std::make_pair(true, false));
+    EXPECT_EQ(SignalDisposition(child, SIGTERM), std::make_pair(false, true));
+    const int status = test::SignalUntilEnded(child, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
     auto lock = HoldLock();
     ASSERT_NE(lock, nullptr);
