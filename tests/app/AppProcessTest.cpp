@@ -11,6 +11,7 @@
 #include "PrivateRuntimeFolders.h"
 #include "ProcessRunner.h"
 #include "VirtualDisplay.h"
+#include "app/CnkMidiApp.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "res/Strings.h"
 
@@ -61,14 +62,62 @@ protected:
     static inline std::string privateRuntimeProblem;
 };
 
-TEST_F(AppProcessTest, HelpShowsTheUsageAndExitsWithZero) {
+// Without a desktop the answers to --help and --version go to standard output; nothing is
+// created for them.
+TEST_F(AppProcessTest, HelpAndVersionAnswerOnStandardOutputAndCreateNothing) {
     for (const char* help : {"-h", "--help", "-?", "/?"}) {
         const ProcessResult result = Run({help});
         EXPECT_EQ(result.exitCode, 0) << help;
-        EXPECT_EQ(result.err, "nkMidi [information]\n" + Usage() + "\n");
-        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.out, Usage() + "\n");
+        EXPECT_EQ(result.err, "");
     }
-    EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
+    const ProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "nkMidi version " + std::string(LoadString(IdsProgramVersion)) +
+                               "\nnkCom version 2.0.8.0\n");
+    EXPECT_FALSE(std::filesystem::exists(ConfigHome()));
+}
+
+// On a desktop, a start from a terminal answers there too, rather than in a box that waits.
+TEST_F(AppProcessTest, OnADesktopATerminalGetsTheAnswers) {
+    test::VirtualDisplay display;
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    environment["DISPLAY"] = display.Name();
+    environment["QT_QPA_PLATFORM"] = "";
+    environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string follower = ::ptsname(terminal);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open(follower.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(input, 0);
+        for (const auto& [name, value] : environment) {
+            value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        const int out =
+            ::open(scratch.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::execl(NKMIDI_PROGRAM, NKMIDI_PROGRAM, "--version", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1500 && ended == 0; ++i) { // a bound that means "waits for a person"
+        ::usleep(20000);
+        ended = ::waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(test::ReadFile(scratch.File("stdout.txt")).find("nkCom version"), std::string::npos);
 }
 
 TEST_F(AppProcessTest, CommandLineErrorsExitWithTwoAndTakeNoLock) {
@@ -96,15 +145,16 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
         EXPECT_EQ(result.exitCode, 3) << profile;
         EXPECT_EQ(result.err, "nkMidi [error]\nUnknown profile: \"" + profile +
                                   "\"\n\nThe profiles are created in the settings dialog (Save "
-                                  "as).\n");
+                                  "as).\nThere are no profiles in " +
+                                  DefaultIni() + " yet.\n");
     }
 }
 
 // Without a desktop nobody can answer the settings dialog that a first start opens: it ends
-// as cancelled, and so does the program.
+// as cancelled, and so does the program, with an exit code that a script can see.
 TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
     const ProcessResult result = Run({});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
     EXPECT_EQ(result.err, "nkMidi: no settings are stored in " + DefaultIni() +
                               " yet; the settings dialog needs a person; it ends as cancelled.\n");
     EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
@@ -145,7 +195,7 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
         std::filesystem::remove_all(ini);
         c.make();
         const ProcessResult result = Run({"-i", c.iniPath});
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
         EXPECT_EQ(result.err, c.err);
     }
 }
@@ -153,7 +203,7 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
 TEST_F(AppProcessTest, WithoutXdgConfigHomeTheConfigurationIsUnderHome) {
     environment["XDG_CONFIG_HOME"] = "";
     const ProcessResult result = Run({});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
     EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/.config/Nukalog/cfg"));
 }
 
@@ -330,9 +380,9 @@ TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
         EXPECT_EQ(result.exitCode, 4);
         EXPECT_EQ(result.err, refused);
     }
-    EXPECT_EQ(Run({"-m"}).exitCode, 0);
+    EXPECT_EQ(Run({"-m"}).exitCode, kExitNoUsableSettings);
     lock.reset();
-    EXPECT_EQ(Run({}).exitCode, 0);
+    EXPECT_EQ(Run({}).exitCode, kExitNoUsableSettings);
 }
 
 TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
@@ -352,7 +402,7 @@ TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
     EXPECT_EQ(Run({}).exitCode, 4);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(Run({}).exitCode, 0);
+    EXPECT_EQ(Run({}).exitCode, kExitNoUsableSettings);
     ::close(ready[0]);
     ::close(ready[1]);
 }

@@ -83,7 +83,7 @@ export LD_LIBRARY_PATH="$libdir:$libdir/nkmidi"
 for program in nkcom-listen nkcom-send nkmidi-devices; do
     "$root/usr/bin/$program" --help >/dev/null || fail "$program --help"
 done
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" "$root/usr/bin/nkMidi" --help 2>"$scratch/usage" ||
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" "$root/usr/bin/nkMidi" --help >"$scratch/usage" ||
     fail "nkMidi --help"
 grep -q "Usage: nkMidi" "$scratch/usage" || fail "nkMidi --help shows no usage"
 pass "programs start"
