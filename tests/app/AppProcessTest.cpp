@@ -56,6 +56,23 @@ protected:
 
     std::string Usage() const { return FormatString(LoadString(IdsUsage), {ConfigHome()}); }
 
+    // Waits until the condition holds, for at most 30 s: a start-up bound, not a timing check.
+    static bool AwaitCondition(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1500; ++i) {
+            if (condition()) {
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return false;
+    }
+
+    // A program started with a valid start profile runs once it has saved the settings.
+    bool AwaitSettingsSaved() const {
+        return AwaitCondition(
+            [this] { return test::ReadFile(DefaultIni()).find("[Network]") != std::string::npos; });
+    }
+
     test::TempFolder home;
     test::TempFolder scratch;
     std::map<std::string, std::string> environment;
@@ -106,13 +123,8 @@ TEST_F(AppProcessTest, OnADesktopATerminalGetsTheAnswers) {
         ::_exit(127);
     }
     int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 1500 && ended == 0; ++i) { // a bound that means "waits for a person"
-        ::usleep(20000);
-        ended = ::waitpid(child, &status, WNOHANG);
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
+    if (!AwaitCondition([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL); // it waits for a person to answer a box
         ::waitpid(child, &status, 0);
     }
     ::close(terminal);
@@ -302,10 +314,7 @@ TEST_F(AppProcessTest, SignalsRepeatedDuringTheEndAreAbsorbed) {
     std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
     test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
     const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
-    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
-         ++i) {
-        ::usleep(20000);
-    }
+    EXPECT_TRUE(AwaitSettingsSaved());
     const int status = test::SignalUntilEnded(child, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -316,13 +325,9 @@ TEST_F(AppProcessTest, SignalsRepeatedDuringTheEndAreAbsorbed) {
 TEST_F(AppProcessTest, ASignalEndsAnEndThatHangs) {
     const pid_t child = test::StartProcess(NKMIDI_EXIT_SIGNALS_PROBE, {}, environment, scratch);
     const auto said = [this](const std::string& line) {
-        for (int i = 0; i < 1500; ++i) { // a start-up bound, not a timing check
-            if (test::ReadFile(scratch.File("stdout.txt")).find(line) != std::string::npos) {
-                return true;
-            }
-            ::usleep(20000);
-        }
-        return false;
+        return AwaitCondition([&] {
+            return test::ReadFile(scratch.File("stdout.txt")).find(line) != std::string::npos;
+        });
     };
     ASSERT_TRUE(said("ready"));
     ::kill(child, SIGTERM);
@@ -357,10 +362,7 @@ TEST_F(AppProcessTest, HangupInheritedAsIgnoredStaysIgnored) {
     ::sigaction(SIGHUP, &ignore, &previous);
     const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
     ::sigaction(SIGHUP, &previous, nullptr);
-    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
-         ++i) { // a start-up bound, not a timing check
-        ::usleep(20000);
-    }
+    EXPECT_TRUE(AwaitSettingsSaved());
     EXPECT_EQ(SignalDisposition(child, SIGHUP), std::make_pair(true, false));
     EXPECT_EQ(SignalDisposition(child, SIGTERM), std::make_pair(false, true));
     const int status = test::SignalUntilEnded(child, SIGTERM);
@@ -447,10 +449,7 @@ TEST_F(AppProcessTest, StartsWithDifferentEnvironmentsAreOneInstance) {
     test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
     test::TempFolder running;
     const pid_t first = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, running);
-    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
-         ++i) { // a start-up bound, not a timing check
-        ::usleep(20000);
-    }
+    EXPECT_TRUE(AwaitSettingsSaved());
     const std::string otherRuntime = scratch.File("run");
     ::mkdir(otherRuntime.c_str(), 0700);
     const std::map<std::string, std::string> others[] = {
