@@ -1,5 +1,6 @@
 #include "app/CnkMidiApp.h"
 
+#include "app/AboutBox.h"
 #include "app/CommandLine.h"
 #include "config/Profiles.h"
 #include "res/Strings.h"
@@ -21,6 +22,19 @@ std::string ShownFolder(std::string folder) {
     return folder;
 }
 
+// Which profiles the file holds, for a start profile that is none of them.
+std::string ExistingProfilesLine(const IniAccess& ini, const std::string& iniPath) {
+    std::string names;
+    for (int n = 1; n <= kProfileCount; ++n) {
+        const std::string name = ReadProfileName(ini, n);
+        if (!name.empty()) {
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        }
+    }
+    return names.empty() ? FormatString("There are no profiles in %s yet.", {iniPath})
+                         : FormatString("The profiles in %s: %s.", {iniPath, names});
+}
+
 } // namespace
 
 bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
@@ -31,17 +45,25 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
     ProgramFolder = FolderOf(ProgramPath);
     ResolveDefaultLocation();
 
+    // Nothing is created for a command line that does not start the program.
     const CommandLineResult commandLine = ParseCommandLine(arguments_);
-    if (commandLine.Action == CommandLineAction::ShowHelp) {
-        ShowUsage();
-        ExitCode = 0;
+    switch (commandLine.Action) {
+    case CommandLineAction::ShowHelp:
+        Answer(UsageText());
+        ExitCode = kExitNormal;
         return false;
-    }
-    if (commandLine.Action == CommandLineAction::Error) {
+    case CommandLineAction::ShowVersion:
+        Answer(ProgramVersionLine() + "\n" + LibraryVersionLine(services_.LibraryVersion()));
+        ExitCode = kExitNormal;
+        return false;
+    case CommandLineAction::Error:
         ShowUsage(commandLine.ErrorLine);
-        ExitCode = 2;
+        ExitCode = kExitCommandLineError;
         return false;
+    case CommandLineAction::Run:
+        break;
     }
+    CreateDefaultFolders();
     const CommandLineOptions& options = commandLine.Options;
     ApplyLocationOptions(options.AlternateAppdata, options.AlternateIni);
 
@@ -65,13 +87,17 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
 
 void CnkMidiApp::ResolveDefaultLocation() {
     const auto dataFolder = services_.Folders.ApplicationDataFolder();
+    dataFolderGiven_ = dataFolder.has_value();
     location_ = DefaultConfigLocation(dataFolder, ProgramFolder);
-    if (dataFolder) {
+    ConfigFolder = location_.ConfigFolder;
+    IniPath = location_.IniPath;
+}
+
+void CnkMidiApp::CreateDefaultFolders() {
+    if (dataFolderGiven_) {
         CreateFolderPath(location_.BaseFolder, services_.Folders);
     }
     CreateFolderPath(location_.ConfigFolder, services_.Folders);
-    ConfigFolder = location_.ConfigFolder;
-    IniPath = location_.IniPath;
 }
 
 void CnkMidiApp::ApplyLocationOptions(const std::string& alternateAppdata,
@@ -98,7 +124,7 @@ bool CnkMidiApp::TakeInstanceLock() {
     }
     if (result.AlreadyHeld) {
         services_.MessageBoxes.Show(MessageBoxIcon::Error, LoadString(IdsAnotherInstanceRunning));
-        ExitCode = 4;
+        ExitCode = kExitAnotherInstance;
         return false;
     }
     return true;
@@ -118,7 +144,7 @@ bool CnkMidiApp::ReportUnreadableIni(const std::string& profile) {
     }
     services_.MessageBoxes.Show(MessageBoxIcon::Error, text);
     if (!profile.empty()) {
-        ExitCode = 3;
+        ExitCode = kExitUnknownProfile;
         return false;
     }
     return true;
@@ -132,8 +158,9 @@ bool CnkMidiApp::CheckStartProfile(const std::string& profile) {
         MessageBoxIcon::Error,
         FormatString("Unknown profile: \"%s\"\n\nThe profiles are created in the settings "
                      "dialog (Save as).",
-                     {profile}));
-    ExitCode = 3;
+                     {profile}) +
+            "\n" + ExistingProfilesLine(*ini_, IniPath));
+    ExitCode = kExitUnknownProfile;
     return false;
 }
 
@@ -144,7 +171,7 @@ void CnkMidiApp::RunMainWindow(const std::string& startProfile) {
         window->SetStartProfile(startProfile);
     }
     window->RunModal();
-    ExitCode = 0;
+    ExitCode = settingsDialogUnanswered_ ? kExitNoUsableSettings : kExitNormal;
 }
 
 int CnkMidiApp::ExitInstance() {
@@ -156,8 +183,21 @@ int CnkMidiApp::ExitInstance() {
     return ExitCode;
 }
 
+std::string CnkMidiApp::UsageText() const {
+    return FormatString(LoadString(IdsUsage), {ShownFolder(location_.DataRoot)});
+}
+
+void CnkMidiApp::Answer(const std::string& text) {
+    if (services_.Terminal != nullptr) {
+        *services_.Terminal << text << '\n';
+        services_.Terminal->flush();
+    } else {
+        services_.MessageBoxes.Show(MessageBoxIcon::Information, text);
+    }
+}
+
 void CnkMidiApp::ShowUsage(const std::optional<std::string>& errorLine) {
-    const std::string usage = FormatString(LoadString(IdsUsage), {ShownFolder(location_.DataRoot)});
+    const std::string usage = UsageText();
     if (errorLine) {
         services_.MessageBoxes.Show(MessageBoxIcon::Error, *errorLine + "\n\n" + usage);
     } else {

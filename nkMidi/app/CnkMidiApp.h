@@ -1,8 +1,10 @@
 // The application object: everything before the main window exists and after it is gone.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,28 @@ namespace nkmidi {
 
 inline constexpr const char* kInstanceLockName = "nkMidi";
 
+// The process exit codes, as the manual page lists them.
+enum ExitCodes : int {
+    kExitNormal = 0,
+    kExitCommandLineError = 2,
+    kExitUnknownProfile = 3,
+    kExitAnotherInstance = 4,
+    // Started without a desktop and without usable settings: the settings dialog that would ask
+    // for them has nobody to answer it.
+    kExitNoUsableSettings = 5,
+};
+
 struct AppServices {
     FolderSystem& Folders;
     MessageBoxService& MessageBoxes;
     InstanceLockService& Locks;
     Relauncher& Relaunch;
     MainWindowFactory& MainWindows;
+    // Where the answers to --help and --version are printed: standard output of a start from a
+    // terminal or without a desktop. Null where a message box shows them.
+    std::ostream* Terminal;
+    // The version of the link library in use, for --version.
+    std::function<std::string()> LibraryVersion;
 };
 
 class CnkMidiApp {
@@ -47,6 +65,10 @@ public:
     // the information icon.
     void ShowUsage(const std::optional<std::string>& errorLine = std::nullopt);
 
+    // Told by a settings dialog that nobody can answer (a run without a desktop): the start
+    // without usable settings then ends with kExitNoUsableSettings rather than as an Exit.
+    void NoteUnansweredSettingsDialog() { settingsDialogUnanswered_ = true; }
+
     // Valid from the building of the ini name table on (before the main window exists).
     IniAccess& Ini() { return *ini_; }
     MessageBoxService& MessageBoxes() { return services_.MessageBoxes; }
@@ -62,11 +84,15 @@ public:
 private:
     // Steps of InitInstance; those giving a flag give false when start-up ends there.
     void ResolveDefaultLocation();
+    void CreateDefaultFolders();
     void ApplyLocationOptions(const std::string& alternateAppdata, const std::string& alternateIni);
     bool TakeInstanceLock();
     bool ReportUnreadableIni(const std::string& profile);
     bool CheckStartProfile(const std::string& profile);
     void RunMainWindow(const std::string& startProfile);
+    std::string UsageText() const;
+    // An answer to --help or --version: printed when there is a terminal, else in a box.
+    void Answer(const std::string& text);
 
     AppServices services_;
     std::vector<std::string> arguments_; // as received, for the relaunch
@@ -75,6 +101,8 @@ private:
     SaveFailureNotice saveFailures_;
     std::unique_ptr<IniFile> iniFile_;
     std::unique_ptr<IniAccess> ini_;
+    bool dataFolderGiven_ = false;
+    bool settingsDialogUnanswered_ = false;
 };
 
 } // namespace nkmidi

@@ -48,6 +48,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         if (IsHelp(argument)) {
             return {CommandLineAction::ShowHelp, {}, {}};
         }
+        if (argument == "--version") {
+            return {CommandLineAction::ShowVersion, {}, {}};
+        }
         if (IsMultiInstance(argument)) {
             result.Options.MultiInstance = true;
             continue;

@@ -14,7 +14,7 @@ struct CommandLineOptions {
     std::string Profile;          // -p, --profile; empty when not given
 };
 
-enum class CommandLineAction { Run, ShowHelp, Error };
+enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };
 
 struct CommandLineResult {
     CommandLineAction Action = CommandLineAction::Run;
@@ -23,7 +23,8 @@ struct CommandLineResult {
 };
 
 // Examines the arguments that follow the program name, from left to right. Option names are
-// compared exactly; a value is the next argument as it stands, whatever it looks like.
+// compared exactly; a value is the next argument as it stands, whatever it looks like. The help
+// and the version option stop the examination at once.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text that follows the program name in a whole command line, as a relaunch passes it on:

@@ -40,6 +40,8 @@ constexpr auto UsageText(const char (&program)[ProgramSize],
                         "      Use this profile at startup.\n"
                         "-h, --help\n"
                         "      Show this help.\n"
+                        "--version\n"
+                        "      Show the versions of nkMidi and nkCom.\n"
                         "\n"
                         "Use quotes for names with spaces, e.g. -a \"My settings\".");
 }

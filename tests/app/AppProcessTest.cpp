@@ -1,14 +1,17 @@
 // nkMidi as a process: the help, the command-line errors, an unknown profile, a second
 // instance, a lock left by a killed instance, and the relaunch after a Restart. Each test has
-// its own configuration and runtime folders, so the lock of one test never meets another's.
+// its own configuration folders and, in a mount namespace of its own, its own /run/user, so
+// the lock of one test never meets another's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
+#include "PrivateRuntimeFolders.h"
 #include "ProcessRunner.h"
 #include "VirtualDisplay.h"
+#include "app/CnkMidiApp.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "res/Strings.h"
 
@@ -19,6 +22,15 @@ using test::ProcessResult;
 
 class AppProcessTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { privateRuntimeProblem = test::MakePrivateRuntimeFolders(); }
+
+    void SetUp() override {
+        if (!privateRuntimeProblem.empty()) {
+            GTEST_SKIP() << "the single-instance lock cannot be kept apart from a real nkMidi's: "
+                         << privateRuntimeProblem;
+        }
+    }
+
     AppProcessTest() {
         ::mkdir(RuntimeFolder().c_str(), 0700);
         environment = {{"HOME", home.Path()},
@@ -35,27 +47,89 @@ protected:
         return test::RunProcess(program, arguments, environment, scratch);
     }
 
-    // Holds the single-instance lock in this test's runtime folder, as a running nkMidi does.
-    std::unique_ptr<InstanceLock> HoldLock() {
-        ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
+    // Holds the user's single-instance lock, as a running nkMidi does.
+    static std::unique_ptr<InstanceLock> HoldLock() {
         return FlockInstanceLockService().Acquire("nkMidi").Lock;
     }
 
+    static std::string UserRuntimeFolder() { return UserInstanceLockPlaces().RuntimeFolder; }
+
     std::string Usage() const { return FormatString(LoadString(IdsUsage), {ConfigHome()}); }
+
+    // Waits until the condition holds, for at most 30 s: a start-up bound, not a timing check.
+    static bool AwaitCondition(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1500; ++i) {
+            if (condition()) {
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return false;
+    }
+
+    // A program started with a valid start profile runs once it has saved the settings.
+    bool AwaitSettingsSaved() const {
+        return AwaitCondition(
+            [this] { return test::ReadFile(DefaultIni()).find("[Network]") != std::string::npos; });
+    }
 
     test::TempFolder home;
     test::TempFolder scratch;
     std::map<std::string, std::string> environment;
+    static inline std::string privateRuntimeProblem;
 };
 
-TEST_F(AppProcessTest, HelpShowsTheUsageAndExitsWithZero) {
+// Without a desktop the answers to --help and --version go to standard output; nothing is
+// created for them.
+TEST_F(AppProcessTest, HelpAndVersionAnswerOnStandardOutputAndCreateNothing) {
     for (const char* help : {"-h", "--help", "-?", "/?"}) {
         const ProcessResult result = Run({help});
         EXPECT_EQ(result.exitCode, 0) << help;
-        EXPECT_EQ(result.err, "nkMidi [information]\n" + Usage() + "\n");
-        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.out, Usage() + "\n");
+        EXPECT_EQ(result.err, "");
     }
-    EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
+    const ProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "nkMidi version " + std::string(LoadString(IdsProgramVersion)) +
+                               "\nnkCom version 2.0.8.0\n");
+    EXPECT_FALSE(std::filesystem::exists(ConfigHome()));
+}
+
+// On a desktop, a start from a terminal answers there too, rather than in a box that waits.
+TEST_F(AppProcessTest, OnADesktopATerminalGetsTheAnswers) {
+    test::VirtualDisplay display;
+    if (display.Name().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    environment["DISPLAY"] = display.Name();
+    environment["QT_QPA_PLATFORM"] = "";
+    environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string follower = ::ptsname(terminal);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open(follower.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(input, 0);
+        for (const auto& [name, value] : environment) {
+            value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        const int out =
+            ::open(scratch.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::execl(NKMIDI_PROGRAM, NKMIDI_PROGRAM, "--version", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (!AwaitCondition([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL); // it waits for a person to answer a box
+        ::waitpid(child, &status, 0);
+    }
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(test::ReadFile(scratch.File("stdout.txt")).find("nkCom version"), std::string::npos);
 }
 
 TEST_F(AppProcessTest, CommandLineErrorsExitWithTwoAndTakeNoLock) {
@@ -83,15 +157,16 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
         EXPECT_EQ(result.exitCode, 3) << profile;
         EXPECT_EQ(result.err, "nkMidi [error]\nUnknown profile: \"" + profile +
                                   "\"\n\nThe profiles are created in the settings dialog (Save "
-                                  "as).\n");
+                                  "as).\nThere are no profiles in " +
+                                  DefaultIni() + " yet.\n");
     }
 }
 
 // Without a desktop nobody can answer the settings dialog that a first start opens: it ends
-// as cancelled, and so does the program.
+// as cancelled, and so does the program, with an exit code that a script can see.
 TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
     const ProcessResult result = Run({});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
     EXPECT_EQ(result.err, "nkMidi: no settings are stored in " + DefaultIni() +
                               " yet; the settings dialog needs a person; it ends as cancelled.\n");
     EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
@@ -132,7 +207,7 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
         std::filesystem::remove_all(ini);
         c.make();
         const ProcessResult result = Run({"-i", c.iniPath});
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
         EXPECT_EQ(result.err, c.err);
     }
 }
@@ -140,7 +215,7 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
 TEST_F(AppProcessTest, WithoutXdgConfigHomeTheConfigurationIsUnderHome) {
     environment["XDG_CONFIG_HOME"] = "";
     const ProcessResult result = Run({});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
     EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/.config/Nukalog/cfg"));
 }
 
@@ -239,13 +314,59 @@ TEST_F(AppProcessTest, SignalsRepeatedDuringTheEndAreAbsorbed) {
     std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
     test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
     const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
-    for (int i = 0; i < 1500 && test::ReadFile(DefaultIni()).find("[Network]") == std::string::npos;
-         ++i) {
-        ::usleep(20000);
-    }
+    EXPECT_TRUE(AwaitSettingsSaved());
     const int status = test::SignalUntilEnded(child, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An end that hangs can still be ended: a signal that comes after the orderly end had its time
+// ends the process, as the signal would without a handler.
+TEST_F(AppProcessTest, ASignalEndsAnEndThatHangs) {
+    const pid_t child = test::StartProcess(NKMIDI_EXIT_SIGNALS_PROBE, {}, environment, scratch);
+    const auto said = [this](const std::string& line) {
+        return AwaitCondition([&] {
+            return test::ReadFile(scratch.File("stdout.txt")).find(line) != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(said("ready"));
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(said("ending"));
+    const int status = test::SignalUntilEnded(child, SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exited with " + std::to_string(WEXITSTATUS(status)));
+}
+
+// Whether the process ignores and whether it catches the signal, from the kernel's view of it.
+std::pair<bool, bool> SignalDisposition(pid_t process, int signal) {
+    const std::string status = test::ReadFile("/proc/" + std::to_string(process) + "/status");
+    const auto maskHas = [&](const std::string& field) {
+        const auto at = status.find(field + ":\t");
+        return at != std::string::npos &&
+               ((std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16) >>
+                 (signal - 1)) &
+                1) != 0;
+    };
+    return {maskHas("SigIgn"), maskHas("SigCgt")};
+}
+
+// nohup, or a shell's background job: a signal inherited as ignored stays ignored, while the
+// others still end the program like Exit.
+TEST_F(AppProcessTest, HangupInheritedAsIgnoredStaysIgnored) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &previous);
+    const pid_t child = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch);
+    ::sigaction(SIGHUP, &previous, nullptr);
+    EXPECT_TRUE(AwaitSettingsSaved());
+    EXPECT_EQ(SignalDisposition(child, SIGHUP), std::make_pair(true, false));
+    EXPECT_EQ(SignalDisposition(child, SIGTERM), std::make_pair(false, true));
+    const int status = test::SignalUntilEnded(child, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
@@ -261,9 +382,9 @@ TEST_F(AppProcessTest, SecondInstanceExitsWithFourUnlessMultiInstance) {
         EXPECT_EQ(result.exitCode, 4);
         EXPECT_EQ(result.err, refused);
     }
-    EXPECT_EQ(Run({"-m"}).exitCode, 0);
+    EXPECT_EQ(Run({"-m"}).exitCode, kExitNoUsableSettings);
     lock.reset();
-    EXPECT_EQ(Run({}).exitCode, 0);
+    EXPECT_EQ(Run({}).exitCode, kExitNoUsableSettings);
 }
 
 TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
@@ -283,19 +404,19 @@ TEST_F(AppProcessTest, LockOfAKilledInstanceIsFree) {
     EXPECT_EQ(Run({}).exitCode, 4);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(Run({}).exitCode, 0);
+    EXPECT_EQ(Run({}).exitCode, kExitNoUsableSettings);
     ::close(ready[0]);
     ::close(ready[1]);
 }
 
 // Nothing that another user can place at the lock's path switches the lock off: a link or a
 // file of another owner there is replaced by a lock of our own, which a second taker finds
-// held. Where no private folder can be had at all, the reason is given instead.
+// held.
 TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can place a file of another user";
     }
-    const std::string lockPath = RuntimeFolder() + "/nkMidi.lock";
+    const std::string lockPath = UserRuntimeFolder() + "/nkMidi.lock";
     const std::pair<const char*, std::function<void()>> occupations[] = {
         {"link to another file",
          [&] {
@@ -310,7 +431,6 @@ TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
              ASSERT_EQ(::chown(lockPath.c_str(), 4321, 4321), 0);
          }},
     };
-    ::setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
     for (const auto& [name, occupy] : occupations) {
         SCOPED_TRACE(name);
         std::filesystem::remove(lockPath);
@@ -319,25 +439,36 @@ TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
         EXPECT_NE(first.Lock, nullptr) << first.Problem;
         EXPECT_TRUE(FlockInstanceLockService().Acquire("nkMidi").AlreadyHeld);
     }
+}
 
-    // A runtime folder that others may write in is not used; the private folder in /tmp that
-    // takes its place can be occupied by another user, and then that is said.
-    const std::string name = "nkMidiTest" + std::to_string(::getpid());
-    const std::string fallback = "/tmp/" + name + "-" + std::to_string(::getuid());
-    ASSERT_EQ(::chmod(RuntimeFolder().c_str(), 0777), 0);
-    {
-        InstanceLockResult own = FlockInstanceLockService().Acquire(name);
-        EXPECT_NE(own.Lock, nullptr) << own.Problem;
-        EXPECT_TRUE(std::filesystem::exists(fallback + "/" + name + ".lock"));
+// The lock is the user's, whatever the environment of a start: one started from a terminal
+// with a runtime folder in XDG_RUNTIME_DIR and one started without it (as an autostart entry
+// or a cron job may be), or with another home, are one instance.
+TEST_F(AppProcessTest, StartsWithDifferentEnvironmentsAreOneInstance) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    test::WriteFile(DefaultIni(), "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+    test::TempFolder running;
+    const pid_t first = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, running);
+    EXPECT_TRUE(AwaitSettingsSaved());
+    const std::string otherRuntime = scratch.File("run");
+    ::mkdir(otherRuntime.c_str(), 0700);
+    const std::map<std::string, std::string> others[] = {
+        {{"XDG_RUNTIME_DIR", ""}},
+        {{"XDG_RUNTIME_DIR", otherRuntime}},
+        {{"XDG_RUNTIME_DIR", ""}, {"HOME", scratch.Path()}, {"XDG_CACHE_HOME", ""}},
+    };
+    for (const auto& changes : others) {
+        std::map<std::string, std::string> second = environment;
+        for (const auto& [name, value] : changes) {
+            second[name] = value;
+        }
+        // A profile that does not exist ends a start that is not refused, with 3.
+        const ProcessResult result =
+            test::RunProcess(NKMIDI_PROGRAM, {"-p", "No such profile"}, second, scratch);
+        EXPECT_EQ(result.exitCode, 4) << result.err;
     }
-    std::filesystem::remove_all(fallback);
-    ASSERT_EQ(::mkdir(fallback.c_str(), 0777), 0);
-    ASSERT_EQ(::chown(fallback.c_str(), 4321, 4321), 0);
-    InstanceLockResult none = FlockInstanceLockService().Acquire(name);
-    std::filesystem::remove_all(fallback);
-    EXPECT_EQ(none.Lock, nullptr);
-    EXPECT_FALSE(none.AlreadyHeld);
-    EXPECT_EQ(none.Problem, fallback + " belongs to another user or others may write in it");
+    const int status = test::SignalUntilEnded(first, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(AppProcessTest, RestartRelaunchesTheProgramWithTheSameArguments) {

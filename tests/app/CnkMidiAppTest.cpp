@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "AppFakes.h"
@@ -20,7 +21,8 @@ protected:
     // Runs start-up and the exit step with "nkMidi" and the arguments; gives the exit code.
     int Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "nkMidi");
-        CnkMidiApp app({folders, boxes, locks, relauncher, windows});
+        CnkMidiApp app({folders, boxes, locks, relauncher, windows, terminal,
+                        [] { return std::string("2.0.8.0"); }});
         EXPECT_FALSE(app.InitInstance(arguments));
         iniPath = app.IniPath;
         return app.ExitInstance();
@@ -34,6 +36,7 @@ protected:
     test::FakeLocks locks{journal};
     test::FakeRelauncher relauncher{journal};
     test::FakeMainWindows windows{journal};
+    std::ostream* terminal = nullptr; // the answers in boxes, as on a desktop
     std::string iniPath;
 };
 
@@ -62,11 +65,27 @@ TEST_F(CnkMidiAppTest, AlternateFolderIsCreatedAfterTheDefaultOne) {
     EXPECT_EQ(journal[3], "create /home/op/.config/Radio/cfg");
 }
 
-TEST_F(CnkMidiAppTest, HelpShowsTheUsageWithTheRealFolderAndStops) {
+// Help, version and command-line errors stop before anything is created: the box (on a desktop
+// without a terminal) or the terminal is all they touch.
+TEST_F(CnkMidiAppTest, HelpAndVersionAnswerAndCreateNothing) {
+    const std::string version = "nkMidi version 1.3.0\nnkCom version 2.0.8.0";
     EXPECT_EQ(Run({"-p", "X", "--help", "--bogus"}), 0);
-    EXPECT_EQ(journal.back(), "info box: " + Usage());
+    EXPECT_EQ(journal, Journal{"info box: " + Usage()});
     EXPECT_NE(Usage().find("A name without / is taken in /home/op/.config.\n"), std::string::npos);
-    EXPECT_EQ(journal.size(), 3u); // the two default folders, then the box
+    journal.clear();
+    EXPECT_EQ(Run({"-m", "--version"}), 0);
+    EXPECT_EQ(journal, Journal{"info box: " + version});
+    journal.clear();
+    EXPECT_EQ(Run({"-x"}), 2);
+    EXPECT_EQ(journal.size(), 1u);
+
+    std::ostringstream printed;
+    terminal = &printed;
+    journal.clear();
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(printed.str(), Usage() + "\n" + version + "\n");
+    EXPECT_EQ(journal, Journal{});
 }
 
 TEST_F(CnkMidiAppTest, CommandLineErrorIsReportedBeforeTheLockIsTried) {
@@ -136,7 +155,9 @@ TEST_F(CnkMidiAppTest, ProfileIsFoundByExactNameOnly) {
         EXPECT_EQ(Run({"-i", ini, "-p", name}), 3);
         EXPECT_EQ(journal[journal.size() - 2],
                   std::string("error box: Unknown profile: \"") + name +
-                      "\"\n\nThe profiles are created in the settings dialog (Save as).");
+                      "\"\n\nThe profiles are created in the settings dialog (Save as).\nThe "
+                      "profiles in " +
+                      ini + ": \"Contest\".");
         EXPECT_EQ(journal.back(), "release lock");
     }
     journal.clear();
@@ -144,6 +165,22 @@ TEST_F(CnkMidiAppTest, ProfileIsFoundByExactNameOnly) {
     const auto created = std::find(journal.begin(), journal.end(), "create window, restart flag 0");
     ASSERT_NE(created, journal.end());
     EXPECT_EQ(*(created + 1), "start profile Contest");
+}
+
+TEST_F(CnkMidiAppTest, UnknownProfileListsTheProfilesThatExist) {
+    test::TempFolder folder;
+    const std::string ini = folder.File("p.ini");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "There are no profiles in " + ini + " yet."},
+        {"[Profile1]\nName=Zoë \"q\"\n[Profile2]\nName=\n[Profile8]\nName=Late, show\n",
+         "The profiles in " + ini + ": \"Zoë \"q\"\", \"Late, show\"."},
+    };
+    for (const auto& [content, line] : cases) {
+        test::WriteFile(ini, content);
+        journal.clear();
+        EXPECT_EQ(Run({"-m", "-i", ini, "-p", "Stage"}), 3);
+        EXPECT_TRUE(journal.back().ends_with("(Save as).\n" + line)) << journal.back();
+    }
 }
 
 TEST_F(CnkMidiAppTest, ProfileOptionTakesADashValueAndTheLockIsStillTaken) {

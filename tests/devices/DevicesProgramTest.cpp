@@ -19,6 +19,61 @@ namespace {
 
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
+// Runs a program as the user nobody, with no groups.
+ProcessResult RunAsNobody(std::vector<std::string> command,
+                          const std::map<std::string, std::string>& environment,
+                          const TempFolder& output) {
+    command.insert(command.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    return RunProcess(kSetpriv, command, environment, output);
+}
+
+// A folder of the test's own that the user nobody can enter, holding copies of a program and
+// of a file that it reads: the build tree and the system's temporary folder may lie under folders
+// that only their owner may enter (a mktemp -d folder is mode 0700). The first candidate that
+// nobody can reach serves; Path() is empty when none does.
+class FolderForNobody {
+public:
+    FolderForNobody(const std::string& program, const std::string& file, const TempFolder& output) {
+        namespace fs = std::filesystem;
+        for (const fs::path& candidate : {fs::temp_directory_path(), fs::path("/tmp"),
+                                          fs::path("/var/tmp"), fs::path("/dev/shm")}) {
+            std::string pattern = (candidate / "nkmidi-nobody-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                continue;
+            }
+            path_ = pattern;
+            fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+            std::error_code programFailed, fileFailed;
+            fs::copy_file(program, File(program), programFailed);
+            fs::copy_file(file, File(file), fileFailed);
+            if (!programFailed && !fileFailed &&
+                RunAsNobody({"/usr/bin/test", "-x", File(program), "-a", "-r", File(file)}, {},
+                            output)
+                        .exitCode == 0) {
+                return;
+            }
+            fs::remove_all(path_, fileFailed);
+            path_.clear();
+        }
+    }
+    ~FolderForNobody() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FolderForNobody(const FolderForNobody&) = delete;
+    FolderForNobody& operator=(const FolderForNobody&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& path) const {
+        return path_ + "/" + std::filesystem::path(path).filename().string();
+    }
+
+private:
+    std::string path_;
+};
+
 class DevicesProgram : public JackServerSuite {
 protected:
     void SetUp() override {
@@ -96,18 +151,16 @@ TEST_F(DevicesProgram, AnUnprivilegedUserIsToldWhichGroupToJoin) {
     if (::getuid() != 0 || !std::filesystem::exists(kSetpriv)) {
         GTEST_SKIP() << "needs root to run the tool as the user nobody";
     }
+    const FolderForNobody reachable(NKMIDI_DEVICES_PROGRAM, ini, output);
+    if (reachable.Path().empty()) {
+        GTEST_SKIP() << "no folder can be made that the user nobody may enter";
+    }
     // The pseudo-terminal belongs to root and the group tty, readable and writable by root only.
     ASSERT_EQ(::chmod(pty.c_str(), 0600), 0);
-    std::filesystem::permissions(scratch.Path(), std::filesystem::perms::owner_all |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_read |
-                                                     std::filesystem::perms::others_exec);
     const std::string group = DeviceGroupName(pty);
-    const auto result = RunProcess(kSetpriv,
-                                   {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                    NKMIDI_DEVICES_PROGRAM, "-i", ini, "--watch", "COM7"},
-                                   {{"HOME", scratch.Path()}}, output);
+    const auto result = RunAsNobody(
+        {reachable.File(NKMIDI_DEVICES_PROGRAM), "-i", reachable.File(ini), "--watch", "COM7"},
+        {{"HOME", reachable.Path()}}, output);
     EXPECT_EQ(result.exitCode, 5) << result.err;
     EXPECT_NE(result.err.find("Unable to open COM7. " + pty +
                               ": Permission denied. Only "

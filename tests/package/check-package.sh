@@ -98,8 +98,8 @@ export LD_LIBRARY_PATH="$libdir"
 for program in nkcom-listen nkcom-send nkmidi-devices; do
     "$root/usr/bin/$program" --help >/dev/null || fail "$program --help"
 done
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" "$root/usr/bin/nkMidi" --help >"$scratch/usage" \
-    2>&1 || fail "nkMidi --help"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" "$root/usr/bin/nkMidi" --help >"$scratch/usage" ||
+    fail "nkMidi --help"
 grep -q "Usage: nkMidi" "$scratch/usage" || fail "nkMidi --help shows no usage"
 pass "programs start"
 

@@ -27,17 +27,37 @@ std::optional<std::string> FolderProblem(const std::string& file) {
     return folder + ": " + std::strerror(errno);
 }
 
+// The settings dialog of a run without a desktop, which also says that nobody could answer it.
+class UnattendedSettingsDialog : public CancelledSettingsDialog {
+public:
+    UnattendedSettingsDialog(std::function<SettingsFileState()> fileState,
+                             std::function<void()> unanswered)
+        : CancelledSettingsDialog(std::move(fileState)), unanswered_(std::move(unanswered)) {}
+
+    bool RunModal(SettingsDialogValues& values) override {
+        if (unanswered_) {
+            unanswered_();
+        }
+        return CancelledSettingsDialog::RunModal(values);
+    }
+
+private:
+    std::function<void()> unanswered_;
+};
+
 } // namespace
 
-Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless) {
+Subsystems MakeProgramSubsystems(CnkMidiDlg& hub, bool headless, std::function<void()> unanswered) {
     auto midi = MakeLinuxMidiDevices(hub);
     auto com = std::make_unique<LinuxComSwitches>(hub, headless);
     std::unique_ptr<SettingsDialogRunner> dialog;
     if (headless) {
-        dialog = std::make_unique<CancelledSettingsDialog>([&hub] {
-            const IniAccess& ini = hub.Ini();
-            return SettingsFileState{ini.Path(), ini.ReadProblem(), FolderProblem(ini.Path())};
-        });
+        dialog = std::make_unique<UnattendedSettingsDialog>(
+            [&hub] {
+                const IniAccess& ini = hub.Ini();
+                return SettingsFileState{ini.Path(), ini.ReadProblem(), FolderProblem(ini.Path())};
+            },
+            std::move(unanswered));
     } else {
         dialog = std::make_unique<SettingsDialogBinding>(
             hub, *midi, *com,

@@ -1,6 +1,7 @@
 // nkMidi on Linux: start-up, the main window's run, and the exit step. Without a desktop
 // (no DISPLAY or WAYLAND_DISPLAY) the program runs headless: Qt's offscreen platform, boxes
-// and balloons on standard error, and no tray icon.
+// and balloons on standard error, and no tray icon. The answers to --help and --version go to
+// standard output without a desktop or when started from a terminal.
 #include "app/CnkMidiApp.h"
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
@@ -9,6 +10,7 @@
 #include "app/linux/StderrMessageBox.h"
 #include "app/qt/QtMainWindow.h"
 #include "app/qt/QtMessageBox.h"
+#include "link/NkComLinkLibrary.h"
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +29,13 @@ bool IsHeadless() {
         return std::string_view(platform) == "offscreen" || std::string_view(platform) == "minimal";
     }
     return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+}
+
+// Started from a terminal: one of the standard streams is one, as a shell gives them; a
+// desktop's menu or autostart gives none.
+bool HasTerminal() {
+    return ::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1 ||
+           ::isatty(STDERR_FILENO) == 1;
 }
 
 } // namespace
@@ -56,10 +66,17 @@ int main(int argc, char** argv) {
     }
     FlockInstanceLockService locks;
     ExecRelauncher relauncher;
-    QtMainWindowFactory mainWindows(
-        headless, [headless](CnkMidiDlg& hub) { return MakeProgramSubsystems(hub, headless); });
+    // The main window's parts are made during start-up, when the application object exists.
+    CnkMidiApp* application = nullptr;
+    QtMainWindowFactory mainWindows(headless, [headless, &application](CnkMidiDlg& hub) {
+        return MakeProgramSubsystems(
+            hub, headless, [&application] { application->NoteUnansweredSettingsDialog(); });
+    });
 
-    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
+    std::ostream* terminal = headless || HasTerminal() ? &std::cout : nullptr;
+    CnkMidiApp app(
+        {folders, boxes, locks, relauncher, mainWindows, terminal, &QueryLinkLibraryVersion});
+    application = &app;
     app.InitInstance(arguments);
     const int exitCode = app.ExitInstance();
     nkmsg::SetMessageBoxService(nullptr);

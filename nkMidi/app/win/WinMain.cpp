@@ -11,6 +11,7 @@
 #include "app/win/WinComSwitches.h"
 #include "base/win/Win32WindowPoster.h"
 #include "config/IniAccess.h"
+#include "link/NkComLinkLibrary.h"
 #include "midi/win/WinMmMidiInputService.h"
 #include "settings/win/Win32SettingsDialogRunner.h"
 #include "switches/win/Win32ComPortErrorDialog.h"
@@ -52,7 +53,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShellRelauncher relauncher;
     Win32MainWindowFactory mainWindows(instance, boxes, &MakeProgramSubsystems);
 
-    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows});
+    // A program of the desktop: its answers to --help and --version are shown in a box.
+    CnkMidiApp app(
+        {folders, boxes, locks, relauncher, mainWindows, nullptr, &QueryLinkLibraryVersion});
     app.InitInstance(std::vector<std::string>(__argv, __argv + __argc));
     return app.ExitInstance();
 }
