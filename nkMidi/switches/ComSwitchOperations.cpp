@@ -53,6 +53,7 @@ bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
         }
         openRetryWait_.Sleep(kComOpenRetryWait);
     }
+    lastOpenStatus_ = opened.Status;
     if (opened.Status != SerialOpenStatus::Opened || !opened.Port) {
         return false;
     }

@@ -1,7 +1,7 @@
 #include "app/linux/LinuxComSwitches.h"
 
 #include "config/IniAccess.h"
-#include "switches/linux/SerialAccessHint.h"
+#include "switches/linux/LinuxComPortFailure.h"
 #include "switches/qt/QtComPortErrorDialog.h"
 
 #include <cstdio>
@@ -56,10 +56,11 @@ std::vector<ComPathPin> LinuxComServices::ReadComPathPins() const {
 
 std::string LinuxComServices::OpenFailureHint() const {
     const auto& failure = ports_.LastOpenFailure();
-    if (!failure || !IsPermissionError(failure->SystemError)) {
+    if (!failure) {
         return {};
     }
-    return PermissionDeniedHint(failure->Device, failure->SystemError);
+    return DescribeComPortFailure(ExamineOpenFailure(
+        hub_.LiveSettings().Com.ComPort, failure->Device, failure->Status, failure->SystemError));
 }
 
 LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
