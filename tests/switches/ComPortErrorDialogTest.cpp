@@ -61,9 +61,9 @@ TEST(ComPortErrorDialogTest, AHintGoesBelowTheUnchangedTextsAndTheButtonsMoveDow
     EXPECT_EQ(dialog.findChild<QLabel*>("hint"), nullptr);
 
     const std::string hint =
-        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0: Permission denied. Only "
-        "members of the group dialout may open it: add your user to that group (sudo usermod "
-        "-aG dialout $USER), then log in again.";
+        "COM3 (/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0): Permission denied. "
+        "Only members of the group dialout may open it: add your user to that group (sudo "
+        "usermod -aG dialout $USER), then log in again.";
     dialog.ShowHint(hint);
     const auto* label = dialog.findChild<QLabel*>("hint");
     ASSERT_NE(label, nullptr);
@@ -111,19 +111,25 @@ TEST(ComPortErrorDialogTest, EnterChoosesTheFocusedDefaultButtonAndEscapeDisable
               ComPortErrorDisablePermanently);
 }
 
-TEST(ComPortErrorDialogTest, PromptAsksWithThePortName) {
-    QTimer::singleShot(0, [] {
+TEST(ComPortErrorDialogTest, PromptAsksWithThePortNameAndTheReason) {
+    QString message;
+    QString hint;
+    QTimer::singleShot(0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = dynamic_cast<QtComPortErrorDialog*>(widget);
                 dialog && dialog->isVisible()) {
-                EXPECT_EQ(qobject_cast<QLabel*>(dialog->Control(IdcComPortErrorMessage))->text(),
-                          "Unable to open COM9.");
+                message = qobject_cast<QLabel*>(dialog->Control(IdcComPortErrorMessage))->text();
+                if (const auto* label = dialog->findChild<QLabel*>("hint")) {
+                    hint = label->text();
+                }
                 Button(*dialog, IdcComPortErrorRetry)->click();
             }
         }
     });
-    QtComPortErrorPrompt prompt;
+    QtComPortErrorPrompt prompt([] { return "COM9 (/dev/pts/3) has no modem-status lines."; });
     EXPECT_EQ(prompt.AskComPortError("COM9"), ComPortErrorRetry);
+    EXPECT_EQ(message, "Unable to open COM9.");
+    EXPECT_EQ(hint, "COM9 (/dev/pts/3) has no modem-status lines.");
 }
 
 } // namespace
