@@ -40,6 +40,18 @@ protected:
                 "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
                     (pressed ? " 1" : " 0")};
     }
+    // 1044 and 1045 go to their handlers, as in the main window.
+    void RouteMessagesToSwitches() {
+        window.onMessage = [this](const test::ReceivedMessage& m) {
+            if (m.message == MsgComSwitchChange) {
+                if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
+                    switches.OnComSwitchChange(*event);
+                }
+            } else if (m.message == MsgComPortLost) {
+                switches.OnComPortLost();
+            }
+        };
+    }
     static void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
         to.insert(to.end(), more.begin(), more.end());
     }
@@ -140,15 +152,7 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     host.settings.Com.Dsr = true;
     host.settings.Com.DsrMute = true;
     ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
-    window.onMessage = [&](const test::ReceivedMessage& m) {
-        if (m.message == MsgComSwitchChange) {
-            if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
-                switches.OnComSwitchChange(*event);
-            }
-        } else if (m.message == MsgComPortLost) {
-            switches.OnComPortLost();
-        }
-    };
+    RouteMessagesToSwitches();
     service.lines->Set(kModemCtsOn | kModemDsrOn);
     ASSERT_TRUE(test::DispatchUntil(
         [&] { return switches.SwitchPressed(0) && switches.SwitchPressed(2); }));
@@ -181,15 +185,7 @@ TEST_F(SwitchEvents, APortWithoutModemLinesIsToldOnceAndNeverCalledUnplugged) {
     const std::string told = "balloon " + std::to_string(IdsComPortNoModemLinesBalloon) +
                              " COM3 (/dev/fake-COM3) warning";
     ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
-    window.onMessage = [&](const test::ReceivedMessage& m) {
-        if (m.message == MsgComSwitchChange) {
-            if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
-                switches.OnComSwitchChange(*event);
-            }
-        } else if (m.message == MsgComPortLost) {
-            switches.OnComPortLost();
-        }
-    };
+    RouteMessagesToSwitches();
     service.lines->Set(kModemCtsOn);
     ASSERT_TRUE(test::DispatchUntil([&] { return switches.SwitchPressed(0); }));
 
