@@ -55,12 +55,7 @@ std::vector<ComPathPin> LinuxComServices::ReadComPathPins() const {
 }
 
 std::string LinuxComServices::OpenFailureHint() const {
-    const auto& failure = ports_.LastOpenFailure();
-    if (!failure) {
-        return {};
-    }
-    return DescribeComPortFailure(ExamineOpenFailure(
-        hub_.LiveSettings().Com.ComPort, failure->Device, failure->Status, failure->SystemError));
+    return DescribeLastOpenFailure(ports_, hub_.LiveSettings().Com.ComPort);
 }
 
 LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,

@@ -52,4 +52,13 @@ ComPortFailure ExamineOpenFailure(const std::string& comName, const std::filesys
     return failure;
 }
 
+std::string DescribeLastOpenFailure(const LinuxSerialPorts& ports, const std::string& comName) {
+    const auto& failure = ports.LastOpenFailure();
+    if (!failure) {
+        return {};
+    }
+    return DescribeComPortFailure(
+        ExamineOpenFailure(comName, failure->Device, failure->Status, failure->SystemError));
+}
+
 } // namespace nkmidi

@@ -5,6 +5,7 @@
 
 #include "switches/ComPortFailure.h"
 #include "switches/SerialPortService.h"
+#include "switches/linux/LinuxSerialPorts.h"
 
 #include <filesystem>
 #include <string>
@@ -16,5 +17,9 @@ namespace nkmidi {
 ComPortFailure ExamineOpenFailure(const std::string& comName, const std::filesystem::path& device,
                                   SerialOpenStatus status, int systemError,
                                   const std::filesystem::path& procRoot = "/proc");
+
+// Why the last open of comName by ports failed, as the user is told (DescribeComPortFailure);
+// empty when the last open succeeded.
+std::string DescribeLastOpenFailure(const LinuxSerialPorts& ports, const std::string& comName);
 
 } // namespace nkmidi
