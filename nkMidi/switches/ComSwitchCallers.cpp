@@ -59,7 +59,6 @@ bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
             TellNoModemLines(settings.Com.ComPort);
             return false;
         }
-        toldNoModemLines_.clear();
         host_.ShowBalloon(IdsComPortBack, settings.Com.ComPort, BalloonKind::Information);
     }
     return false;

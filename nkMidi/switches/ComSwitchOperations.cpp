@@ -87,6 +87,7 @@ ComStartResult ComSwitchOperations::StartComSwitches(MessagePoster& window, bool
 
     for (;;) {
         if (OpenComSwitches(window)) {
+            toldNoModemLines_.clear();
             return ComStartResult::Started;
         }
         if (!mayAsk) {

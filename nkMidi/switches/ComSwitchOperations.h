@@ -94,7 +94,8 @@ private:
     int askingUser_ = 0;
     // How the last open of the port ended.
     SerialOpenStatus lastOpenStatus_ = SerialOpenStatus::Opened;
-    // The port for which "has no modem-status lines" was told, so that it is told once.
+    // The port for which "has no modem-status lines" was told, so that it is told once until
+    // the port opens or is gone.
     std::string toldNoModemLines_;
     std::array<bool, kComLineCount> pressed_{};
 };

@@ -323,6 +323,10 @@ TEST_F(PseudoTerminalPort, PinsToDevicesThatAreNoTerminalsAreNotListed) {
     EXPECT_EQ(ports.ListComNumbers(), (std::vector<int>{7, 8}));
     // /dev/null opens, but answers no status read: no modem lines.
     EXPECT_EQ(ports.Open("COM1", false, false).Status, SerialOpenStatus::NoModemLines);
+    // Where the kernel's table cannot be read, character devices are listed, and nothing else.
+    LinuxSerialPorts withoutTable(pins, {layout.TtyClassFolder, layout.DeviceFolder, folder},
+                                  WrappedCalls());
+    EXPECT_EQ(withoutTable.ListComNumbers(), (std::vector<int>{1, 7, 8}));
     std::filesystem::remove_all(folder);
 }
 

@@ -69,8 +69,11 @@ bool IsTtyDevice(const std::filesystem::path& path, const std::filesystem::path&
     std::ifstream file(ttyDriversFile);
     std::ostringstream table;
     table << file.rdbuf();
-    return IsTtyDeviceNumber(ParseTtyDrivers(table.str()), major(status.st_rdev),
-                             minor(status.st_rdev));
+    const auto ranges = ParseTtyDrivers(table.str());
+    // Where the system hides its table, a character device is taken at its word: the open
+    // still refuses one without modem lines.
+    return ranges.empty() ||
+           IsTtyDeviceNumber(ranges, major(status.st_rdev), minor(status.st_rdev));
 }
 
 } // namespace nkmidi

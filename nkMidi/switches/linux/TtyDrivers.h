@@ -24,7 +24,8 @@ std::vector<TtyDeviceRange> ParseTtyDrivers(std::string_view table);
 bool IsTtyDeviceNumber(const std::vector<TtyDeviceRange>& ranges, unsigned major, unsigned minor);
 
 // True when the path (or what a link leads to) is a character device of a tty driver of the
-// table in that file; a null device, a FIFO, a plain file or a missing path is not.
+// table in that file; a null device, a FIFO, a plain file or a missing path is not. Without a
+// readable table every character device is taken.
 bool IsTtyDevice(const std::filesystem::path& path, const std::filesystem::path& ttyDriversFile);
 
 } // namespace nkmidi
