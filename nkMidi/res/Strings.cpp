@@ -89,6 +89,18 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsInNotificationArea, "nkMidi is now in the notification area."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
+    {IdsComPortIsMissing, "%s is missing."},
+    {IdsComPortIsBusy, "%s is busy: it is held by %s."},
+    {IdsAnotherProgram, "another program"},
+    {IdsComPortJoinGroup, "%s: %s. Only members of the group %s may open it: add your user to that "
+                          "group (sudo usermod -aG %s $USER), then log in again."},
+    {IdsComPortAskForAccess, "%s: %s. Ask the system's administrator for access to it."},
+    {IdsComPortNoModemLines, "%s has no modem-status lines."},
+    {IdsComPortSetupFailed, "%s: its line settings could not be made: %s."},
+    {IdsComPortOpenFailed, "%s: %s."},
+    {IdsComPortNoModemLinesBalloon,
+     "%s has no modem-status lines: the COM port switches are off.\nSelect a serial port with "
+     "modem-status lines in the settings."},
 });
 
 } // namespace

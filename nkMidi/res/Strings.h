@@ -38,6 +38,16 @@ enum StringId : int {
     IdsMidiDeviceBack = 127,
     IdsProfileInvalid = 128,
     IdsMidiQueueOverflow = 129,
+    // Why a COM port would not open or stopped; each begins with the port, "COM5 (/dev/ttyUSB0)".
+    IdsComPortIsMissing = 140,
+    IdsComPortIsBusy = 141,
+    IdsAnotherProgram = 142,
+    IdsComPortJoinGroup = 143,
+    IdsComPortAskForAccess = 144,
+    IdsComPortNoModemLines = 145,
+    IdsComPortSetupFailed = 146,
+    IdsComPortOpenFailed = 147,
+    IdsComPortNoModemLinesBalloon = 148,
     IdsNoNotificationArea = 150,
     IdsInNotificationArea = 151,
 };

@@ -46,11 +46,18 @@ bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
         return false;
     }
     const bool present = IsComPortPresent();
+    if (!present) {
+        toldNoModemLines_.clear();
+    }
     if (monitor_ && !present) {
         HandleComPortLoss();
     } else if (!monitor_ && present) {
         if (StartComSwitches(window, false) != ComStartResult::Started) {
-            return true;
+            if (lastOpenStatus_ != SerialOpenStatus::NoModemLines) {
+                return true;
+            }
+            TellNoModemLines(settings.Com.ComPort);
+            return false;
         }
         host_.ShowBalloon(IdsComPortBack, settings.Com.ComPort, BalloonKind::Information);
     }

@@ -11,9 +11,11 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
     int failures = 0;
 
     while (monitor.StopRequested.load() == 0) {
-        const auto status = monitor.PortHandle->ReadModemStatus();
+        const ModemStatusRead read = monitor.PortHandle->ReadModemStatus();
+        const auto& status = read.Status;
         if (!status) {
             if (++failures >= kComReadFailuresForLoss) {
+                monitor.NoModemLines.exchange(read.NoModemLines ? 1 : 0);
                 monitor.PortLost.exchange(1);
                 monitor.Window->Post(MsgComPortLost, 0, 0);
                 return 0;

@@ -25,6 +25,9 @@ inline constexpr int kComReadFailuresForLoss = 5;
 struct ComSwitchMonitor {
     std::atomic<std::int32_t> StopRequested{0};
     std::atomic<std::int32_t> PortLost{0};
+    // Set before PortLost when the reads failed because the device has no modem-status lines:
+    // the port gave up without going away.
+    std::atomic<std::int32_t> NoModemLines{0};
     std::array<std::int32_t, kComLineCount> LineEnabled{};
     // The main window, posted to as the MIDI inputs post to it.
     MessagePoster* Window = nullptr;
@@ -35,7 +38,8 @@ struct ComSwitchMonitor {
 
 // Reads the modem status every interval until StopRequested, posting 1044 (line, state) for
 // each change of an enabled line, lower line first; after five failed reads in a row it sets
-// PortLost, posts 1045 and ends at once. Every line starts as released.
+// PortLost (and NoModemLines when the last read said so), posts 1045 and ends at once. Every
+// line starts as released.
 std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper);
 
 } // namespace nkmidi

@@ -53,6 +53,7 @@ bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
         }
         openRetryWait_.Sleep(kComOpenRetryWait);
     }
+    lastOpenStatus_ = opened.Status;
     if (opened.Status != SerialOpenStatus::Opened || !opened.Port) {
         return false;
     }
@@ -86,6 +87,7 @@ ComStartResult ComSwitchOperations::StartComSwitches(MessagePoster& window, bool
 
     for (;;) {
         if (OpenComSwitches(window)) {
+            toldNoModemLines_.clear();
             return ComStartResult::Started;
         }
         if (!mayAsk) {

@@ -55,7 +55,8 @@ public:
     void OnComPortLost();
     // One switch change as a command, with its side effects and the audio mute.
     void SendSwitchEvent(SwitchEvent event);
-    // Stops the monitor, releases the pressed lines in line order and shows balloon 124.
+    // Stops the monitor, releases the pressed lines in line order and shows balloon 124, or,
+    // when the port gave up because it has no modem-status lines, the balloon that says so.
     void HandleComPortLoss();
 
     // The COM side of the main window's callers.
@@ -66,7 +67,8 @@ public:
     // Clears ComEnable after a disable choice, and saves it when it is permanent.
     ComStartResult ApplyStartResult(ComStartResult result);
     // The hot-plug rescan: a port gone while a monitor exists is lost; a port back while none
-    // exists is started (balloon 125). True when the rescan should be tried again.
+    // exists is started (balloon 125). True when the rescan should be tried again; a port
+    // without modem-status lines is told once instead, since trying again cannot help.
     bool RescanComSwitches(MessagePoster& window);
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
@@ -76,6 +78,8 @@ public:
     bool IsAskingUser() const { return askingUser_ > 0; }
 
 private:
+    void TellNoModemLines(const std::string& portName);
+
     ComSwitchHost& host_;
     SerialPortService& ports_;
     ComPortErrorPrompt& prompt_;
@@ -88,6 +92,11 @@ private:
     // user can tell whether the monitor it made is still the program's.
     std::uint64_t monitorGeneration_ = 0;
     int askingUser_ = 0;
+    // How the last open of the port ended.
+    SerialOpenStatus lastOpenStatus_ = SerialOpenStatus::Opened;
+    // The port for which "has no modem-status lines" was told, so that it is told once until
+    // the port opens or is gone.
+    std::string toldNoModemLines_;
     std::array<bool, kComLineCount> pressed_{};
 };
 

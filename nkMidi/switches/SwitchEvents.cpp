@@ -53,13 +53,27 @@ void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
 
 void ComSwitchOperations::HandleComPortLoss() {
     const std::string portName = host_.LiveSettings().Com.ComPort;
+    const bool noModemLines = monitor_ && monitor_->NoModemLines.load() == 1;
     StopComSwitches();
     for (int line = 0; line < kComLineCount; ++line) {
         if (pressed_.at(static_cast<std::size_t>(line))) {
             SendSwitchEvent({line, false});
         }
     }
-    host_.ShowBalloon(IdsComPortLost, portName, BalloonKind::Warning);
+    if (noModemLines) {
+        TellNoModemLines(portName);
+    } else {
+        host_.ShowBalloon(IdsComPortLost, portName, BalloonKind::Warning);
+    }
+}
+
+void ComSwitchOperations::TellNoModemLines(const std::string& portName) {
+    if (toldNoModemLines_ == portName) {
+        return;
+    }
+    toldNoModemLines_ = portName;
+    host_.ShowBalloon(IdsComPortNoModemLinesBalloon, ports_.PortLabel(portName),
+                      BalloonKind::Warning);
 }
 
 } // namespace nkmidi

@@ -10,6 +10,7 @@
 
 #include "PrivateRuntimeFolders.h"
 #include "ProcessRunner.h"
+#include "PseudoTerminal.h"
 #include "VirtualDisplay.h"
 #include "app/CnkMidiApp.h"
 #include "app/linux/FlockInstanceLock.h"
@@ -270,8 +271,10 @@ TEST_F(AppProcessTest, TerminationEndsAWaitingDialogAndTheProgram) {
         GTEST_SKIP() << "Xvfb is not installed";
     }
     std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
-    const std::string notAPort = scratch.File("not-a-port");
-    test::WriteFile(notAPort, "");
+    // A terminal device without modem lines: listed as COM3, but it does not open.
+    const test::PseudoTerminal terminal;
+    const std::string notAPort = terminal.Path();
+    ASSERT_FALSE(notAPort.empty());
     const std::string ini = "[Network]\nBroadcastAddress=127.255.255.255\nPort=9871\n"
                             "[Com]\nEnable=1\nPort=COM3\nDevice=10\nCts=1\n"
                             "[ComPaths]\nCOM3=" +

@@ -118,11 +118,13 @@ TEST_F(DevicesProgram, PortsThatCannotBeWatchedEndWithTheirExitCodes) {
         int exitCode;
         std::string errorPart;
     };
-    // A pseudo-terminal opens like a port but has no modem lines: its first status read fails
-    // as that of an unplugged adapter does.
+    // A pseudo-terminal is a terminal device, but it has no modem lines: TIOCMGET answers
+    // ENOTTY, and that is told as such, never as an unplugged port.
     const std::vector<Case> cases = {
-        {{"--watch", "COM9"}, 3, "COM9 (/nonexistent/serial-adapter): the port is missing."},
-        {{"--watch", "COM7"}, 6, "COM7 (" + pty + ") was lost"},
+        {{"--watch", "COM9"}, 3, "COM9 (/nonexistent/serial-adapter) is missing."},
+        {{"--watch", "COM7"},
+         7,
+         "nkmidi-devices: Unable to open COM7. COM7 (" + pty + ") has no modem-status lines.\n"},
         {{"--watch", "LPT1"}, 2, "LPT1 is not a port name"},
         {{"--watch"}, 2, "missing value after --watch"},
         {{"--unknown"}, 2, "unknown argument '--unknown'"},
@@ -141,8 +143,10 @@ TEST_F(DevicesProgram, ABusyPortNamesTheProcessThatHoldsIt) {
     const auto result = Run({"--watch", "COM7"});
     ::close(held);
     EXPECT_EQ(result.exitCode, 4) << result.err;
-    EXPECT_NE(result.err.find("another program holds it"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("held by process " + std::to_string(::getpid()) + " ("),
+    EXPECT_NE(result.err.find("Unable to open COM7. COM7 (" + pty +
+                              ") is busy: it is held by "
+                              "process " +
+                              std::to_string(::getpid()) + " ("),
               std::string::npos)
         << result.err;
 }

@@ -7,8 +7,8 @@
 #include "PortOpenFailure.h"
 #include "PseudoTerminal.h"
 
+#include "switches/linux/DeviceHolders.h"
 #include "switches/linux/LinuxSerialPorts.h"
-#include "switches/linux/SerialAccessHint.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ namespace {
 using nkmidi::SerialOpenStatus;
 
 // The system calls of the serial service, with answers that a test queues: errors for open,
-// flock and tcsetattr, and the modem bits (or an errno) of each TIOCMGET.
+// flock, tcsetattr and the next TIOCMGET, and the modem bits (or an errno) of each TIOCMGET;
+// the open's own first status read takes the first of them.
 struct ScriptedCalls {
     std::map<std::string, int> failures; // errno of the next call by name
     std::deque<int> modemReads;          // TIOCMGET bits; a negative value is -errno
@@ -53,6 +54,9 @@ const nkmidi::SerialSystemCalls& ScriptedSystemCalls() {
         [](int descriptor, unsigned long request, void* argument) {
             if (request != TIOCMGET) {
                 return nkmidi::SystemSerialCalls().Ioctl(descriptor, request, argument);
+            }
+            if (Fails("TIOCMGET")) {
+                return -1;
             }
             if (script->modemReads.empty() || script->modemReads.front() < 0) {
                 errno = script->modemReads.empty() ? EIO : -script->modemReads.front();
@@ -118,7 +122,8 @@ protected:
 };
 
 TEST_F(DevicesOnPseudoTerminal, EachChangeOfALineIsOneTimeStampedLineUntilThePortIsGone) {
-    calls.modemReads = {0,
+    calls.modemReads = {0, // read by the open
+                        0,
                         0,
                         TIOCM_CTS,
                         TIOCM_CTS,
@@ -139,8 +144,24 @@ TEST_F(DevicesOnPseudoTerminal, EachChangeOfALineIsOneTimeStampedLineUntilThePor
               }));
 }
 
+// A read that fails because the device went away ends the watch as a lost port; one refused
+// for want of modem lines ends it as such.
+TEST_F(DevicesOnPseudoTerminal, AFailedReadEndsTheWatchWithItsReason) {
+    const std::vector<std::pair<int, WatchEnd>> cases = {
+        {EIO, WatchEnd::PortLost},        {ENXIO, WatchEnd::PortLost},
+        {ENODEV, WatchEnd::PortLost},     {ENOTTY, WatchEnd::NoModemLines},
+        {EINVAL, WatchEnd::NoModemLines},
+    };
+    for (const auto& [error, end] : cases) {
+        calls.modemReads = {0, 0, -error};
+        auto opened = ports.Open("COM7", false, false);
+        ASSERT_EQ(opened.Status, SerialOpenStatus::Opened);
+        EXPECT_EQ(Watch(*opened.Port, end).size(), 1u) << error;
+    }
+}
+
 TEST_F(DevicesOnPseudoTerminal, AStopRequestEndsTheWatch) {
-    calls.modemReads = {0};
+    calls.modemReads = {0, 0};
     auto opened = ports.Open("COM7", false, false);
     ASSERT_EQ(opened.Status, SerialOpenStatus::Opened);
     const std::atomic<bool> stop{true};
@@ -158,13 +179,17 @@ TEST_F(DevicesOnPseudoTerminal, EveryWayAnOpenFailsHasItsOwnReportAndExitCode) {
         DevicesExit exit;
         std::string textPart;
     };
+    const std::string com7 = "COM7 (" + path + ")";
     const std::vector<Case> cases = {
-        {"COM9", "", 0, ExitPortMissing, "the port is missing"},
-        {"COM7", "open", ENOENT, ExitPortMissing, "the port is missing"},
-        {"COM7", "open", EACCES, ExitPermissionDenied, "Permission denied"},
-        {"COM7", "open", EBUSY, ExitPortBusy, "another program holds it"},
-        {"COM7", "flock", EWOULDBLOCK, ExitPortBusy, "another program holds it"},
-        {"COM7", "tcsetattr", EIO, ExitFailure, "line settings could not be made"},
+        {"COM9", "", 0, ExitPortMissing, "COM9 (/nonexistent/serial-adapter) is missing."},
+        {"COM7", "open", ENOENT, ExitPortMissing, com7 + " is missing."},
+        {"COM7", "open", EACCES, ExitPermissionDenied, com7 + ": Permission denied."},
+        {"COM7", "open", EBUSY, ExitPortBusy, com7 + " is busy: it is held by "},
+        {"COM7", "flock", EWOULDBLOCK, ExitPortBusy, com7 + " is busy: it is held by "},
+        {"COM7", "tcsetattr", EIO, ExitFailure,
+         com7 + ": its line settings could not be made: Input/output error."},
+        {"COM7", "TIOCMGET", ENOTTY, ExitNoModemLines, com7 + " has no modem-status lines."},
+        {"COM7", "TIOCMGET", EINVAL, ExitNoModemLines, com7 + " has no modem-status lines."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comName + " " + c.failingCall);
@@ -176,33 +201,34 @@ TEST_F(DevicesOnPseudoTerminal, EveryWayAnOpenFailsHasItsOwnReportAndExitCode) {
         const auto device = ports.DevicePath(c.comName).value_or("");
         const auto report = DescribeOpenFailure(c.comName, device, result);
         EXPECT_EQ(report.Exit, c.exit);
-        EXPECT_NE(report.Text.find(c.textPart), std::string::npos) << report.Text;
-        EXPECT_EQ(report.Text.rfind("Unable to open " + c.comName, 0), 0u) << report.Text;
+        EXPECT_EQ(report.Text.rfind("Unable to open " + c.comName + ". " + c.textPart, 0), 0u)
+            << report.Text;
     }
 }
 
-TEST_F(DevicesOnPseudoTerminal, PermissionDeniedNamesTheGroupThatOwnsTheDevice) {
+// The group is named only when it may read and write the device, and never root's group: a
+// pseudo-terminal (mode 0620 with the group tty, or 0600) names none, where the program once
+// advised joining root's group.
+TEST_F(DevicesOnPseudoTerminal, PermissionDeniedNamesNoGroupThatMayNotOpenTheDevice) {
     calls.failures["open"] = EACCES;
     const auto result = ports.Open("COM7", false, false);
     ASSERT_EQ(result.SystemError, EACCES);
-    const std::string group = nkmidi::DeviceGroupName(path);
-    ASSERT_FALSE(group.empty());
     const auto report = DescribeOpenFailure("COM7", path, result);
-    EXPECT_EQ(report.Text, "Unable to open COM7. " + path +
-                               ": Permission denied. Only members of the group " + group +
-                               " may open it: add your user to that group (sudo usermod -aG " +
-                               group + " $USER), then log in again.");
+    EXPECT_EQ(report.Exit, ExitPermissionDenied);
+    EXPECT_EQ(report.Text, "Unable to open COM7. COM7 (" + path +
+                               "): Permission denied. Ask the system's administrator for access "
+                               "to it.");
 }
 
 TEST_F(DevicesOnPseudoTerminal, TheProcessHoldingTheDeviceIsFoundInProc) {
     const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(held, 0);
-    const auto holders = ProcessesHolding(path);
+    const auto holders = nkmidi::ProcessesHolding(path);
     ::close(held);
     ASSERT_EQ(holders.size(), 1u);
     EXPECT_EQ(holders[0].Pid, ::getpid());
     EXPECT_FALSE(holders[0].Command.empty());
-    EXPECT_TRUE(ProcessesHolding(path).empty());
+    EXPECT_TRUE(nkmidi::ProcessesHolding(path).empty());
 }
 
 TEST_F(DevicesOnPseudoTerminal, SerialPortsAreListedByComNameWithTheirPins) {

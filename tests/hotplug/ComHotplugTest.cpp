@@ -7,7 +7,6 @@
 #include "TempFolder.h"
 
 #include "app/linux/LinuxComSwitches.h"
-#include "switches/linux/SerialAccessHint.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +98,18 @@ protected:
         });
     }
     bool Running() const { return com->Operations().Monitor() != nullptr; }
+    // Starts the program without a desktop on the calls, whose port does not open, and expects
+    // the reason on standard error.
+    void ExpectToldAtStart(const SerialSystemCalls& calls, const std::string& reason) {
+        ::testing::internal::CaptureStderr();
+        Build(GetParam(), calls);
+        window.Run([&] { EXPECT_FALSE(Running()); });
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find("nkMidi error: Unable to open COM200. " + reason +
+                             " The COM port switches stay off for this run.\n"),
+                  std::string::npos)
+            << error;
+    }
     // Waits until the watcher's trigger has scheduled the rescan.
     void WaitForTrigger() {
         const int before = window.received[WmDeviceChange];
@@ -156,20 +167,20 @@ TEST_P(ComHotplugTest, APinnedPortPulledAndPluggedInStopsAndStartsWithOneBalloon
     }
 }
 
-TEST_P(ComHotplugTest, APortTheSystemRefusesTellsWhichGroupMayOpenIt) {
-    ::testing::internal::CaptureStderr();
-    Build(GetParam(), CallsRefusingPermission());
-    window.Run([&] { EXPECT_FALSE(Running()); });
-    const std::string error = ::testing::internal::GetCapturedStderr();
-    const std::string group = DeviceGroupName(linkPath);
-    ASSERT_FALSE(group.empty());
-    EXPECT_NE(error.find("nkMidi error: Unable to open COM200. " + linkPath +
-                         ": Permission denied. Only members of the group " + group +
-                         " may open it: add your user to that group (sudo usermod -aG " + group +
-                         " $USER), then log in again. The COM port switches stay off for this "
-                         "run.\n"),
-              std::string::npos)
-        << error;
+// The reason names the device; the group is advised only when it may read and write the
+// device, never root's group, so the pseudo-terminal of root (0600, or 0620 with the group tty)
+// gets no group advice.
+TEST_P(ComHotplugTest, APortTheSystemRefusesTellsItsDeviceAndNoGroupThatMayNotOpenIt) {
+    ExpectToldAtStart(CallsRefusingPermission(),
+                      "COM200 (" + linkPath +
+                          "): Permission denied. Ask the system's administrator for access to it.");
+}
+
+// A pseudo-terminal as it is, without modem lines: the start says so, and the switches stay
+// off without a word of an unplugged port.
+TEST_P(ComHotplugTest, APortWithoutModemLinesIsToldAtOpen) {
+    ExpectToldAtStart(SystemSerialCalls(), "COM200 (" + linkPath + ") has no modem-status lines.");
+    EXPECT_EQ(window.BalloonCount(IdsComPortLost, "COM200"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesWatched, ComHotplugTest, ::testing::Bool(),

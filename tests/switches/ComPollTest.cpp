@@ -102,9 +102,25 @@ TEST_F(ComPoll, FourFailuresAreToleratedAndTheFifthLosesThePort) {
     ASSERT_TRUE(ReceiveCount(2));
     monitor.ThreadHandle.join(); // the thread ended by itself
     EXPECT_EQ(monitor.PortLost.load(), 1);
+    EXPECT_EQ(monitor.NoModemLines.load(), 0);
     EXPECT_EQ(lines->Reads() - readsBefore, kComReadFailuresForLoss);
     EXPECT_EQ(window.received.back(), (ReceivedMessage{MsgComPortLost, 0, 0}));
     EXPECT_EQ(window.received.front(), Change(0, 1));
+}
+
+// A device that refuses the reads for want of modem lines gives up as a lost port does, marked
+// so that nobody is told it was unplugged.
+TEST_F(ComPoll, ReadsRefusedForWantOfModemLinesGiveUpMarkedAsSuch) {
+    Start({1, 0, 0, 0});
+    lines->WaitUntilSeen();
+    const int readsBefore = lines->Reads();
+    lines->RefuseReads();
+    ASSERT_TRUE(ReceiveCount(1));
+    monitor.ThreadHandle.join();
+    EXPECT_EQ(monitor.PortLost.load(), 1);
+    EXPECT_EQ(monitor.NoModemLines.load(), 1);
+    EXPECT_EQ(lines->Reads() - readsBefore, kComReadFailuresForLoss);
+    EXPECT_EQ(window.received, (std::vector<ReceivedMessage>{{MsgComPortLost, 0, 0}}));
 }
 
 } // namespace

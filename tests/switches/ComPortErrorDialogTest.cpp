@@ -1,5 +1,8 @@
-// The COM port opening error dialog on the offscreen platform: its texts, its frame, and the
-// result of each button, of Enter and of Escape.
+// The COM port opening error dialog on the offscreen platform: its texts, its frame, the
+// result of each button, of Enter and of Escape, and the reason it gives on Linux.
+#include "PseudoTerminal.h"
+
+#include "switches/linux/LinuxComPortFailure.h"
 #include "switches/qt/QtComPortErrorDialog.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +13,11 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace nkmidi {
 namespace {
@@ -61,9 +68,9 @@ TEST(ComPortErrorDialogTest, AHintGoesBelowTheUnchangedTextsAndTheButtonsMoveDow
     EXPECT_EQ(dialog.findChild<QLabel*>("hint"), nullptr);
 
     const std::string hint =
-        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0: Permission denied. Only "
-        "members of the group dialout may open it: add your user to that group (sudo usermod "
-        "-aG dialout $USER), then log in again.";
+        "COM3 (/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0): Permission denied. "
+        "Only members of the group dialout may open it: add your user to that group (sudo "
+        "usermod -aG dialout $USER), then log in again.";
     dialog.ShowHint(hint);
     const auto* label = dialog.findChild<QLabel*>("hint");
     ASSERT_NE(label, nullptr);
@@ -111,19 +118,53 @@ TEST(ComPortErrorDialogTest, EnterChoosesTheFocusedDefaultButtonAndEscapeDisable
               ComPortErrorDisablePermanently);
 }
 
-TEST(ComPortErrorDialogTest, PromptAsksWithThePortName) {
-    QTimer::singleShot(0, [] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = dynamic_cast<QtComPortErrorDialog*>(widget);
-                dialog && dialog->isVisible()) {
-                EXPECT_EQ(qobject_cast<QLabel*>(dialog->Control(IdcComPortErrorMessage))->text(),
-                          "Unable to open COM9.");
-                Button(*dialog, IdcComPortErrorRetry)->click();
-            }
+// The prompt as the program makes it on Linux, on a pseudo-terminal pinned as COM7: below
+// "Unable to open COM7." it names the device and why it did not open: without modem lines as it
+// is, busy with this process as its holder while the test holds it.
+TEST(ComPortErrorDialogTest, PromptNamesTheDeviceAndTheReason) {
+    test::PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.Path().empty());
+    struct Pins final : ComPathPins {
+        std::vector<ComPathPin> pins;
+        std::vector<ComPathPin> ReadComPathPins() const override { return pins; }
+    } pins;
+    pins.pins = {{"COM7", terminal.Path()}};
+    LinuxSerialPorts ports(pins, {"/nonexistent-sys", "/nonexistent-dev"});
+    std::string command;
+    std::getline(std::ifstream("/proc/self/comm"), command);
+    const std::string device = "COM7 (" + terminal.Path() + ")";
+
+    for (const bool held : {false, true}) {
+        const int holder = held ? ::open(terminal.Path().c_str(), O_RDWR | O_NOCTTY) : -1;
+        if (held) {
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         }
-    });
-    QtComPortErrorPrompt prompt;
-    EXPECT_EQ(prompt.AskComPortError("COM9"), ComPortErrorRetry);
+        ASSERT_NE(ports.Open("COM7", true, true).Status, SerialOpenStatus::Opened);
+        QString message;
+        QString hint;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = dynamic_cast<QtComPortErrorDialog*>(widget);
+                    dialog && dialog->isVisible()) {
+                    message =
+                        qobject_cast<QLabel*>(dialog->Control(IdcComPortErrorMessage))->text();
+                    if (const auto* label = dialog->findChild<QLabel*>("hint")) {
+                        hint = label->text();
+                    }
+                    Button(*dialog, IdcComPortErrorRetry)->click();
+                }
+            }
+        });
+        QtComPortErrorPrompt prompt([&] { return DescribeLastOpenFailure(ports, "COM7"); });
+        EXPECT_EQ(prompt.AskComPortError("COM7"), ComPortErrorRetry);
+        if (held) {
+            ::close(holder);
+        }
+        EXPECT_EQ(message, "Unable to open COM7.");
+        EXPECT_EQ(hint.toStdString(), held ? device + " is busy: it is held by process " +
+                                                 std::to_string(::getpid()) + " (" + command + ")."
+                                           : device + " has no modem-status lines.");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The port list: COM names of the Linux devices, the sorted list, the listing from a fake
 // /sys and /dev tree with pinned names, and the presence test.
+#include "PseudoTerminal.h"
 #include "SwitchFakes.h"
 
 #include "switches/ComPortNames.h"
@@ -10,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 namespace nkmidi {
 namespace {
@@ -73,7 +76,9 @@ public:
     std::vector<ComPathPin> ReadComPathPins() const override { return pins; }
 };
 
-// A machine's /sys/class/tty and /dev in a temporary folder.
+// A machine's /sys/class/tty and /dev in a temporary folder. Each device node leads to a
+// pseudo-terminal of its own, a terminal device as the kernel makes one; unplugging a device
+// removes its class entry and its node together, as the kernel does.
 class FakeDeviceTree : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,7 +103,14 @@ protected:
             fs::create_directory_symlink(root / "drivers" / "serial",
                                          root / "sys" / name / "device" / "driver");
         }
-        std::ofstream(root / "dev" / name).put('\n');
+        auto& terminal = terminals[name] = std::make_unique<test::PseudoTerminal>();
+        ASSERT_FALSE(terminal->Path().empty());
+        fs::create_symlink(terminal->Path(), root / "dev" / name);
+    }
+    void Unplug(const std::string& name) {
+        fs::remove_all(root / "sys" / name);
+        fs::remove(root / "dev" / name);
+        terminals.erase(name);
     }
     std::string AddById(const std::string& name) {
         const fs::path link = root / "dev" / "serial" / "by-id" / name;
@@ -114,6 +126,7 @@ protected:
     fs::path root;
     LinuxSerialLayout layout;
     StaticPins pins;
+    std::map<std::string, std::unique_ptr<test::PseudoTerminal>> terminals;
 };
 
 TEST_F(FakeDeviceTree, ListsDevicesWithADriverUnderTheirComNames) {
@@ -152,9 +165,12 @@ TEST_F(FakeDeviceTree, PinnedNameReplacesItsDefaultAndIsListedWhileItsPathExists
     EXPECT_EQ(ports.DevicePath("COM200"), std::nullopt);
     EXPECT_EQ(ports.DevicePath("COM5a"), std::nullopt);
 
-    // Unplugged: the pinned name disappears and does not fall back to ttyS2.
-    fs::remove(root / "dev" / "ttyUSB0");
-    EXPECT_EQ(List(), (ComPortList{"COM33"}));
+    // Unplugged: the adapter's names disappear, and the pinned one does not fall back to ttyS2.
+    Unplug("ttyUSB0");
+    EXPECT_EQ(List(), ComPortList{});
+    // Plugged in again, all three are back.
+    AddTty("ttyUSB0", true);
+    EXPECT_EQ(List(), (ComPortList{"COM3", "COM33", "COM120"}));
 }
 
 TEST(ComPortPresenceTest, ExactNameAmongTheListedPorts) {

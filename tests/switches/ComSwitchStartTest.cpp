@@ -92,11 +92,14 @@ TEST_F(ComSwitchStart, SecondAttemptSucceeds) {
     EXPECT_EQ(retryWaits.waits.size(), 1u);
 }
 
-TEST_F(ComSwitchStart, SetupFailureIsNotRetried) {
-    service.openResults = {SerialOpenStatus::SetupFailed};
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
-    EXPECT_EQ(service.opens.size(), 1u);
-    EXPECT_TRUE(retryWaits.waits.empty());
+TEST_F(ComSwitchStart, SetupFailureAndAPortWithoutModemLinesAreNotRetried) {
+    for (const auto status : {SerialOpenStatus::SetupFailed, SerialOpenStatus::NoModemLines}) {
+        service.opens.clear();
+        service.openResults = {status};
+        EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
+        EXPECT_EQ(service.opens.size(), 1u);
+        EXPECT_TRUE(retryWaits.waits.empty());
+    }
 }
 
 TEST_F(ComSwitchStart, DialogChoices) {
@@ -225,6 +228,17 @@ TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     EXPECT_FALSE(host.settings.ComEnable);
     EXPECT_EQ(host.Entries("save").size(), 1u);
 
+    // Settings OK starts without the presence test: a port that is gone does not open, and the
+    // dialog asks about it.
+    host.settings.ComEnable = true;
+    service.present = {};
+    prompt.answers = {ComPortErrorDisableForSession};
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()),
+              ComStartResult::DisabledForSession);
+    EXPECT_EQ(prompt.asked.back(), "COM3");
+    host.settings.Com.ComPort = "COM3";
+    service.present = {3};
+
     // Switched off in the settings: the switches stop.
     host.settings.ComEnable = true;
     ASSERT_EQ(switches.RestartComSwitchesForSettings(window.Poster()), ComStartResult::Started);
@@ -254,6 +268,28 @@ TEST_F(ComSwitchStart, RescanStartsAReturnedPortAndRetriesOneThatDoesNotOpen) {
     host.settings.ComEnable = false;
     EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_NE(switches.Monitor(), nullptr);
+}
+
+// A returned port that has no modem lines is told once, and the rescan is not tried again for
+// it: trying again cannot give it lines.
+TEST_F(ComSwitchStart, RescanTellsAReturnedPortWithoutModemLinesOnce) {
+    const std::string told = "balloon " + std::to_string(IdsComPortNoModemLinesBalloon) +
+                             " COM3 (/dev/fake-COM3) warning";
+    for (int rescan = 0; rescan < 2; ++rescan) {
+        service.openResults = {SerialOpenStatus::NoModemLines};
+        EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+        EXPECT_EQ(switches.Monitor(), nullptr);
+    }
+    EXPECT_EQ(host.log, std::vector<std::string>{told});
+    EXPECT_TRUE(prompt.asked.empty());
+
+    // Once it opens, a later port without lines is new again.
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    ASSERT_NE(switches.Monitor(), nullptr);
+    switches.StopComSwitches();
+    service.openResults = {SerialOpenStatus::NoModemLines};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_EQ(host.Entries("balloon " + std::to_string(IdsComPortNoModemLinesBalloon)).size(), 2u);
 }
 
 } // namespace

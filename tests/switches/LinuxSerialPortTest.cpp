@@ -9,6 +9,7 @@
 #include "switches/ComLines.h"
 #include "switches/ComSwitchOperations.h"
 #include "switches/linux/LinuxSerialPorts.h"
+#include "switches/linux/TtyDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -32,7 +36,10 @@ struct CallRecord {
     std::mutex mutex;
     std::vector<std::string> log;
     std::map<std::string, std::deque<int>> failures; // errno values
-    std::optional<int> modemBits;                    // TIOCMGET answer instead of the system's
+    // The lines of a port with modem lines: the answer to a TIOCMGET that the pseudo-terminal
+    // refuses (ENOTTY) while it is there; its other answers (EIO once its other side is gone)
+    // stand. Nothing: the pseudo-terminal answers as it is.
+    std::optional<int> modemBits = 0;
     std::vector<int> closed;
     std::vector<int> readErrors; // errno of each failed TIOCMGET of the system
 
@@ -91,11 +98,11 @@ const SerialSystemCalls& WrappedCalls() {
             if (record->Inject(IoctlName(request, argument))) {
                 return -1;
             }
-            if (request == TIOCMGET && record->modemBits) {
+            const int result = SystemSerialCalls().Ioctl(descriptor, request, argument);
+            if (request == TIOCMGET && result < 0 && errno == ENOTTY && record->modemBits) {
                 *static_cast<int*>(argument) = *record->modemBits;
                 return 0;
             }
-            const int result = SystemSerialCalls().Ioctl(descriptor, request, argument);
             if (request == TIOCMGET && result < 0) {
                 const int error = errno;
                 std::lock_guard lock(record->mutex);
@@ -211,14 +218,20 @@ TEST_F(PseudoTerminalPort, OpenAndSetupFailures) {
         std::string call;
         int error;
         SerialOpenStatus status;
+        int reported; // the system error of the result
     };
     const std::vector<Case> cases = {
-        {"open", ENOENT, SerialOpenStatus::OpenFailed},
-        {"open", EBUSY, SerialOpenStatus::OpenFailed},
-        {"flock", EWOULDBLOCK, SerialOpenStatus::OpenFailed},
-        {"TIOCEXCL", EIO, SerialOpenStatus::SetupFailed},
-        {"tcgetattr", EIO, SerialOpenStatus::SetupFailed},
-        {"tcsetattr", EINVAL, SerialOpenStatus::SetupFailed},
+        {"open", ENOENT, SerialOpenStatus::OpenFailed, ENOENT},
+        {"open", EBUSY, SerialOpenStatus::OpenFailed, EBUSY},
+        {"flock", EWOULDBLOCK, SerialOpenStatus::OpenFailed, EBUSY},
+        {"TIOCEXCL", EIO, SerialOpenStatus::SetupFailed, EIO},
+        {"tcgetattr", EIO, SerialOpenStatus::SetupFailed, EIO},
+        {"tcsetattr", EINVAL, SerialOpenStatus::SetupFailed, EINVAL},
+        // The first status read: refused by a device without modem lines, which then does not
+        // open; any other failure is left to the polling thread's count.
+        {"TIOCMGET", ENOTTY, SerialOpenStatus::NoModemLines, ENOTTY},
+        {"TIOCMGET", EINVAL, SerialOpenStatus::NoModemLines, EINVAL},
+        {"TIOCMGET", EIO, SerialOpenStatus::Opened, 0},
     };
     for (const auto& c : cases) {
         calls.Fail(c.call, {c.error});
@@ -226,9 +239,15 @@ TEST_F(PseudoTerminalPort, OpenAndSetupFailures) {
             std::lock_guard lock(calls.mutex);
             calls.closed.clear();
         }
-        const auto opened = ports.Open("COM7", true, true);
+        auto opened = ports.Open("COM7", true, true);
         EXPECT_EQ(opened.Status, c.status) << c.call;
-        EXPECT_EQ(opened.Port, nullptr);
+        const bool isOpen = c.status == SerialOpenStatus::Opened;
+        EXPECT_EQ(opened.Port != nullptr, isOpen) << c.call;
+        opened.Port.reset();
+        if (!isOpen) {
+            EXPECT_EQ(opened.SystemError, c.reported) << c.call;
+            EXPECT_EQ(ports.LastOpenFailure()->Status, c.status) << c.call;
+        }
         std::lock_guard lock(calls.mutex);
         EXPECT_EQ(calls.closed.size(), c.call == "open" ? 0u : 1u) << c.call;
     }
@@ -251,18 +270,86 @@ TEST_F(PseudoTerminalPort, ModemStatusBitsAndFailedReads) {
     };
     for (const auto& [tiocm, status] : bits) {
         calls.modemBits = tiocm;
-        EXPECT_EQ(port.ReadModemStatus(), status) << tiocm;
+        const auto read = port.ReadModemStatus();
+        EXPECT_EQ(read.Status, status) << tiocm;
+        EXPECT_FALSE(read.NoModemLines) << tiocm;
     }
-    for (const int error : {EIO, ENXIO, ENODEV}) {
+    // A device that went away fails the read as a lost port does; one that has no modem lines
+    // says so, and is never taken for unplugged.
+    const std::vector<std::pair<int, bool>> errors = {
+        {EIO, false}, {ENXIO, false}, {ENODEV, false}, {ENOTTY, true}, {EINVAL, true},
+    };
+    for (const auto& [error, noModemLines] : errors) {
         calls.Fail("TIOCMGET", {error});
-        EXPECT_EQ(port.ReadModemStatus(), std::nullopt) << error;
+        const auto read = port.ReadModemStatus();
+        EXPECT_EQ(read.Status, std::nullopt) << error;
+        EXPECT_EQ(read.NoModemLines, noModemLines) << error;
     }
     calls.Fail("TIOCMGET", {EINTR});
-    EXPECT_EQ(port.ReadModemStatus(), std::uint32_t{kModemCtsOn | kModemRingOn});
+    EXPECT_EQ(port.ReadModemStatus().Status, std::uint32_t{kModemCtsOn | kModemRingOn});
 }
 
-// Opening works; the status reads fail, as they do for every pseudo-terminal, and with EIO
-// once the other side is gone, as for a pulled adapter; the loss ends in balloon 124.
+// A pseudo-terminal as the kernel gives it: a terminal device, so it is listed, but without
+// modem lines (TIOCMGET answers ENOTTY), so it does not open, and says why.
+TEST_F(PseudoTerminalPort, APseudoTerminalIsListedButHasNoModemLines) {
+    calls.modemBits.reset();
+    EXPECT_EQ(ports.ListComNumbers(), std::vector<int>{7});
+    const auto opened = ports.Open("COM7", true, true);
+    EXPECT_EQ(opened.Status, SerialOpenStatus::NoModemLines);
+    EXPECT_EQ(opened.SystemError, ENOTTY);
+    EXPECT_EQ(opened.Port, nullptr);
+    EXPECT_EQ(ports.PortLabel("COM7"), "COM7 (" + path + ")");
+    // Nothing was set on it: no exclusive use, no line settings, no output levels.
+    const auto log = calls.Log();
+    EXPECT_EQ(log, (std::vector<std::string>{"open", "flock", "TIOCMGET"}));
+}
+
+// Only terminal devices are serial ports: a null device (a character device, but no terminal),
+// a FIFO, a plain file, a folder and a missing path pinned as ports are not listed.
+TEST_F(PseudoTerminalPort, PinsToDevicesThatAreNoTerminalsAreNotListed) {
+    calls.modemBits.reset();
+    const std::string folder = ::testing::TempDir() + "nkmidi-pins-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string fifo = folder + "/fifo";
+    const std::string file = folder + "/file";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(file) << "\n";
+    pins.pins = {{"COM1", "/dev/null"},        {"COM2", fifo}, {"COM3", file}, {"COM4", folder},
+                 {"COM5", "/nonexistent/tty"}, {"COM7", path}};
+    EXPECT_EQ(ports.ListComNumbers(), std::vector<int>{7});
+    // A pin through a link to the terminal is listed as the terminal is.
+    std::filesystem::create_symlink(path, folder + "/link");
+    pins.pins.push_back({"COM8", folder + "/link"});
+    EXPECT_EQ(ports.ListComNumbers(), (std::vector<int>{7, 8}));
+    // /dev/null opens, but answers no status read: no modem lines.
+    EXPECT_EQ(ports.Open("COM1", false, false).Status, SerialOpenStatus::NoModemLines);
+    // Where the kernel's table cannot be read, character devices are listed, and nothing else.
+    LinuxSerialPorts withoutTable(pins, {layout.TtyClassFolder, layout.DeviceFolder, folder},
+                                  WrappedCalls());
+    EXPECT_EQ(withoutTable.ListComNumbers(), (std::vector<int>{1, 7, 8}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TtyDriversTable, RangesOfTheKernelsTable) {
+    const std::string table = "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
+                              "serial               /dev/ttyS       4      64-111 serial\n"
+                              "pty_slave            /dev/pts      136 0-1048575 pty:slave\n"
+                              "usbserial            /dev/ttyUSB   188 0-511 serial\n"
+                              "broken line\n"
+                              "odd name with blanks /dev/odd      200 3-1 serial\n";
+    const auto ranges = ParseTtyDrivers(table);
+    const std::vector<std::tuple<unsigned, unsigned, bool>> cases = {
+        {4, 64, true}, {4, 111, true},  {4, 63, false},  {4, 112, false},  {5, 0, true},
+        {5, 1, false}, {136, 0, true},  {136, 77, true}, {188, 511, true}, {188, 512, false},
+        {1, 3, false}, {200, 2, false}, {200, 3, false},
+    };
+    for (const auto& [major, minor, tty] : cases) {
+        EXPECT_EQ(IsTtyDeviceNumber(ranges, major, minor), tty) << major << ":" << minor;
+    }
+}
+
+// Opening works, the lines answered for the pseudo-terminal; the status reads fail with EIO once
+// the other side is gone, as for a pulled adapter; the loss ends in balloon 124.
 TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
     test::RecordingWindow window;
     test::FakeHost host;

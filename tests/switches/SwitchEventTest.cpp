@@ -40,6 +40,18 @@ protected:
                 "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
                     (pressed ? " 1" : " 0")};
     }
+    // 1044 and 1045 go to their handlers, as in the main window.
+    void RouteMessagesToSwitches() {
+        window.onMessage = [this](const test::ReceivedMessage& m) {
+            if (m.message == MsgComSwitchChange) {
+                if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
+                    switches.OnComSwitchChange(*event);
+                }
+            } else if (m.message == MsgComPortLost) {
+                switches.OnComPortLost();
+            }
+        };
+    }
     static void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
         to.insert(to.end(), more.begin(), more.end());
     }
@@ -140,15 +152,7 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     host.settings.Com.Dsr = true;
     host.settings.Com.DsrMute = true;
     ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
-    window.onMessage = [&](const test::ReceivedMessage& m) {
-        if (m.message == MsgComSwitchChange) {
-            if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
-                switches.OnComSwitchChange(*event);
-            }
-        } else if (m.message == MsgComPortLost) {
-            switches.OnComPortLost();
-        }
-    };
+    RouteMessagesToSwitches();
     service.lines->Set(kModemCtsOn | kModemDsrOn);
     ASSERT_TRUE(test::DispatchUntil(
         [&] { return switches.SwitchPressed(0) && switches.SwitchPressed(2); }));
@@ -170,6 +174,41 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     service.present = {};
     EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
     EXPECT_EQ(host.Entries("balloon").size(), 1u);
+}
+
+// A port whose reads are refused for want of modem lines: the held line is released, and the
+// balloon says what is wrong with the port, once, never that it was unplugged. A rescan that
+// finds it still there, still without lines, neither tells it again nor tries again; once it
+// was gone and is back without lines, it is told again.
+TEST_F(SwitchEvents, APortWithoutModemLinesIsToldOnceAndNeverCalledUnplugged) {
+    host.settings.Com.Cts = true;
+    const std::string told = "balloon " + std::to_string(IdsComPortNoModemLinesBalloon) +
+                             " COM3 (/dev/fake-COM3) warning";
+    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    RouteMessagesToSwitches();
+    service.lines->Set(kModemCtsOn);
+    ASSERT_TRUE(test::DispatchUntil([&] { return switches.SwitchPressed(0); }));
+
+    host.log.clear();
+    service.lines->RefuseReads();
+    ASSERT_TRUE(test::DispatchUntil([&] { return !host.Entries("balloon").empty(); }));
+    EXPECT_EQ(switches.Monitor(), nullptr);
+    auto expected = EventLog(0, false);
+    Append(expected, {told});
+    EXPECT_EQ(host.log, expected);
+
+    host.log.clear();
+    service.openResults = {SerialOpenStatus::NoModemLines};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_EQ(service.opens.size(), 2u);
+    EXPECT_TRUE(host.log.empty());
+
+    service.present = {};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    service.present = {3};
+    service.openResults = {SerialOpenStatus::NoModemLines};
+    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_EQ(host.log, std::vector<std::string>{told});
 }
 
 TEST_F(SwitchEvents, RescanLosesAPortWithoutLinesAndAStopSendsNoRelease) {

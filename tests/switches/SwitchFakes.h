@@ -7,13 +7,16 @@
 #include "base/linux/NkWindowPoster.h"
 #include "switches/AudioMute.h"
 #include "switches/ComPortErrorPrompt.h"
+#include "switches/ComPortNames.h"
 #include "switches/ComSleeper.h"
 #include "switches/ComSwitchHost.h"
 #include "switches/SerialPortService.h"
 
 #include <Messaging.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -33,6 +36,7 @@ public:
         std::lock_guard lock(mutex_);
         status_ = status;
         failing_ = false;
+        refusing_ = false;
         readsAtChange_ = reads_;
     }
     // Every read fails from now on, as after the adapter was pulled out. Gives the number of
@@ -42,6 +46,13 @@ public:
         failing_ = true;
         readsAtChange_ = reads_;
         return reads_;
+    }
+    // Every read is refused from now on, as by a device without modem-status lines.
+    void RefuseReads() {
+        std::lock_guard lock(mutex_);
+        failing_ = true;
+        refusing_ = true;
+        readsAtChange_ = reads_;
     }
     // Fails the next n reads, then reads the lines again.
     void FailNextReads(int n) {
@@ -59,15 +70,15 @@ public:
         return reads_;
     }
 
-    std::optional<std::uint32_t> Read() {
+    ModemStatusRead Read() {
         std::lock_guard lock(mutex_);
         ++reads_;
         readDone_.notify_all();
         if (failing_ || failuresLeft_ > 0) {
             failuresLeft_ = failuresLeft_ > 0 ? failuresLeft_ - 1 : 0;
-            return std::nullopt;
+            return {std::nullopt, refusing_};
         }
-        return status_;
+        return {status_};
     }
 
 private:
@@ -75,6 +86,7 @@ private:
     std::condition_variable readDone_;
     std::uint32_t status_ = 0;
     bool failing_ = false;
+    bool refusing_ = false;
     int failuresLeft_ = 0;
     int reads_ = 0;
     int readsAtChange_ = 0;
@@ -87,7 +99,7 @@ public:
         ++openPorts_;
     }
     ~FakeSerialPort() override { --openPorts_; }
-    std::optional<std::uint32_t> ReadModemStatus() override { return lines_->Read(); }
+    ModemStatusRead ReadModemStatus() override { return lines_->Read(); }
 
 private:
     std::shared_ptr<FakeLines> lines_;
@@ -100,18 +112,28 @@ struct OpenCall {
     bool dtrOn;
 };
 
+// Like the system, it opens only the ports that are present: any other name fails as a missing
+// device does.
 class FakeSerialService final : public SerialPortService {
 public:
     std::vector<int> present;
-    // Results of the next opens, in order; when empty, every open succeeds.
+    // Results of the next opens of present ports, in order; when empty, every such open
+    // succeeds.
     std::deque<SerialOpenStatus> openResults;
     std::vector<OpenCall> opens;
     std::shared_ptr<FakeLines> lines = std::make_shared<FakeLines>();
     std::atomic<int> openPorts{0};
 
     std::vector<int> ListComNumbers() override { return present; }
+    std::string PortLabel(const std::string& name) const override {
+        return name + " (/dev/fake-" + name + ")";
+    }
     SerialOpenResult Open(const std::string& name, bool rtsOn, bool dtrOn) override {
         opens.push_back({name, rtsOn, dtrOn});
+        const int number = ComNumberOfName(name);
+        if (number == 0 || std::find(present.begin(), present.end(), number) == present.end()) {
+            return {SerialOpenStatus::OpenFailed, nullptr, ENOENT};
+        }
         SerialOpenStatus status = SerialOpenStatus::Opened;
         if (!openResults.empty()) {
             status = openResults.front();

@@ -55,9 +55,10 @@ WatchEnd WatchModemLines(nkmidi::SerialPort& port, const std::atomic<bool>& stop
                          const std::function<void(const std::string&)>& write) {
     std::optional<std::uint32_t> shown;
     while (!stop.load()) {
-        const auto status = port.ReadModemStatus();
+        const nkmidi::ModemStatusRead read = port.ReadModemStatus();
+        const auto& status = read.Status;
         if (!status) {
-            return WatchEnd::PortLost;
+            return read.NoModemLines ? WatchEnd::NoModemLines : WatchEnd::PortLost;
         }
         const std::uint32_t lines = LinesOnly(*status);
         if (!shown || lines != *shown) {

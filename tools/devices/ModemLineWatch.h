@@ -15,7 +15,7 @@ namespace nkdevices {
 // "CTS on   DCD off  DSR off  RI off", in line-index order.
 std::string DescribeModemLines(std::uint32_t status);
 
-enum class WatchEnd { Stopped, PortLost };
+enum class WatchEnd { Stopped, PortLost, NoModemLines };
 
 struct WatchClock {
     // The time stamp written before each line.
@@ -23,7 +23,8 @@ struct WatchClock {
 };
 
 // Writes the lines as they are when the watch starts, then every change, until stop is set
-// (Stopped) or the port no longer answers (PortLost). Reads every sleep's interval.
+// (Stopped), the port no longer answers (PortLost) or it refuses the read because it has no
+// modem-status lines (NoModemLines). Reads every sleep's interval.
 WatchEnd WatchModemLines(nkmidi::SerialPort& port, const std::atomic<bool>& stop,
                          nkmidi::ComSleeper& sleeper, const WatchClock& clock,
                          const std::function<void(const std::string&)>& write);

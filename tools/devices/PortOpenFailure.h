@@ -1,13 +1,13 @@
-// Why a serial port would not open, told so that an operator can act: the port is missing,
-// another program holds it (and which, where the system can tell), or the user may not open
-// it (and which group to join). Each reason has an exit code of its own.
+// Why a serial port would not open, told so that an operator can act, as nkMidi tells it: the
+// port is missing, another program holds it (and which, where the system can tell), the user
+// may not open it (and which group to join, when joining one helps), or the device has no
+// modem-status lines. Each reason has an exit code of its own.
 #pragma once
 
 #include "switches/SerialPortService.h"
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace nkdevices {
 
@@ -19,17 +19,8 @@ enum DevicesExit : int {
     ExitPortBusy = 4,
     ExitPermissionDenied = 5,
     ExitPortLost = 6,
+    ExitNoModemLines = 7,
 };
-
-struct HoldingProcess {
-    int Pid = 0;
-    std::string Command; // the process's name, as the system gives it
-};
-
-// The processes with the device open, found through their descriptor links in procRoot
-// (/proc). Only processes whose descriptors the caller may read are found.
-std::vector<HoldingProcess> ProcessesHolding(const std::filesystem::path& device,
-                                             const std::filesystem::path& procRoot = "/proc");
 
 struct OpenFailureReport {
     DevicesExit Exit = ExitFailure;

@@ -6,6 +6,7 @@
 #include "ToolConfiguration.h"
 
 #include "midi/linux/MidiInputServiceFactory.h"
+#include "res/Strings.h"
 #include "switches/ComPortNames.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
@@ -35,7 +36,8 @@ void PrintUsage(std::FILE* out) {
                  "                lines each time one changes, until Ctrl-C\n"
                  "  -a, -i        the configuration folder and ini file, as for nkMidi\n"
                  "Exit codes: 0 done, 1 failure, 2 wrong arguments, 3 port missing, 4 port busy,\n"
-                 "5 permission denied, 6 the port was lost while watched.\n");
+                 "5 permission denied, 6 the port was lost while watched, 7 the device has no\n"
+                 "modem-status lines.\n");
 }
 
 struct Options {
@@ -124,6 +126,13 @@ int Watch(nkmidi::LinuxSerialPorts& ports, const nkdevices::ToolConfiguration& c
                                        std::printf("%s\n", line.c_str());
                                        std::fflush(stdout);
                                    });
+    if (end == nkdevices::WatchEnd::NoModemLines) {
+        std::fprintf(stderr, "%s: %s\n", ToolName,
+                     nkmidi::FormatString(nkmidi::LoadString(nkmidi::IdsComPortNoModemLines),
+                                          {ports.PortLabel(comName)})
+                         .c_str());
+        return nkdevices::ExitNoModemLines;
+    }
     if (end == nkdevices::WatchEnd::PortLost) {
         std::fprintf(stderr, "%s: %s (%s) was lost: it no longer answers (unplugged?).\n", ToolName,
                      comName.c_str(), device.c_str());

@@ -1,7 +1,7 @@
 #include "app/linux/LinuxComSwitches.h"
 
 #include "config/IniAccess.h"
-#include "switches/linux/SerialAccessHint.h"
+#include "switches/linux/LinuxComPortFailure.h"
 #include "switches/qt/QtComPortErrorDialog.h"
 
 #include <cstdio>
@@ -55,11 +55,7 @@ std::vector<ComPathPin> LinuxComServices::ReadComPathPins() const {
 }
 
 std::string LinuxComServices::OpenFailureHint() const {
-    const auto& failure = ports_.LastOpenFailure();
-    if (!failure || !IsPermissionError(failure->SystemError)) {
-        return {};
-    }
-    return PermissionDeniedHint(failure->Device, failure->SystemError);
+    return DescribeLastOpenFailure(ports_, hub_.LiveSettings().Com.ComPort);
 }
 
 LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,

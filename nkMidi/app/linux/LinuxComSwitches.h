@@ -29,8 +29,8 @@ private:
     // ComPathPins
     std::vector<ComPathPin> ReadComPathPins() const override;
 
-    // What the user can do about the last port that would not open: joining the device's
-    // group when the system refused permission; empty otherwise.
+    // Why the last port would not open, with its device path: missing, busy (and held by
+    // which program), refused (and which group may open it) or without modem-status lines.
     std::string OpenFailureHint() const;
 };
 

@@ -1,7 +1,9 @@
 #include "switches/linux/LinuxSerialPorts.h"
 
 #include "switches/ComLines.h"
+#include "switches/ComPortFailure.h"
 #include "switches/ComPortNames.h"
+#include "switches/linux/TtyDrivers.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,6 +59,17 @@ std::uint32_t ModemStatusOfTiocm(int bits) {
     return status;
 }
 
+// The answers of a status read from a device that has no modem-status lines: a terminal
+// without them (a pseudo-terminal), or no terminal at all. A device that went away answers
+// with EIO, ENXIO or ENODEV instead.
+bool MeansNoModemLines(int systemError) {
+    return systemError == ENOTTY || systemError == EINVAL;
+}
+
+int ReadModemBits(const SerialSystemCalls& calls, int descriptor, int& bits) {
+    return RetryOnInterrupt([&] { return calls.Ioctl(descriptor, TIOCMGET, &bits); });
+}
+
 void SetModemOutput(const SerialSystemCalls& calls, int descriptor, int line, bool on) {
     int bits = line;
     RetryOnInterrupt([&] { return calls.Ioctl(descriptor, on ? TIOCMBIS : TIOCMBIC, &bits); });
@@ -83,14 +96,14 @@ public:
     LinuxSerialPort(const LinuxSerialPort&) = delete;
     LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
 
-    // An unplugged adapter answers with EIO, ENXIO or ENODEV; every failure but an
-    // interruption counts as a failed read.
-    std::optional<std::uint32_t> ReadModemStatus() override {
+    // Every failure but an interruption is a failed read; those that mean the device has no
+    // modem-status lines say so.
+    ModemStatusRead ReadModemStatus() override {
         int bits = 0;
-        if (RetryOnInterrupt([&] { return calls_.Ioctl(descriptor_, TIOCMGET, &bits); }) < 0) {
-            return std::nullopt;
+        if (ReadModemBits(calls_, descriptor_, bits) < 0) {
+            return {std::nullopt, MeansNoModemLines(errno)};
         }
-        return ModemStatusOfTiocm(bits);
+        return {ModemStatusOfTiocm(bits)};
     }
 
 private:
@@ -116,8 +129,7 @@ std::vector<int> LinuxSerialPorts::ListComNumbers() {
         }
     }
     for (const auto& [number, path] : pins) {
-        std::error_code missing;
-        if (std::filesystem::exists(path, missing)) {
+        if (IsTtyDevice(path, layout_.TtyDriversFile)) {
             numbers.push_back(number);
         }
     }
@@ -145,17 +157,22 @@ bool LinuxSerialPorts::IsPinned(const std::string& comName) const {
     return number != 0 && PinsByNumber(pins_).contains(number);
 }
 
+std::string LinuxSerialPorts::PortLabel(const std::string& comName) const {
+    const auto path = DevicePath(comName);
+    return ComPortLabel(comName, path ? path->string() : std::string());
+}
+
 SerialOpenResult LinuxSerialPorts::Open(const std::string& comName, bool rtsOn, bool dtrOn) {
     const auto path = DevicePath(comName);
     if (!path) {
-        lastFailure_ = OpenFailure{comName, ENOENT};
+        lastFailure_ = OpenFailure{{}, SerialOpenStatus::OpenFailed, ENOENT};
         return {SerialOpenStatus::OpenFailed, nullptr, ENOENT};
     }
     SerialOpenResult result = OpenDevice(*path, rtsOn, dtrOn);
     if (result.Status == SerialOpenStatus::Opened) {
         lastFailure_.reset();
     } else {
-        lastFailure_ = OpenFailure{*path, result.SystemError};
+        lastFailure_ = OpenFailure{*path, result.Status, result.SystemError};
     }
     return result;
 }
@@ -176,6 +193,10 @@ SerialOpenResult LinuxSerialPorts::OpenDevice(const std::filesystem::path& path,
     if (RetryOnInterrupt([&] { return calls_.Flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
         // Held by another program: the same answer as the exclusive open of a busy port.
         return {SerialOpenStatus::OpenFailed, nullptr, errno == EWOULDBLOCK ? EBUSY : errno};
+    }
+    // A device without modem-status lines is told at once, before anything is set on it.
+    if (int bits = 0; ReadModemBits(calls_, descriptor, bits) < 0 && MeansNoModemLines(errno)) {
+        return {SerialOpenStatus::NoModemLines, nullptr, errno};
     }
     termios attributes{};
     if (calls_.Ioctl(descriptor, TIOCEXCL, nullptr) < 0 ||

@@ -21,8 +21,9 @@ public:
     // Initialises the dialog for the port; show it modally with exec(), which gives the
     // ComPortErrorChoice.
     void Prepare(const std::string& portName);
-    // A line below the explanation that says what the user can do about the failure (on
-    // Linux, joining the device's group); the dialog grows by its height and the buttons move
+    // Lines below the explanation that say why the port would not open and what the user can
+    // do about it (on Linux: the device path, and the program that holds it, the group to join
+    // or the lack of modem-status lines); the dialog grows by their height and the buttons move
     // down with it. Nothing is added for an empty hint.
     void ShowHint(const std::string& hint);
     // The widget of a control number, for the tests.

@@ -22,14 +22,15 @@ public:
     WinSerialPort(const WinSerialPort&) = delete;
     WinSerialPort& operator=(const WinSerialPort&) = delete;
 
-    // The MS_..._ON bits of Windows are the program's own modem status bits.
-    std::optional<std::uint32_t> ReadModemStatus() override {
+    // The MS_..._ON bits of Windows are the program's own modem status bits. Every failure
+    // counts as a failed read, as for a port that was unplugged.
+    ModemStatusRead ReadModemStatus() override {
         DWORD status = 0;
         if (!GetCommModemStatus(handle_, &status)) {
-            return std::nullopt;
+            return {};
         }
-        return static_cast<std::uint32_t>(status) &
-               (kModemCtsOn | kModemDsrOn | kModemRingOn | kModemRlsdOn);
+        return {static_cast<std::uint32_t>(status) &
+                (kModemCtsOn | kModemDsrOn | kModemRingOn | kModemRlsdOn)};
     }
 
 private:
