@@ -5,12 +5,11 @@
 #include "ProcessRunner.h"
 #include "PseudoTerminal.h"
 
-#include "switches/linux/SerialAccessHint.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -159,19 +158,31 @@ TEST_F(DevicesProgram, AnUnprivilegedUserIsToldWhichGroupToJoin) {
     if (reachable.Path().empty()) {
         GTEST_SKIP() << "no folder can be made that the user nobody may enter";
     }
-    // The pseudo-terminal belongs to root and the group tty, readable and writable by root only.
-    ASSERT_EQ(::chmod(pty.c_str(), 0600), 0);
-    const std::string group = DeviceGroupName(pty);
-    const auto result = RunAsNobody(
-        {reachable.File(NKMIDI_DEVICES_PROGRAM), "-i", reachable.File(ini), "--watch", "COM7"},
-        {{"HOME", reachable.Path()}}, output);
-    EXPECT_EQ(result.exitCode, 5) << result.err;
-    EXPECT_NE(result.err.find("Unable to open COM7. " + pty +
-                              ": Permission denied. Only "
-                              "members of the group " +
-                              group + " may open it"),
-              std::string::npos)
-        << result.err;
+    // A group is named only when its members may read and write the device; a device that only
+    // its owner may open gets no advice to join a group (least of all root's).
+    struct Case {
+        const char* group;
+        mode_t mode;
+        std::string advice;
+    };
+    const Case cases[] = {
+        {"dialout", 0660, "Only members of the group dialout may open it"},
+        {"root", 0600, "Ask the system's administrator for access to it."},
+    };
+    for (const Case& c : cases) {
+        const ::group* entry = ::getgrnam(c.group);
+        ASSERT_NE(entry, nullptr) << c.group;
+        ASSERT_EQ(::chown(pty.c_str(), 0, entry->gr_gid), 0);
+        ASSERT_EQ(::chmod(pty.c_str(), c.mode), 0);
+        const auto result = RunAsNobody(
+            {reachable.File(NKMIDI_DEVICES_PROGRAM), "-i", reachable.File(ini), "--watch", "COM7"},
+            {{"HOME", reachable.Path()}}, output);
+        EXPECT_EQ(result.exitCode, 5) << result.err;
+        EXPECT_NE(result.err.find("Unable to open COM7. COM7 (" + pty + "): Permission denied. " +
+                                  c.advice),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 } // namespace
