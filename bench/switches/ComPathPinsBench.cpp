@@ -5,6 +5,7 @@
 // does not exist, in a folder that does not exist either (short paths, so that 40,000 pins fit
 // well within the file size limit).
 #include "config/IniFile.h"
+#include "switches/IniComPathPins.h"
 #include "switches/linux/DeviceNodeWatchPlan.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
@@ -47,41 +48,25 @@ private:
     fs::path root_;
 };
 
-// The pins as the program reads them from its ini file.
-class IniPins final : public ComPathPins {
-public:
-    explicit IniPins(const IniFile& file) : file_(file) {}
-    std::vector<ComPathPin> ReadComPathPins() const override {
-        std::vector<ComPathPin> pins;
-        for (auto& [name, path] : file_.ReadSection("ComPaths")) {
-            pins.push_back({name, path});
-        }
-        return pins;
-    }
-
-private:
-    const IniFile& file_;
-};
-
 bool IsFolderNow(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);
 }
 
 // What a start or a rescan does with the pins.
-void PinWork(const PinnedTree& tree, LinuxSerialPorts& ports, const IniPins& pins) {
+void PinWork(const PinnedTree& tree, LinuxSerialPorts& ports, const ComPathPins& pins) {
     benchmark::DoNotOptimize(ports.ListComNumbers());
     benchmark::DoNotOptimize(ports.DevicePath("COM3"));
     benchmark::DoNotOptimize(ports.IsPinned("COM3"));
     benchmark::DoNotOptimize(
-        PlanDeviceNodeWatches(tree.Folders(), pins.ReadComPathPins(), IsFolderNow));
+        PlanDeviceNodeWatches(tree.Folders(), pins.Current()->InEffect(), IsFolderNow));
 }
 
 void StartUp(benchmark::State& state) {
     const PinnedTree tree(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         IniFile file(tree.IniPath());
-        IniPins pins(file);
+        IniComPathPins pins(file);
         LinuxSerialPorts ports(pins, tree.Layout());
         PinWork(tree, ports, pins);
     }
@@ -90,7 +75,7 @@ void StartUp(benchmark::State& state) {
 void Rescan(benchmark::State& state) {
     const PinnedTree tree(static_cast<int>(state.range(0)));
     IniFile file(tree.IniPath());
-    IniPins pins(file);
+    IniComPathPins pins(file);
     LinuxSerialPorts ports(pins, tree.Layout());
     PinWork(tree, ports, pins);
     for (auto _ : state) {

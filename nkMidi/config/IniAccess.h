@@ -16,6 +16,7 @@ public:
 
     const IniNameTable& Names() const { return names_; }
     const std::string& Path() const { return file_.Path(); }
+    const IniFile& File() const { return file_; }
     // Why the file cannot be read; nothing when it can be read or does not exist.
     std::optional<std::string> ReadProblem() const { return file_.ReadProblem(); }
 

@@ -52,6 +52,7 @@ bool IniFile::Replace(IniDocument document) {
         ReportFailure(std::generic_category().message(result.error));
     } else {
         parsed_ = ParsedVersion{result.stamp, false, std::move(text), std::move(document)};
+        ++documentVersion_;
     }
     return result.Written();
 }
@@ -89,10 +90,16 @@ const IniDocument* IniFile::ParsedDocument() const {
         parsed_->Settled = settled;
     } else {
         ++textsParsed_;
+        ++documentVersion_;
         IniDocument document = IniDocument::Parse(current.content);
         parsed_ = ParsedVersion{stamp, settled, std::move(current.content), std::move(document)};
     }
     return &parsed_->Document;
+}
+
+std::uint64_t IniFile::ContentVersion() const {
+    // 0 stands for a file that cannot be read, whose reads give only defaults.
+    return CurrentDocument() != nullptr ? documentVersion_ : 0;
 }
 
 std::optional<std::string> IniFile::ReadProblem() const {
@@ -105,6 +112,7 @@ std::optional<std::string> IniFile::ReadProblem() const {
 template <typename Change> bool IniFile::ChangeFile(Change change) {
     if (pending_) {
         change(*pending_);
+        ++documentVersion_;
         return true;
     }
     const IniDocument* current = CurrentDocument();
@@ -139,6 +147,7 @@ bool IniFile::CommitChanges() {
     }
     IniDocument document = std::move(*pending_);
     pending_.reset();
+    ++documentVersion_; // reads see the file again, written or not
     return Replace(std::move(document));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ public:
     // How often the file's text has been parsed; reads of an unchanged file parse nothing.
     std::size_t TextsParsed() const { return textsParsed_; }
 
+    // A number that stays the same exactly while reads would see the same text: it changes
+    // when the file changes on disk, when this object writes it or collects a change, and
+    // when the file can no longer be read. What is derived from the file's values can be kept
+    // until it changes.
+    std::uint64_t ContentVersion() const;
+
     // Between these two, writes collect in memory and reads see them; the file is then
     // replaced once, with the same text as writing each value on its own would give. A
     // setting of many values thus costs one safe replacement of the file, not one per value.
@@ -79,6 +86,8 @@ private:
     mutable std::optional<ParsedVersion> parsed_;
     mutable std::string readProblem_;
     mutable std::size_t textsParsed_ = 0;
+    // Advanced whenever the document that reads see is replaced by another.
+    mutable std::uint64_t documentVersion_ = 1;
 };
 
 // Collects the writes made during its life into one replacement of the file.

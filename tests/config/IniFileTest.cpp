@@ -287,6 +287,43 @@ TEST(IniFile, ReadsReuseTheParsedTextWhileTheFileIsUnchanged) {
     EXPECT_EQ(ini.ReadString("A", "k", ""), "3");
 }
 
+// What is derived from the file's values may be kept while the version stays: it changes
+// with every change that reads would see, and only then.
+TEST(IniFile, ContentVersionChangesExactlyWhenReadsWouldSeeOtherText) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    std::uint64_t version = ini.ContentVersion();
+    const auto changed = [&] {
+        const std::uint64_t now = ini.ContentVersion();
+        const bool differs = now != version;
+        version = now;
+        return differs;
+    };
+    ini.ReadString("A", "k", "");
+    EXPECT_FALSE(changed()) << "a read changes nothing";
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    EXPECT_TRUE(changed()) << "the program's own write";
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    EXPECT_TRUE(changed()) << "a write that may have met another change on disk";
+    WriteFile(ini.Path(), "[A]\nk=3\n");
+    EXPECT_TRUE(changed()) << "a change on disk";
+    WriteFile(ini.Path(), "[A]\nk=3\n");
+    EXPECT_FALSE(changed()) << "the same bytes written again";
+    {
+        IniChanges changes(ini);
+        EXPECT_FALSE(changed()) << "collecting alone";
+        ini.WriteString("A", "k", "4");
+        EXPECT_TRUE(changed()) << "a collected change";
+    }
+    EXPECT_TRUE(changed()) << "the collected changes written";
+    std::filesystem::remove(ini.Path());
+    std::filesystem::create_directory(ini.Path());
+    EXPECT_EQ(ini.ContentVersion(), 0u) << "a file that cannot be read";
+    std::filesystem::remove(ini.Path());
+    EXPECT_TRUE(changed()) << "a missing file reads as empty";
+}
+
 TEST(IniFile, DeleteSectionRemovesItFromTheFile) {
     TempFolder folder;
     IniFile ini(folder.File("a.ini"));
