@@ -31,7 +31,7 @@ bool StampIsSettled(const FileStamp& stamp) {
 
 } // namespace
 
-// Why a file that cannot be read is not replaced, with the reason it cannot be read.
+// Why a file that cannot be read is not written, with the reason it cannot be read.
 void IniFile::ReportUnreadable() {
     ReportFailure("the file cannot be read (" + readProblem_ + "), so it is left as it is");
 }
@@ -43,9 +43,9 @@ void IniFile::ReportFailure(std::string_view reason) {
 }
 
 // The text written is the one of the document in memory, so it needs no parsing when read.
-bool IniFile::Replace(IniDocument document) {
+bool IniFile::Save(IniDocument document) {
     std::string text = document.ToText();
-    const FileWriteResult result = ReplaceTextFile(path_, text);
+    const FileWriteResult result = SaveTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);
     } else if (result.status == FileWriteStatus::Failed) {
@@ -122,7 +122,7 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
     }
     IniDocument document = *current;
     change(document);
-    return Replace(std::move(document));
+    return Save(std::move(document));
 }
 
 void IniFile::BeginChanges() {
@@ -148,7 +148,7 @@ bool IniFile::CommitChanges() {
     IniDocument document = std::move(*pending_);
     pending_.reset();
     ++documentVersion_; // reads see the file again, written or not
-    return Replace(std::move(document));
+    return Save(std::move(document));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

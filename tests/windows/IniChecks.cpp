@@ -193,7 +193,7 @@ void CheckIniFile() {
     WriteBytes(held, "[Network]\r\nPort=1\r\n");
     const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    const FileWriteResult whileHeld = ReplaceTextFile(held, "[Network]\r\nPort=2\r\n");
+    const FileWriteResult whileHeld = SaveTextFile(held, "[Network]\r\nPort=2\r\n");
     CloseHandle(holder);
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA((held + ".tmp*").c_str(), &found);
@@ -204,11 +204,11 @@ void CheckIniFile() {
     Check(whileHeld.status == FileWriteStatus::Failed && whileHeld.error != 0 &&
               ReadBytes(held) == "[Network]\r\nPort=1\r\n" && !leftovers,
           "a file held open by another program keeps its old text, and no temporary is left");
-    Check(ReplaceTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
+    Check(SaveTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
               ReadBytes(held) == "[Network]\r\nPort=2\r\n",
           "once it is free, the replacement takes its place");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_READONLY);
-    const FileWriteResult readOnly = ReplaceTextFile(held, "[Network]\r\nPort=3\r\n");
+    const FileWriteResult readOnly = SaveTextFile(held, "[Network]\r\nPort=3\r\n");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
     Check(readOnly.status == FileWriteStatus::ReadOnly &&
               ReadBytes(held) == "[Network]\r\nPort=2\r\n",

@@ -168,7 +168,7 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
     return StampOfHandle(file.Get());
 }
 
-FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
     // A file with the read-only attribute is kept as its owner made it.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
