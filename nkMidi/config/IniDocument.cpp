@@ -110,6 +110,17 @@ std::string IniDocument::ToText() const {
     return text;
 }
 
+IniDocument IniDocument::ParseFile(std::string_view bytes) {
+    DecodedFileText decoded = DecodeFileText(bytes);
+    IniDocument document = Parse(decoded.Text);
+    document.encoding_ = decoded.Encoding;
+    return document;
+}
+
+std::string IniDocument::ToFileBytes() const {
+    return EncodeFileText(ToText(), encoding_);
+}
+
 std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section,
                                                                   std::size_t from) const {
     for (std::size_t i = from; i < lines_.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 
 #include "config/IniDocument.h"
+#include "config/ProgramText.h"
 #include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
 
@@ -29,6 +30,18 @@ bool StampIsSettled(const FileStamp& stamp) {
     return latest < NowNanoseconds() - settleNs;
 }
 
+// The program's names and values as the document holds them, and back: a Unicode file's text
+// is held in UTF-8, a plain file's bytes as they are.
+std::string InDocument(const IniDocument& document, std::string_view text) {
+    return document.Encoding() == FileTextEncoding::Plain ? std::string(text)
+                                                          : Utf8OfProgramText(text);
+}
+
+std::string FromDocument(const IniDocument& document, std::string_view text) {
+    return document.Encoding() == FileTextEncoding::Plain ? std::string(text)
+                                                          : ProgramTextOfUtf8(text);
+}
+
 } // namespace
 
 // Why a file that cannot be read is not written, with the reason it cannot be read.
@@ -44,7 +57,7 @@ void IniFile::ReportFailure(std::string_view reason) {
 
 // The text written is the one of the document in memory, so it needs no parsing when read.
 bool IniFile::Save(IniDocument document) {
-    std::string text = document.ToText();
+    std::string text = document.ToFileBytes();
     const FileWriteResult result = SaveTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);
@@ -91,7 +104,7 @@ const IniDocument* IniFile::ParsedDocument() const {
     } else {
         ++textsParsed_;
         ++documentVersion_;
-        IniDocument document = IniDocument::Parse(current.content);
+        IniDocument document = IniDocument::ParseFile(current.content);
         parsed_ = ParsedVersion{stamp, settled, std::move(current.content), std::move(document)};
     }
     return &parsed_->Document;
@@ -154,8 +167,10 @@ bool IniFile::CommitChanges() {
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     const IniDocument* document = CurrentDocument();
-    const auto value = document != nullptr ? document->Read(section, key) : std::nullopt;
-    std::string result = value ? *value : std::string(defaultValue);
+    const auto value = document != nullptr ? document->Read(InDocument(*document, section),
+                                                            InDocument(*document, key))
+                                           : std::nullopt;
+    std::string result = value ? FromDocument(*document, *value) : std::string(defaultValue);
     if (result.size() > kIniValueCapacity) {
         result.resize(kIniValueCapacity);
     }
@@ -164,17 +179,29 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 std::vector<std::pair<std::string, std::string>>
 IniFile::ReadSection(std::string_view section) const {
-    const IniDocument* document = CurrentDocument();
-    return document != nullptr ? document->ReadSection(section)
-                               : std::vector<std::pair<std::string, std::string>>{};
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (const IniDocument* document = CurrentDocument()) {
+        entries = document->ReadSection(InDocument(*document, section));
+        if (document->Encoding() != FileTextEncoding::Plain) {
+            for (auto& [key, value] : entries) {
+                key = FromDocument(*document, key);
+                value = FromDocument(*document, value);
+            }
+        }
+    }
+    return entries;
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    return ChangeFile([&](IniDocument& document) { document.Write(section, key, value); });
+    return ChangeFile([&](IniDocument& document) {
+        document.Write(InDocument(document, section), InDocument(document, key),
+                       InDocument(document, value));
+    });
 }
 
 bool IniFile::DeleteSection(std::string_view section) {
-    return ChangeFile([&](IniDocument& document) { document.DeleteSection(section); });
+    return ChangeFile(
+        [&](IniDocument& document) { document.DeleteSection(InDocument(document, section)); });
 }
 
 } // namespace nkmidi
