@@ -1,10 +1,12 @@
 // The program's own ini reader and writer against the private-profile functions of Windows on
 // a tricky file: every value read the same, every write leaving a file that both read the same,
-// and a replacement that fails leaving the old file whole.
+// and a replacement that fails leaving the old file whole. The file is tried in the plain
+// encoding, in UTF-16 and in UTF-8 with their byte-order marks.
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
 
+#include "config/FileTextEncoding.h"
 #include "config/IniFile.h"
 #include "config/TextFile.h"
 
@@ -54,7 +56,12 @@ const char kTrickyFile[] = "; settings of the station\r\n"
                            "Enable=1\r\n"
                            "Port=COM4\r\n"
                            "[Profile1]\r\n"
-                           "Name=Contest";
+                           "Name=Contest\r\n"
+                           "[Unicode]\r\n"
+                           "Han=\xE4\xB8\xAD\xE6\x96\x87\r\n"
+                           "Polish=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
+                           "Emoji=\xF0\x9F\x98\x80\r\n"
+                           "Latin=caf\xC3\xA9";
 
 const std::vector<std::pair<std::string, std::string>> kProbes = {
     {"Network", "BroadcastAddress"},
@@ -84,6 +91,10 @@ const std::vector<std::pair<std::string, std::string>> kProbes = {
     {"RemoteCmd", "Destination"},
     {"Midi", "NewKey"},
     {"Fresh", "Key"},
+    {"Unicode", "Han"},
+    {"Unicode", "Polish"},
+    {"Unicode", "Emoji"},
+    {"Unicode", "Latin"},
 };
 
 std::string Folder() {
@@ -151,19 +162,20 @@ WriteStep Write(const char* what, const char* section, const char* key, const ch
             [=](const char* path) { WritePrivateProfileStringA(section, key, value, path); }};
 }
 
-} // namespace
-
-void CheckIniFile() {
-    CreateDirectoryA(Folder().c_str(), nullptr);
-    const std::string ours = Folder() + "ours.ini";
-    const std::string windows = Folder() + "windows.ini";
-    WriteBytes(ours, kTrickyFile);
-    WriteBytes(windows, kTrickyFile);
+// The tricky file in one encoding (its text is UTF-8, written as it is for a plain file), read
+// and written by both; the files keep their encoding.
+void CheckIniFileIn(const char* name, FileTextEncoding encoding) {
+    const std::string ours = Folder() + "ours-" + name + ".ini";
+    const std::string windows = Folder() + "windows-" + name + ".ini";
+    const std::string bytes = EncodeFileText(kTrickyFile, encoding);
+    WriteBytes(ours, bytes);
+    WriteBytes(windows, bytes);
+    const std::string in = std::string(" (") + name + ")";
 
     std::string difference;
     const bool sameAtFirst = SameReadings(ours, windows, difference);
-    Check(sameAtFirst,
-          "every value of the tricky file reads as GetPrivateProfileStringA reads it" + difference);
+    Check(sameAtFirst, "every value of the tricky file reads as GetPrivateProfileStringA reads it" +
+                           in + difference);
 
     const WriteStep steps[] = {
         Write("a value replaced in place", "Network", "Port", "9872"),
@@ -172,6 +184,8 @@ void CheckIniFile() {
         Write("an empty value", "Midi", "Devices", ""),
         Write("a new key in a section with a blank line after it", "Midi", "NewKey", "new"),
         Write("a new key in the last section", "Profile1", "Port", "9871"),
+        Write("a value of the code page beyond ASCII", "Profile2", "Name", "Caf\xE9 \xC0"),
+        Write("a key beside characters outside the code page", "Unicode", "Latin", "plain"),
         Write("a new section", "Fresh", "Key", "value"),
         Write("a key of the repeated section", "NETWORK", "Extra", "first"),
         {"a section deleted", [](IniFile& file) { file.DeleteSection("Midi"); },
@@ -184,8 +198,22 @@ void CheckIniFile() {
         step.ours(file);
         step.windows(windows.c_str());
         const bool same = SameReadings(ours, windows, difference);
-        Check(same, std::string("after ") + step.what + ", both files read the same" + difference);
+        Check(same,
+              std::string("after ") + step.what + ", both files read the same" + in + difference);
     }
+    const std::string mark = EncodeFileText("", encoding);
+    Check(ReadBytes(ours).starts_with(mark) && ReadBytes(windows).starts_with(mark) &&
+              DecodeFileText(ReadBytes(ours)).Encoding == encoding,
+          "both files keep their encoding" + in);
+}
+
+} // namespace
+
+void CheckIniFile() {
+    CreateDirectoryA(Folder().c_str(), nullptr);
+    CheckIniFileIn("plain", FileTextEncoding::Plain);
+    CheckIniFileIn("UTF-16LE", FileTextEncoding::Utf16Le);
+    CheckIniFileIn("UTF-8", FileTextEncoding::Utf8);
 
     // A replacement that cannot take the file's place leaves the old file whole and no
     // temporary file behind.
