@@ -59,7 +59,8 @@ const char kTrickyFile[] = "; settings of the station\r\n"
                            "Name=Contest\r\n"
                            "[Unicode]\r\n"
                            "Han=\xE4\xB8\xAD\xE6\x96\x87\r\n"
-                           "Polish=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
+                           "Polish=\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA\r\n"
                            "Emoji=\xF0\x9F\x98\x80\r\n"
                            "Latin=caf\xC3\xA9";
 
@@ -235,6 +236,20 @@ void CheckIniFile() {
     Check(SaveTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
               ReadBytes(held) == "[Network]\r\nPort=2\r\n",
           "once it is free, the replacement takes its place");
+
+    // Where a new file would lose what the old one has, the file is written in place.
+    const std::string second = Folder() + "second-name.ini";
+    DeleteFileA(second.c_str());
+    const bool linked = CreateHardLinkA(second.c_str(), held.c_str(), nullptr) != 0;
+    Check(linked && SaveTextFile(held, "[Network]\r\nPort=4\r\n").Written() &&
+              ReadBytes(second) == "[Network]\r\nPort=4\r\n",
+          "a file with a second name is written in place: both names show the new text");
+    DeleteFileA(second.c_str());
+    SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Check(SaveTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
+              (GetFileAttributesA(held.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0 &&
+              ReadBytes(held) == "[Network]\r\nPort=2\r\n",
+          "a hidden file is written in place and stays hidden");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_READONLY);
     const FileWriteResult readOnly = SaveTextFile(held, "[Network]\r\nPort=3\r\n");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
