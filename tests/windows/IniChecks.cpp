@@ -215,6 +215,7 @@ void CheckIniFile() {
     CheckIniFileIn("plain", FileTextEncoding::Plain);
     CheckIniFileIn("UTF-16LE", FileTextEncoding::Utf16Le);
     CheckIniFileIn("UTF-8", FileTextEncoding::Utf8);
+    CheckIniFileIn("UTF-16BE", FileTextEncoding::Utf16Be);
 
     // A replacement that cannot take the file's place leaves the old file whole and no
     // temporary file behind.
