@@ -1,7 +1,8 @@
 // The ini reader and writer on arbitrary text: never crash or hang, a written value always
 // reads back as written (cut at its first line break, without surrounding blanks), a write
 // keeps every other line of the text, and each deletion removes one section of the name, so
-// that deleting it again and again leaves none.
+// that deleting it again and again leaves none; a file's text in any encoding is written back
+// as it was read.
 //
 // Whole sections are read too, and one of them at the size of a large file: the input's lines
 // are repeated, each copy's keys made distinct by a number in front, into one section of
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "config/FileTextEncoding.h"
 #include "config/IniDocument.h"
 #include "config/TextFile.h"
 
@@ -76,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.Read("Profile1", "Name");
     CheckSection(document, "ComPaths");
     CheckSection(nkmidi::IniDocument::Parse(LargeSection(text)), "Large");
+
+    // A file in any encoding is written back as it was read.
+    const nkmidi::DecodedFileText decoded = nkmidi::DecodeFileText(text);
+    const nkmidi::DecodedFileText again =
+        nkmidi::DecodeFileText(nkmidi::EncodeFileText(decoded.Text, decoded.Encoding));
+    if (again.Encoding != decoded.Encoding || again.Text != decoded.Text) {
+        std::abort();
+    }
 
     const std::size_t linesBefore = document.Lines().size();
     document.Write("Midi", "Devices", "0 2 ");
