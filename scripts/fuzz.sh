@@ -16,9 +16,15 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 for target in "${targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/"$target"/* "$work"/
+    # The ini target reads a section of 20,000 lines per input: a few seconds there mean a read
+    # that grows faster than the lines.
+    limits=()
+    if [ "$target" = nkmidi_ini ]; then
+        limits=(-timeout=5)
+    fi
     echo "== $target: ${seconds} s"
     ./build-fuzz/fuzz/"${target}"_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
-        "$work" 2>&1 | grep -E "^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|ERROR|SUMMARY"
+        "${limits[@]}" "$work" 2>&1 | grep -E "^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|ERROR|SUMMARY"
     status=${PIPESTATUS[0]}
     rm -rf "$work"
     if [ "$status" -ne 0 ]; then

@@ -16,6 +16,7 @@ public:
 
     const IniNameTable& Names() const { return names_; }
     const std::string& Path() const { return file_.Path(); }
+    const IniFile& File() const { return file_; }
     // Why the file cannot be read; nothing when it can be read or does not exist.
     std::optional<std::string> ReadProblem() const { return file_.ReadProblem(); }
 
@@ -34,7 +35,7 @@ public:
                               std::string_view defaultValue) const;
     void WriteIniString(std::string_view section, IniId key, std::string_view value);
     void DeleteSection(std::string_view section);
-    // The writes made while the result lives replace the file once, at its end.
+    // The writes made while the result lives are saved to the file once, at its end.
     [[nodiscard]] IniChanges CollectChanges() { return IniChanges(file_); }
     // Every key of a section the program does not name by number, with its value.
     std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const {

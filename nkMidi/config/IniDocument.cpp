@@ -1,6 +1,7 @@
 #include "config/IniDocument.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace nkmidi {
 
@@ -22,6 +23,12 @@ std::string_view TrimBlanks(std::string_view text) {
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
+    return lower;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -103,6 +110,17 @@ std::string IniDocument::ToText() const {
     return text;
 }
 
+IniDocument IniDocument::ParseFile(std::string_view bytes) {
+    DecodedFileText decoded = DecodeFileText(bytes);
+    IniDocument document = Parse(decoded.Text);
+    document.encoding_ = decoded.Encoding;
+    return document;
+}
+
+std::string IniDocument::ToFileBytes() const {
+    return EncodeFileText(ToText(), encoding_);
+}
+
 std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section,
                                                                   std::size_t from) const {
     for (std::size_t i = from; i < lines_.size(); ++i) {
@@ -149,9 +167,12 @@ IniDocument::ReadSection(std::string_view section) const {
     if (!range) {
         return entries;
     }
+    // One pass with the keys seen so far, so that a section of many keys costs no more than
+    // its lines.
+    std::unordered_set<std::string> seen;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
         const auto keyLine = KeyLineOf(lines_[i]);
-        if (keyLine && FindKey(*range, keyLine->key) == i) {
+        if (keyLine && seen.insert(LowerAscii(keyLine->key)).second) {
             entries.emplace_back(keyLine->key, keyLine->value);
         }
     }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "config/FileTextEncoding.h"
+
 namespace nkmidi {
 
 // The line end written by this platform.
@@ -24,6 +26,13 @@ public:
 
     // The lines joined again, each ended by kIniLineEnd.
     std::string ToText() const;
+
+    // A file's bytes in any encoding the private-profile functions read, and the document's
+    // text as the bytes of a file in the encoding it was read in. The lines of a Unicode file
+    // are held in UTF-8.
+    static IniDocument ParseFile(std::string_view bytes);
+    std::string ToFileBytes() const;
+    FileTextEncoding Encoding() const { return encoding_; }
 
     // The value of the first key of that name in the first section of that name, with the
     // blanks around it and then one pair of enclosing quotes removed; nothing when the section
@@ -56,6 +65,7 @@ private:
     std::optional<std::size_t> FindKey(const SectionRange& range, std::string_view key) const;
 
     std::vector<std::string> lines_;
+    FileTextEncoding encoding_ = FileTextEncoding::Plain;
 };
 
 } // namespace nkmidi

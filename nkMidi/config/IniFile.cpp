@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 
 #include "config/IniDocument.h"
+#include "config/ProgramText.h"
 #include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
 
@@ -29,9 +30,21 @@ bool StampIsSettled(const FileStamp& stamp) {
     return latest < NowNanoseconds() - settleNs;
 }
 
+// The program's names and values as the document holds them, and back: a Unicode file's text
+// is held in UTF-8, a plain file's bytes as they are.
+std::string InDocument(const IniDocument& document, std::string_view text) {
+    return document.Encoding() == FileTextEncoding::Plain ? std::string(text)
+                                                          : Utf8OfProgramText(text);
+}
+
+std::string FromDocument(const IniDocument& document, std::string_view text) {
+    return document.Encoding() == FileTextEncoding::Plain ? std::string(text)
+                                                          : ProgramTextOfUtf8(text);
+}
+
 } // namespace
 
-// Why a file that cannot be read is not replaced, with the reason it cannot be read.
+// Why a file that cannot be read is not written, with the reason it cannot be read.
 void IniFile::ReportUnreadable() {
     ReportFailure("the file cannot be read (" + readProblem_ + "), so it is left as it is");
 }
@@ -43,15 +56,16 @@ void IniFile::ReportFailure(std::string_view reason) {
 }
 
 // The text written is the one of the document in memory, so it needs no parsing when read.
-bool IniFile::Replace(IniDocument document) {
-    std::string text = document.ToText();
-    const FileWriteResult result = ReplaceTextFile(path_, text);
+bool IniFile::Save(IniDocument document) {
+    std::string text = document.ToFileBytes();
+    const FileWriteResult result = SaveTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);
     } else if (result.status == FileWriteStatus::Failed) {
         ReportFailure(std::generic_category().message(result.error));
     } else {
         parsed_ = ParsedVersion{result.stamp, false, std::move(text), std::move(document)};
+        ++documentVersion_;
     }
     return result.Written();
 }
@@ -89,10 +103,16 @@ const IniDocument* IniFile::ParsedDocument() const {
         parsed_->Settled = settled;
     } else {
         ++textsParsed_;
-        IniDocument document = IniDocument::Parse(current.content);
+        ++documentVersion_;
+        IniDocument document = IniDocument::ParseFile(current.content);
         parsed_ = ParsedVersion{stamp, settled, std::move(current.content), std::move(document)};
     }
     return &parsed_->Document;
+}
+
+std::uint64_t IniFile::ContentVersion() const {
+    // 0 stands for a file that cannot be read, whose reads give only defaults.
+    return CurrentDocument() != nullptr ? documentVersion_ : 0;
 }
 
 std::optional<std::string> IniFile::ReadProblem() const {
@@ -105,6 +125,7 @@ std::optional<std::string> IniFile::ReadProblem() const {
 template <typename Change> bool IniFile::ChangeFile(Change change) {
     if (pending_) {
         change(*pending_);
+        ++documentVersion_;
         return true;
     }
     const IniDocument* current = CurrentDocument();
@@ -114,7 +135,7 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
     }
     IniDocument document = *current;
     change(document);
-    return Replace(std::move(document));
+    return Save(std::move(document));
 }
 
 void IniFile::BeginChanges() {
@@ -139,14 +160,17 @@ bool IniFile::CommitChanges() {
     }
     IniDocument document = std::move(*pending_);
     pending_.reset();
-    return Replace(std::move(document));
+    ++documentVersion_; // reads see the file again, written or not
+    return Save(std::move(document));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     const IniDocument* document = CurrentDocument();
-    const auto value = document != nullptr ? document->Read(section, key) : std::nullopt;
-    std::string result = value ? *value : std::string(defaultValue);
+    const auto value = document != nullptr ? document->Read(InDocument(*document, section),
+                                                            InDocument(*document, key))
+                                           : std::nullopt;
+    std::string result = value ? FromDocument(*document, *value) : std::string(defaultValue);
     if (result.size() > kIniValueCapacity) {
         result.resize(kIniValueCapacity);
     }
@@ -155,17 +179,29 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 std::vector<std::pair<std::string, std::string>>
 IniFile::ReadSection(std::string_view section) const {
-    const IniDocument* document = CurrentDocument();
-    return document != nullptr ? document->ReadSection(section)
-                               : std::vector<std::pair<std::string, std::string>>{};
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (const IniDocument* document = CurrentDocument()) {
+        entries = document->ReadSection(InDocument(*document, section));
+        if (document->Encoding() != FileTextEncoding::Plain) {
+            for (auto& [key, value] : entries) {
+                key = FromDocument(*document, key);
+                value = FromDocument(*document, value);
+            }
+        }
+    }
+    return entries;
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    return ChangeFile([&](IniDocument& document) { document.Write(section, key, value); });
+    return ChangeFile([&](IniDocument& document) {
+        document.Write(InDocument(document, section), InDocument(document, key),
+                       InDocument(document, value));
+    });
 }
 
 bool IniFile::DeleteSection(std::string_view section) {
-    return ChangeFile([&](IniDocument& document) { document.DeleteSection(section); });
+    return ChangeFile(
+        [&](IniDocument& document) { document.DeleteSection(InDocument(document, section)); });
 }
 
 } // namespace nkmidi

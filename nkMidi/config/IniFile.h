@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,8 @@ public:
                            std::string_view defaultValue) const;
 
     // Write failures go to the notice, when one is given, with their reason; the result says
-    // whether the file was replaced. A file that exists but cannot be read, or that is
-    // read-only, is never replaced.
+    // whether the file was saved. A file that exists but cannot be read, or that is
+    // read-only, is never written.
     void SetSaveFailureNotice(SaveFailureNotice* notice) { notice_ = notice; }
 
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -48,9 +49,15 @@ public:
     // How often the file's text has been parsed; reads of an unchanged file parse nothing.
     std::size_t TextsParsed() const { return textsParsed_; }
 
+    // A number that stays the same exactly while reads would see the same text: it changes
+    // when the file changes on disk, when this object writes it or collects a change, and
+    // when the file can no longer be read. What is derived from the file's values can be kept
+    // until it changes.
+    std::uint64_t ContentVersion() const;
+
     // Between these two, writes collect in memory and reads see them; the file is then
-    // replaced once, with the same text as writing each value on its own would give. A
-    // setting of many values thus costs one safe replacement of the file, not one per value.
+    // saved once, with the same text as writing each value on its own would give. A setting
+    // of many values thus costs one save of the file, not one per value.
     void BeginChanges();
     bool CommitChanges();
 
@@ -67,8 +74,8 @@ private:
     // The pending changes or the file's document now; null when the file cannot be read.
     const IniDocument* CurrentDocument() const;
     const IniDocument* ParsedDocument() const;
-    // Replaces the file with the document's text and remembers it as the file's version.
-    bool Replace(IniDocument document);
+    // Saves the document's text as the file's and remembers it as the file's version.
+    bool Save(IniDocument document);
     void ReportFailure(std::string_view reason);
     void ReportUnreadable();
 
@@ -79,9 +86,11 @@ private:
     mutable std::optional<ParsedVersion> parsed_;
     mutable std::string readProblem_;
     mutable std::size_t textsParsed_ = 0;
+    // Advanced whenever the document that reads see is replaced by another.
+    mutable std::uint64_t documentVersion_ = 1;
 };
 
-// Collects the writes made during its life into one replacement of the file.
+// Collects the writes made during its life into one save of the file.
 class IniChanges {
 public:
     explicit IniChanges(IniFile& file) : file_(file) { file_.BeginChanges(); }

@@ -1,4 +1,4 @@
-// Whole-file reads and replacing writes of the configuration files.
+// Whole-file reads and writes of the configuration files.
 #pragma once
 
 #include <cstddef>
@@ -52,13 +52,16 @@ struct FileWriteResult {
     bool Written() const { return status == FileWriteStatus::Written; }
 };
 
-// Replaces the file's content so that a reader sees either the old or the new content, never
-// a part of it: the text goes to a temporary file in the same folder, which then takes the
-// file's place. The temporary file has no name until it is complete, so a process killed
-// while saving leaves nothing behind (where the file system cannot do that, a named temporary
-// file is used). A file reached through a symbolic link is replaced at the link's target, and
-// an existing file keeps its permissions, owner and group. A file that its owner made
-// read-only (no write permission at all, or none for this user) is kept as it is: ReadOnly.
-FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content);
+// Saves the content as the file's text. Where the result cannot differ from writing the file
+// in place (see SaveWay.h), the text goes to a temporary file in the same folder, which then
+// takes the file's place, so that a reader sees either the old or the new content, never a
+// part of it; the temporary file has no name until it is complete, so a process killed while
+// saving leaves nothing behind (where the file system cannot do that, a named temporary file
+// is used). Everywhere else (a folder the user may not write, a file of another owner or of a
+// group the user is not in, more than one link, access lists) the file is written in place, as
+// the private-profile functions do. A file reached through a symbolic link is saved at the
+// link's target. A file that its owner made read-only (no write permission at all, or none
+// for this user) is kept as it is: ReadOnly.
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content);
 
 } // namespace nkmidi

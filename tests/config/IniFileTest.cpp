@@ -1,5 +1,6 @@
-// The ini file on disk: no caching, atomic replacement, the read limit, and files that are
-// missing, unreadable or reached through a link.
+// The ini file on disk: no caching, atomic replacement where it changes nothing else and
+// writing in place elsewhere, the read limit, and files that are missing, unreadable or
+// reached through a link.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -258,6 +260,91 @@ TEST(IniFile, WriteKeepsOwnerGroupAndMode) {
     EXPECT_EQ(ReadFile(ini.Path()), "[A]\nk=2\n");
 }
 
+// Runs the save as another user with the given groups, in a child process; true when it was
+// written.
+bool SavedAs(uid_t user, gid_t group, std::vector<gid_t> groups,
+             const std::function<bool()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgroups(groups.size(), groups.data()) == 0 &&
+                             ::setgid(group) == 0 && ::setuid(user) == 0;
+        ::_exit(dropped && save() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status;
+}
+
+// Where replacing the file would change it beyond its text, the save writes it in place: a
+// second name still shows the new text.
+TEST(IniFile, SaveOfAFileWithTwoNamesKeepsBoth) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    ASSERT_EQ(::link(ini.Path().c_str(), folder.File("b.ini").c_str()), 0);
+    const ino_t inode = StatusOf(ini.Path()).st_ino;
+    ASSERT_TRUE(ini.WriteString("A", "k", "22"));
+    EXPECT_EQ(StatusOf(ini.Path()).st_ino, inode);
+    EXPECT_EQ(StatusOf(ini.Path()).st_nlink, 2u);
+    EXPECT_EQ(ReadFile(folder.File("b.ini")), "[A]\nk=22\n");
+    ASSERT_TRUE(ini.WriteString("A", "k", "3"));
+    EXPECT_EQ(ReadFile(folder.File("b.ini")), "[A]\nk=3\n") << "a shorter text leaves no tail";
+}
+
+// A file shared by a group (root:audio 0664) saved by a member of the group stays root's,
+// in its group, with its mode, so that the other members can still write it.
+TEST(IniFile, SaveOfAGroupSharedFileByAMemberKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can act as another user";
+    }
+    TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0777);
+    const std::string path = folder.File("nkMidi.ini");
+    WriteFile(path, "[A]\nk=1\n");
+    ASSERT_EQ(::chown(path.c_str(), 0, 4322), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const ino_t inode = StatusOf(path).st_ino;
+    EXPECT_TRUE(SavedAs(4321, 4321, {4321, 4322}, [&] {
+        IniFile ini(path);
+        return ini.WriteString("A", "k", "2");
+    }));
+    const struct stat after = StatusOf(path);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, 4322u);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(ReadFile(path), "[A]\nk=2\n");
+}
+
+// A file the user may write in a folder the user may not (an administrator's shared folder)
+// is saved in place.
+TEST(IniFile, WritableFileInAFolderThatIsNotIsSavedInPlace) {
+    TempFolder folder;
+    const std::string path = folder.File("nkMidi.ini");
+    WriteFile(path, "[A]\nk=1\n");
+    const auto save = [&] {
+        IniFile ini(path);
+        return ini.WriteString("A", "k", "2");
+    };
+    if (::geteuid() == 0) {
+        ::chmod(folder.Path().c_str(), 0755);
+        ::chmod(path.c_str(), 0666);
+        EXPECT_TRUE(SavedAs(4321, 4321, {4321}, save));
+    } else {
+        ::chmod(folder.Path().c_str(), 0555);
+        EXPECT_TRUE(save());
+        ::chmod(folder.Path().c_str(), 0755);
+    }
+    EXPECT_EQ(ReadFile(path), "[A]\nk=2\n");
+    EXPECT_EQ(FilesIn(folder.Path()), 1);
+}
+
 // Many reads of an unchanged file parse its text once, also right after the program's own
 // save; any change of the file, even one that keeps its size and modification time, is seen
 // by the next read.
@@ -285,6 +372,43 @@ TEST(IniFile, ReadsReuseTheParsedTextWhileTheFileIsUnchanged) {
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
     EXPECT_EQ(ini.ReadString("A", "k", ""), "3");
+}
+
+// What is derived from the file's values may be kept while the version stays: it changes
+// with every change that reads would see, and only then.
+TEST(IniFile, ContentVersionChangesExactlyWhenReadsWouldSeeOtherText) {
+    TempFolder folder;
+    IniFile ini(folder.File("a.ini"));
+    WriteFile(ini.Path(), "[A]\nk=1\n");
+    std::uint64_t version = ini.ContentVersion();
+    const auto changed = [&] {
+        const std::uint64_t now = ini.ContentVersion();
+        const bool differs = now != version;
+        version = now;
+        return differs;
+    };
+    ini.ReadString("A", "k", "");
+    EXPECT_FALSE(changed()) << "a read changes nothing";
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    EXPECT_TRUE(changed()) << "the program's own write";
+    ASSERT_TRUE(ini.WriteString("A", "k", "2"));
+    EXPECT_TRUE(changed()) << "a write that may have met another change on disk";
+    WriteFile(ini.Path(), "[A]\nk=3\n");
+    EXPECT_TRUE(changed()) << "a change on disk";
+    WriteFile(ini.Path(), "[A]\nk=3\n");
+    EXPECT_FALSE(changed()) << "the same bytes written again";
+    {
+        IniChanges changes(ini);
+        EXPECT_FALSE(changed()) << "collecting alone";
+        ini.WriteString("A", "k", "4");
+        EXPECT_TRUE(changed()) << "a collected change";
+    }
+    EXPECT_TRUE(changed()) << "the collected changes written";
+    std::filesystem::remove(ini.Path());
+    std::filesystem::create_directory(ini.Path());
+    EXPECT_EQ(ini.ContentVersion(), 0u) << "a file that cannot be read";
+    std::filesystem::remove(ini.Path());
+    EXPECT_TRUE(changed()) << "a missing file reads as empty";
 }
 
 TEST(IniFile, DeleteSectionRemovesItFromTheFile) {

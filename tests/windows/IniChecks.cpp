@@ -1,10 +1,12 @@
 // The program's own ini reader and writer against the private-profile functions of Windows on
 // a tricky file: every value read the same, every write leaving a file that both read the same,
-// and a replacement that fails leaving the old file whole.
+// and a replacement that fails leaving the old file whole. The file is tried in the plain
+// encoding, in UTF-16 and in UTF-8 with their byte-order marks.
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
 
+#include "config/FileTextEncoding.h"
 #include "config/IniFile.h"
 #include "config/TextFile.h"
 
@@ -54,7 +56,13 @@ const char kTrickyFile[] = "; settings of the station\r\n"
                            "Enable=1\r\n"
                            "Port=COM4\r\n"
                            "[Profile1]\r\n"
-                           "Name=Contest";
+                           "Name=Contest\r\n"
+                           "[Unicode]\r\n"
+                           "Han=\xE4\xB8\xAD\xE6\x96\x87\r\n"
+                           "Polish=\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA\r\n"
+                           "Emoji=\xF0\x9F\x98\x80\r\n"
+                           "Latin=caf\xC3\xA9";
 
 const std::vector<std::pair<std::string, std::string>> kProbes = {
     {"Network", "BroadcastAddress"},
@@ -84,6 +92,10 @@ const std::vector<std::pair<std::string, std::string>> kProbes = {
     {"RemoteCmd", "Destination"},
     {"Midi", "NewKey"},
     {"Fresh", "Key"},
+    {"Unicode", "Han"},
+    {"Unicode", "Polish"},
+    {"Unicode", "Emoji"},
+    {"Unicode", "Latin"},
 };
 
 std::string Folder() {
@@ -151,19 +163,20 @@ WriteStep Write(const char* what, const char* section, const char* key, const ch
             [=](const char* path) { WritePrivateProfileStringA(section, key, value, path); }};
 }
 
-} // namespace
-
-void CheckIniFile() {
-    CreateDirectoryA(Folder().c_str(), nullptr);
-    const std::string ours = Folder() + "ours.ini";
-    const std::string windows = Folder() + "windows.ini";
-    WriteBytes(ours, kTrickyFile);
-    WriteBytes(windows, kTrickyFile);
+// The tricky file in one encoding (its text is UTF-8, written as it is for a plain file), read
+// and written by both; the files keep their encoding.
+void CheckIniFileIn(const char* name, FileTextEncoding encoding) {
+    const std::string ours = Folder() + "ours-" + name + ".ini";
+    const std::string windows = Folder() + "windows-" + name + ".ini";
+    const std::string bytes = EncodeFileText(kTrickyFile, encoding);
+    WriteBytes(ours, bytes);
+    WriteBytes(windows, bytes);
+    const std::string in = std::string(" (") + name + ")";
 
     std::string difference;
     const bool sameAtFirst = SameReadings(ours, windows, difference);
-    Check(sameAtFirst,
-          "every value of the tricky file reads as GetPrivateProfileStringA reads it" + difference);
+    Check(sameAtFirst, "every value of the tricky file reads as GetPrivateProfileStringA reads it" +
+                           in + difference);
 
     const WriteStep steps[] = {
         Write("a value replaced in place", "Network", "Port", "9872"),
@@ -172,6 +185,8 @@ void CheckIniFile() {
         Write("an empty value", "Midi", "Devices", ""),
         Write("a new key in a section with a blank line after it", "Midi", "NewKey", "new"),
         Write("a new key in the last section", "Profile1", "Port", "9871"),
+        Write("a value of the code page beyond ASCII", "Profile2", "Name", "Caf\xE9 \xC0"),
+        Write("a key beside characters outside the code page", "Unicode", "Latin", "plain"),
         Write("a new section", "Fresh", "Key", "value"),
         Write("a key of the repeated section", "NETWORK", "Extra", "first"),
         {"a section deleted", [](IniFile& file) { file.DeleteSection("Midi"); },
@@ -184,8 +199,23 @@ void CheckIniFile() {
         step.ours(file);
         step.windows(windows.c_str());
         const bool same = SameReadings(ours, windows, difference);
-        Check(same, std::string("after ") + step.what + ", both files read the same" + difference);
+        Check(same,
+              std::string("after ") + step.what + ", both files read the same" + in + difference);
     }
+    const std::string mark = EncodeFileText("", encoding);
+    Check(ReadBytes(ours).starts_with(mark) && ReadBytes(windows).starts_with(mark) &&
+              DecodeFileText(ReadBytes(ours)).Encoding == encoding,
+          "both files keep their encoding" + in);
+}
+
+} // namespace
+
+void CheckIniFile() {
+    CreateDirectoryA(Folder().c_str(), nullptr);
+    CheckIniFileIn("plain", FileTextEncoding::Plain);
+    CheckIniFileIn("UTF-16LE", FileTextEncoding::Utf16Le);
+    CheckIniFileIn("UTF-8", FileTextEncoding::Utf8);
+    CheckIniFileIn("UTF-16BE", FileTextEncoding::Utf16Be);
 
     // A replacement that cannot take the file's place leaves the old file whole and no
     // temporary file behind.
@@ -193,7 +223,7 @@ void CheckIniFile() {
     WriteBytes(held, "[Network]\r\nPort=1\r\n");
     const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    const FileWriteResult whileHeld = ReplaceTextFile(held, "[Network]\r\nPort=2\r\n");
+    const FileWriteResult whileHeld = SaveTextFile(held, "[Network]\r\nPort=2\r\n");
     CloseHandle(holder);
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA((held + ".tmp*").c_str(), &found);
@@ -204,11 +234,25 @@ void CheckIniFile() {
     Check(whileHeld.status == FileWriteStatus::Failed && whileHeld.error != 0 &&
               ReadBytes(held) == "[Network]\r\nPort=1\r\n" && !leftovers,
           "a file held open by another program keeps its old text, and no temporary is left");
-    Check(ReplaceTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
+    Check(SaveTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
               ReadBytes(held) == "[Network]\r\nPort=2\r\n",
           "once it is free, the replacement takes its place");
+
+    // Where a new file would lose what the old one has, the file is written in place.
+    const std::string second = Folder() + "second-name.ini";
+    DeleteFileA(second.c_str());
+    const bool linked = CreateHardLinkA(second.c_str(), held.c_str(), nullptr) != 0;
+    Check(linked && SaveTextFile(held, "[Network]\r\nPort=4\r\n").Written() &&
+              ReadBytes(second) == "[Network]\r\nPort=4\r\n",
+          "a file with a second name is written in place: both names show the new text");
+    DeleteFileA(second.c_str());
+    SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Check(SaveTextFile(held, "[Network]\r\nPort=2\r\n").Written() &&
+              (GetFileAttributesA(held.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0 &&
+              ReadBytes(held) == "[Network]\r\nPort=2\r\n",
+          "a hidden file is written in place and stays hidden");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_READONLY);
-    const FileWriteResult readOnly = ReplaceTextFile(held, "[Network]\r\nPort=3\r\n");
+    const FileWriteResult readOnly = SaveTextFile(held, "[Network]\r\nPort=3\r\n");
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
     Check(readOnly.status == FileWriteStatus::ReadOnly &&
               ReadBytes(held) == "[Network]\r\nPort=2\r\n",

@@ -5,7 +5,8 @@
 #   - a valid ini file and -p start to the tray: the About window shows, the icon is added,
 #     the start profile is applied and saved, and Exit ends the program with exit code 0;
 #   - a second instance without -m is refused with its message and exit code 4;
-#   - an unknown profile gives its message and exit code 3.
+#   - an unknown profile gives its message and exit code 3;
+#   - an ini file in UTF-16 is read, its start profile applied and saved in UTF-16.
 # usage: program.sh nkMidi.exe nkMidiWineTest.exe
 set -uo pipefail
 program="$1"
@@ -113,6 +114,31 @@ finished "$started"
 code=$?
 [ "$code" -eq 3 ]
 report $? "and ends with exit code 3 (got $code)"
+
+# 5. The ini file of 2 saved as UTF-16 with its byte-order mark (Notepad's "Unicode"), with a
+# section after the profiles: read, the profile applied, and saved in UTF-16 with every
+# section kept.
+unicode="$WINEPREFIX/drive_c/nkunicode"
+mkdir -p "$unicode/cfg"
+{
+    printf '\xFF\xFE'
+    printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=19871\r\nApplicationId=MIDI\r\n[Profile2]\r\nName=Contest\r\nBroadcastAddress=127.255.255.255\r\nPort=19872\r\nApplicationId=CONTEST\r\nTextCmd=CMD\r\n[Kept]\r\nNote=caf\xC3\xA9 \xE4\xB8\xAD\r\n' |
+        iconv -f UTF-8 -t UTF-16LE
+} >"$unicode/cfg/nkMidi.ini"
+start "$work/unicode.log" -m -a 'C:\nkunicode' -p Contest
+unicode_pid=$started
+nk_wine "$helper" --wait-window nkMidi >/dev/null 2>&1
+report $? "with a UTF-16 ini file, -p Contest starts to the tray"
+saved="$(tail -c +3 "$unicode/cfg/nkMidi.ini" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\r')"
+[ "$(head -c 2 "$unicode/cfg/nkMidi.ini" | od -An -tx1 | tr -d ' ')" = fffe ] &&
+    grep -q -x "ApplicationId=CONTEST" <<<"$(sed -n '/^\[Network\]/,/^\[/p' <<<"$saved")" &&
+    grep -q -x "Name=Contest" <<<"$saved" && grep -q -x "Note=café 中" <<<"$saved"
+report $? "the profile is applied and saved in UTF-16, every section kept"
+nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
+finished "$unicode_pid"
+code=$?
+report "$code" "and Exit ends it with exit code 0 (got $code)"
+rm -rf "$unicode"
 
 if [ "$failures" -ne 0 ]; then
     for log in "$work"/*.log "$work"/*-box "$work"/*-dialog; do

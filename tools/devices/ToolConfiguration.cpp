@@ -29,14 +29,6 @@ ToolConfiguration::ToolConfiguration(const std::string& alternateAppdata,
                                      const std::string& alternateIni)
     : ini_(IniPathOf(alternateAppdata, alternateIni)) {}
 
-std::vector<nkmidi::ComPathPin> ToolConfiguration::ReadComPathPins() const {
-    std::vector<nkmidi::ComPathPin> pins;
-    for (auto& [name, path] : ini_.ReadSection("ComPaths")) {
-        pins.push_back({name, path});
-    }
-    return pins;
-}
-
 nkmidi::ComSettings ToolConfiguration::ReadComSettings() const {
     const nkmidi::IniNameTable names = nkmidi::BuildIniNameTable();
     nkmidi::IniFile file(ini_.Path());

@@ -4,24 +4,25 @@
 
 #include "config/IniFile.h"
 #include "config/Settings.h"
-#include "switches/ComPathPins.h"
+#include "switches/IniComPathPins.h"
 
 #include <string>
 
 namespace nkdevices {
 
-class ToolConfiguration final : public nkmidi::ComPathPins {
+class ToolConfiguration final {
 public:
     // The ini path of nkMidi with the values of -a and -i (empty when not given).
     ToolConfiguration(const std::string& alternateAppdata, const std::string& alternateIni);
 
     const std::string& IniPath() const { return ini_.Path(); }
-    std::vector<nkmidi::ComPathPin> ReadComPathPins() const override;
+    const nkmidi::ComPathPins& Pins() const { return pins_; }
     // The COM settings; their defaults when the file or a key is missing.
     nkmidi::ComSettings ReadComSettings() const;
 
 private:
     nkmidi::IniFile ini_;
+    nkmidi::IniComPathPins pins_{ini_};
 };
 
 } // namespace nkdevices

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     }
     const nkdevices::ToolConfiguration configuration(options.alternateAppdata,
                                                      options.alternateIni);
-    nkmidi::LinuxSerialPorts ports(configuration);
+    nkmidi::LinuxSerialPorts ports(configuration.Pins());
     if (!options.watchPort.empty()) {
         return Watch(ports, configuration, options.watchPort);
     }

@@ -43,16 +43,9 @@ std::unique_ptr<ComPortErrorPrompt> MakePrompt(bool headless, std::function<std:
 } // namespace
 
 LinuxComServices::LinuxComServices(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls)
-    : hub_(hub), prompt_(MakePrompt(headless, [this] { return OpenFailureHint(); })),
+    : hub_(hub), pins_(hub.Ini().File()),
+      prompt_(MakePrompt(headless, [this] { return OpenFailureHint(); })),
       ports_(Pins(), LinuxSerialLayout{}, calls) {}
-
-std::vector<ComPathPin> LinuxComServices::ReadComPathPins() const {
-    std::vector<ComPathPin> pins;
-    for (auto& [name, path] : hub_.Ini().ReadSection("ComPaths")) {
-        pins.push_back({name, path});
-    }
-    return pins;
-}
 
 std::string LinuxComServices::OpenFailureHint() const {
     return DescribeLastOpenFailure(ports_, hub_.LiveSettings().Com.ComPort);

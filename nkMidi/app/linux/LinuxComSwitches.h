@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/ComSwitchesBinding.h"
-#include "switches/ComPathPins.h"
+#include "switches/IniComPathPins.h"
 #include "switches/linux/DeviceNodeWatcher.h"
 #include "switches/linux/LinuxSerialPorts.h"
 #include "switches/linux/PulseAudioMute.h"
@@ -15,20 +15,18 @@
 namespace nkmidi {
 
 // The Linux services of the switches, made before the binding that uses them.
-class LinuxComServices : private ComPathPins {
+class LinuxComServices {
 protected:
     LinuxComServices(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls);
-    const ComPathPins& Pins() const { return *this; }
+    const ComPathPins& Pins() const { return pins_; }
 
     CnkMidiDlg& hub_;
+    IniComPathPins pins_;
     std::unique_ptr<ComPortErrorPrompt> prompt_;
     LinuxSerialPorts ports_;
     PulseAudioMute mute_;
 
 private:
-    // ComPathPins
-    std::vector<ComPathPin> ReadComPathPins() const override;
-
     // Why the last port would not open, with its device path: missing, busy (and held by
     // which program), refused (and which group may open it) or without modem-status lines.
     std::string OpenFailureHint() const;

@@ -1,5 +1,6 @@
 #include "config/TextFile.h"
 
+#include "config/SaveWay.h"
 #include "config/linux/FileDescriptor.h"
 
 #include <cerrno>
@@ -8,8 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace nkmidi {
 
@@ -29,10 +32,12 @@ FileStamp StampOf(const struct stat& status) {
             Nanoseconds(status.st_ctim)};
 }
 
+// Writes the content from the start of the file, whatever the descriptor's position.
 bool WriteAll(int fd, const std::string& content) {
     std::size_t written = 0;
     while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        const ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written,
+                                   static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -176,6 +181,61 @@ FileWriteResult ReplaceThroughNamedFile(const std::string& target, const std::st
     return MoveIntoPlace(file.Get(), temporary, target);
 }
 
+Saver CurrentSaver() {
+    Saver saver{static_cast<std::uint32_t>(::geteuid()), {static_cast<std::uint32_t>(::getegid())}};
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        const int got = ::getgroups(count, groups.data());
+        for (int i = 0; i < got; ++i) {
+            saver.Groups.push_back(static_cast<std::uint32_t>(groups[static_cast<std::size_t>(i)]));
+        }
+    }
+    return saver;
+}
+
+SaveTarget SaveTargetOf(const std::string& target, const struct stat& existing) {
+    SaveTarget facts;
+    facts.Exists = true;
+    facts.FolderWritable =
+        ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    facts.Owner = static_cast<std::uint32_t>(existing.st_uid);
+    facts.Group = static_cast<std::uint32_t>(existing.st_gid);
+    facts.Links = static_cast<std::uint64_t>(existing.st_nlink);
+    // Access lists and security labels are extended attributes; a new file would have none of
+    // the old one's. A file system without them answers ENOTSUP, which means there are none.
+    facts.ExtraAttributes = ::listxattr(target.c_str(), nullptr, 0) > 0;
+    return facts;
+}
+
+// The private-profile way: the file keeps its name, links, owner, group, mode and attributes,
+// and a reader may see a part of the new text while it is written. The space the new text
+// needs is taken first, so that a full disk stops the save before anything is written.
+FileWriteResult WriteInPlace(const std::string& target, const std::string& content) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Get() < 0) {
+        return Failure(errno);
+    }
+    struct stat written {};
+    if (::fstat(file.Get(), &written) != 0) {
+        return Failure(errno);
+    }
+    if (!S_ISREG(written.st_mode)) {
+        return Failure(EINVAL);
+    }
+    if (!content.empty() &&
+        ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        return Failure(errno);
+    }
+    if (!WriteAll(file.Get(), content) ||
+        ::ftruncate(file.Get(), static_cast<off_t>(content.size())) != 0 ||
+        ::fsync(file.Get()) != 0 || ::fstat(file.Get(), &written) != 0) {
+        return Failure(errno);
+    }
+    return {FileWriteStatus::Written, 0, StampOf(written)};
+}
+
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
@@ -230,12 +290,16 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
     return StampOf(status);
 }
 
-FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
     const std::string target = ResolveLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && IsReadOnly(target, existing)) {
         return {FileWriteStatus::ReadOnly, 0, {}};
+    }
+    if (exists &&
+        ChooseSaveWay(SaveTargetOf(target, existing), CurrentSaver()) == SaveWay::WriteInPlace) {
+        return WriteInPlace(target, content);
     }
     const Ownership ownership = exists ? OwnershipOf(existing) : Ownership{};
     if (auto result = ReplaceThroughUnnamedFile(target, content, ownership)) {

@@ -1,5 +1,7 @@
 #include "config/TextFile.h"
 
+#include "config/SaveWay.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -113,6 +115,43 @@ FileReadResult ReadFailure(std::string problem) {
     return {FileReadStatus::Failed, {}, std::move(problem), {}};
 }
 
+// Files here have no owner and group of the kind a new file would not get; their other
+// names (hard links) and the attributes a new file would lack (hidden, system, compressed,
+// encrypted) are what a replacement would change. The folder is asked by trying it.
+SaveTarget SaveTargetOf(const std::string& path, DWORD attributes) {
+    SaveTarget target;
+    target.Exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!target.Exists) {
+        return target;
+    }
+    constexpr DWORD kKeptOnlyInPlace = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED;
+    target.ExtraAttributes = (attributes & kKeptOnlyInPlace) != 0;
+    FileHandle file(CreateFileA(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file.IsOpen() && GetFileInformationByHandle(file.Get(), &information)) {
+        target.Links = information.nNumberOfLinks;
+    }
+    return target;
+}
+
+// The private-profile way: the file keeps its names and attributes, and a reader may see a
+// part of the new text while it is written.
+FileWriteResult WriteInPlace(const std::string& path, const std::string& content) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        return Failure(GetLastError());
+    }
+    if (!WriteAll(file.Get(), content) || !SetEndOfFile(file.Get()) ||
+        !FlushFileBuffers(file.Get())) {
+        return Failure(GetLastError());
+    }
+    return {FileWriteStatus::Written, 0, StampOfHandle(file.Get()).value_or(FileStamp{})};
+}
+
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
@@ -168,11 +207,15 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
     return StampOfHandle(file.Get());
 }
 
-FileWriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
     // A file with the read-only attribute is kept as its owner made it.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return {FileWriteStatus::ReadOnly, 0, {}};
+    }
+    SaveTarget target = SaveTargetOf(path, attributes);
+    if (ChooseSaveWay(target, Saver{}) == SaveWay::WriteInPlace) {
+        return WriteInPlace(path, content);
     }
     std::string temporary;
     if (!MakeTemporaryName(path, temporary)) {
@@ -181,7 +224,14 @@ FileWriteResult ReplaceTextFile(const std::string& path, const std::string& cont
     FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
-        return Failure(GetLastError());
+        const DWORD error = GetLastError();
+        // A folder that takes no new file: the file itself may still be writable.
+        target.FolderWritable = false;
+        if (error == ERROR_ACCESS_DENIED &&
+            ChooseSaveWay(target, Saver{}) == SaveWay::WriteInPlace) {
+            return WriteInPlace(path, content);
+        }
+        return Failure(error);
     }
     const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get()) != 0;
     const DWORD writeError = GetLastError();

@@ -71,7 +71,7 @@ std::vector<std::filesystem::path> DeviceNodeWatcher::WatchedFolders() const {
 }
 
 void DeviceNodeWatcher::RenewWatches() {
-    const auto plan = PlanDeviceNodeWatches(folders_, pins_.ReadComPathPins(), IsFolderNow);
+    const auto plan = PlanDeviceNodeWatches(folders_, pins_.Current()->InEffect(), IsFolderNow);
     std::map<int, Watch> renewed;
     for (const auto& [folder, interest] : plan) {
         // Watching a folder again gives its existing watch; two paths to one folder share it.

@@ -25,8 +25,8 @@ namespace nkmidi {
 class DeviceNodeWatcher final : private nkmsg::SocketHandler {
 public:
     // Starts watching on the calling thread's message loop, where onDeviceChange is then
-    // called. The pins are read again whenever the watches are renewed; they must outlive the
-    // watcher. Without inotify (no descriptor left, say) the watcher stays idle.
+    // called. The pins in effect are looked at whenever the watches are renewed; they must
+    // outlive the watcher. Without inotify (no descriptor left, say) the watcher stays idle.
     DeviceNodeWatcher(const ComPathPins& pins, std::function<void()> onDeviceChange,
                       DeviceNodeFolders folders = {});
     ~DeviceNodeWatcher() override;

@@ -16,17 +16,9 @@ namespace nkmidi {
 
 namespace {
 
-// The pins by COM number; a later line for the same number replaces an earlier one, and
-// keys that name no COM port are ignored.
+// The pins by COM number, as read the last time the pins changed.
 std::map<int, std::filesystem::path> PinsByNumber(const ComPathPins& pins) {
-    std::map<int, std::filesystem::path> byNumber;
-    for (const ComPathPin& pin : pins.ReadComPathPins()) {
-        const int number = ComNumberOfName(pin.Name);
-        if (number != 0 && !pin.Path.empty()) {
-            byNumber[number] = pin.Path;
-        }
-    }
-    return byNumber;
+    return pins.Current()->ByNumber();
 }
 
 // A port with a driver and hardware behind it. The serial driver of PCs registers every port it
