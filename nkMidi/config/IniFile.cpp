@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <system_error>
 
 namespace nkmidi {
@@ -61,6 +62,9 @@ bool IniFile::Save(IniDocument document) {
     const FileWriteResult result = SaveTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);
+    } else if (result.status == FileWriteStatus::FolderNotWritable) {
+        ReportFailure("its folder " + std::filesystem::path(path_).parent_path().string() +
+                      " cannot be written (" + std::generic_category().message(result.error) + ")");
     } else if (result.status == FileWriteStatus::Failed) {
         ReportFailure(std::generic_category().message(result.error));
     } else {

@@ -42,11 +42,12 @@ FileReadResult ReadTextFile(const std::string& path);
 // The stamp of the file now, following links; nothing when it cannot be looked at.
 std::optional<FileStamp> StampOfFile(const std::string& path);
 
-enum class FileWriteStatus { Written, ReadOnly, Failed };
+// FolderNotWritable: a file that does not exist yet cannot be made, as its folder refuses it.
+enum class FileWriteStatus { Written, ReadOnly, FolderNotWritable, Failed };
 
 struct FileWriteResult {
     FileWriteStatus status = FileWriteStatus::Written;
-    int error = 0;   // the system's error number when Failed
+    int error = 0;   // the system's error number when Failed or FolderNotWritable
     FileStamp stamp; // the file as written
 
     bool Written() const { return status == FileWriteStatus::Written; }

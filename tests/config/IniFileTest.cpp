@@ -345,6 +345,26 @@ TEST(IniFile, WritableFileInAFolderThatIsNotIsSavedInPlace) {
     EXPECT_EQ(FilesIn(folder.Path()), 1);
 }
 
+// A file that does not exist yet in a folder the user may not write: the notice names the
+// folder, which is what the user has to change.
+TEST(IniFile, ANewFileInAFolderThatIsNotWritableIsToldByItsFolder) {
+    TempFolder folder;
+    const std::string path = folder.File("nkMidi.ini");
+    ::chmod(folder.Path().c_str(), 0555);
+    const auto saveAndTell = [&] {
+        IniFile ini(path);
+        std::vector<std::string> told;
+        SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+        ini.SetSaveFailureNotice(&notice);
+        return !ini.WriteString("A", "k", "v") && told.size() == 1 &&
+               told[0] == SaveFailureText(path, "its folder " + folder.Path() +
+                                                    " cannot be written (Permission denied)");
+    };
+    EXPECT_TRUE(::geteuid() == 0 ? SavedAs(4321, 4321, {4321}, saveAndTell) : saveAndTell());
+    ::chmod(folder.Path().c_str(), 0755);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // Many reads of an unchanged file parse its text once, also right after the program's own
 // save; any change of the file, even one that keeps its size and modification time, is seen
 // by the next read.

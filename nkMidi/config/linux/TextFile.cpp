@@ -302,10 +302,15 @@ FileWriteResult SaveTextFile(const std::string& path, const std::string& content
         return WriteInPlace(target, content);
     }
     const Ownership ownership = exists ? OwnershipOf(existing) : Ownership{};
-    if (auto result = ReplaceThroughUnnamedFile(target, content, ownership)) {
-        return *result;
+    std::optional<FileWriteResult> result = ReplaceThroughUnnamedFile(target, content, ownership);
+    if (!result) {
+        result = ReplaceThroughNamedFile(target, content, ownership);
     }
-    return ReplaceThroughNamedFile(target, content, ownership);
+    if (!exists && result->status == FileWriteStatus::Failed &&
+        (result->error == EACCES || result->error == EPERM || result->error == EROFS)) {
+        result->status = FileWriteStatus::FolderNotWritable;
+    }
+    return *result;
 }
 
 } // namespace nkmidi
