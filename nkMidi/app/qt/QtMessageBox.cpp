@@ -1,19 +1,30 @@
 #include "app/qt/QtMessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace nkmidi {
 
 MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
                                     MessageBoxButtons buttons) {
-    QMessageBox box;
+    // Modal to the dialog that runs (the settings dialog, the name prompt), so that the window
+    // that asked is the one that waits.
+    QMessageBox box(QApplication::activeModalWidget());
     box.setWindowTitle(QString::fromLocal8Bit(title_.c_str()));
     box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
     switch (icon) {
-    case MessageBoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageBoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageBoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageBoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageBoxIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageBoxIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageBoxIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageBoxIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     if (buttons == MessageBoxButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -27,7 +38,8 @@ MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
 
 void QtMessageBox::ShowMessageBox(const char* text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLocal8Bit(title_.c_str()),
-                    QString::fromLocal8Bit(text), QMessageBox::Ok);
+                    QString::fromLocal8Bit(text), QMessageBox::Ok,
+                    QApplication::activeModalWidget());
     box.exec();
 }
 
