@@ -13,10 +13,8 @@ set -uo pipefail
 setup="$1"
 built="$2"
 helper="$3"
-if [ ! -f "$setup" ] || [ ! -f "$built" ] || [ ! -f "$helper" ]; then
-    echo "skipped: $setup, $built or $helper is not built; scripts/build-windows.sh builds them"
-    exit 77
-fi
+source "$(dirname "$0")/script-checks.sh"
+require_built "scripts/build-windows.sh builds them" "$setup" "$built" "$helper"
 source "$(dirname "$0")/wine-prefix.sh"
 source "$(dirname "$0")/program-runs.sh"
 
@@ -30,7 +28,6 @@ run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\nkMidi'
 installed_files="nkMidi.exe nkCom.dll 32-bit/nkCom.dll Uninstall.exe"
 work="$(mktemp -d)"
-failures=0
 cleanup() {
     stop_started
     rm -rf "$work" "$config"
@@ -38,23 +35,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# check TEXT COMMAND...: one check, passed when the command succeeds.
 check() {
     local what="$1"
     shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
+    "$@"
+    report $? "$what"
 }
 has_value() { nk_wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 has_key() { nk_wine reg query "$1" >/dev/null 2>&1; }
 lacks() { ! "$@"; }
-# The uninstaller copies itself away and returns at once; its copy finishes the work.
-wait_gone() {
+# The uninstaller copies itself away and returns at once; its copy finishes the work: a check
+# of what it does waits for it, up to 60 s.
+eventually() {
     for _ in $(seq 1 300); do
-        [ ! -e "$1" ] && return 0
+        "$@" && return 0
         sleep 0.2
     done
     return 1
@@ -131,20 +126,14 @@ mkdir -p "$(dirname "$ini")"
 printf '[Network]\r\nPort=9871\r\n' >"$ini"
 nk_wine "C:\\Program Files\\nkMidi\\Uninstall.exe" /S
 check "uninstaller exits with 0" test $? -eq 0
-check "program folder removed" wait_gone "$folder"
+check "program folder removed" eventually test ! -e "$folder"
 finished "$tray_pid"
 code=$?
 check "the running program was asked to end, and ended with 0 (got $code)" test "$code" = 0
+# The uninstall entry goes last.
+check "uninstall entry removed" eventually lacks has_key "$uninstall_key"
 check "Start-menu entry removed" test ! -e "$menu"
 check "start with Windows removed" lacks has_value "$run_key" nkMidi
-check "uninstall entry removed" lacks has_key "$uninstall_key"
 check "the user's ini file stays" test -f "$ini"
 
-if [ "$failures" -ne 0 ]; then
-    for log in "$work"/*.log; do
-        echo "$log:"
-        grep -v '^ALSA' "$log" | sed 's/^/    /'
-    done
-fi
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+nk_finish "$work"/*.log

@@ -7,14 +7,7 @@
 #     owned by the settings dialog, and a second Apply opens no second one.
 # The prefix's COM8 is listed in the registry and points at a device that does not exist.
 # usage: owned-dialogs.sh nkMidi.exe nkMidiWineTest.exe
-set -uo pipefail
-program="$1"
-helper="$2"
-source "$(dirname "$0")/script-checks.sh"
-require_built "scripts/build-windows.sh builds it" "$program" "$helper"
-source "$(dirname "$0")/wine-prefix.sh"
-require_main_window "$program"
-source "$(dirname "$0")/program-runs.sh"
+source "$(dirname "$0")/program-script.sh"
 
 work="$(mktemp -d)"
 first="$WINEPREFIX/drive_c/nkownedfirst"
@@ -81,12 +74,4 @@ helper_says --command nkMidi 32779 >/dev/null
 finished "$com_pid"
 report $? "Exit ends the program"
 
-if [ "$failures" -ne 0 ]; then
-    for log in "$work"/*.log; do
-        echo "$log:"
-        grep -v '^ALSA' "$log" | sed 's/^/    /'
-    done
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+nk_finish "$work"/*.log

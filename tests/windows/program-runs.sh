@@ -42,3 +42,19 @@ stop_started() {
         wait "$pid" 2>/dev/null
     done
 }
+
+# The end of the script: with failed checks, the given logs (ALSA's noise left out) and the
+# count, and exit code 1.
+nk_finish() {
+    local log
+    if [ "${failures:-0}" -ne 0 ]; then
+        for log in "$@"; do
+            [ -f "$log" ] || continue
+            echo "$log:"
+            grep -v '^ALSA' "$log" | sed 's/^/    /'
+        done
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}

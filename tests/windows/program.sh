@@ -7,15 +7,7 @@
 #   - a second instance without -m is refused with its message and exit code 4;
 #   - an unknown profile gives its message and exit code 3.
 # usage: program.sh nkMidi.exe nkMidiWineTest.exe
-set -uo pipefail
-program="$1"
-helper="$2"
-source "$(dirname "$0")/script-checks.sh"
-require_built "scripts/build-windows.sh builds it" "$program" "$helper"
-source "$(dirname "$0")/wine-prefix.sh"
-require_main_window "$program"
-
-source "$(dirname "$0")/program-runs.sh"
+source "$(dirname "$0")/program-script.sh"
 
 work="$(mktemp -d)"
 first="$WINEPREFIX/drive_c/nkfirst"
@@ -82,12 +74,4 @@ code=$?
 [ "$code" -eq 3 ]
 report $? "and ends with exit code 3 (got $code)"
 
-if [ "$failures" -ne 0 ]; then
-    for log in "$work"/*.log "$work"/*-box "$work"/*-dialog; do
-        echo "$log:"
-        grep -v '^ALSA' "$log" | sed 's/^/    /'
-    done
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+nk_finish "$work"/*.log "$work"/*-box "$work"/*-dialog
