@@ -5,7 +5,8 @@
 # nkMidi (started from the program folder, so that it holds nkMidi.exe and nkCom.dll):
 #   - a newer build is installed: the program is asked to end, ends, and its exe is replaced;
 #   - a program that does not end (blocked on a box before its main window exists) makes the
-#     setup and the uninstaller end with exit code 3, and the old installation stays whole;
+#     silent setup and uninstaller end with exit code 3, and the old installation stays whole;
+#     the interactive setup asks Retry or Cancel, and Retry installs once the program ended;
 #   - the uninstaller ends the program and removes everything.
 # usage: installer.sh path/to/nkMidi-setup.exe path/to/nkMidi.exe path/to/nkMidiWineTest.exe
 #        (the nkMidi.exe of the build that the setup packs, and the helper that answers boxes)
@@ -110,10 +111,25 @@ code=$?
 check "uninstalling while the program does not end exits with 3 (got $code)" test "$code" -eq 3
 check "the installation stays whole" test "$(fingerprint)" = "$before"
 check "the Start-menu entry stays" test -f "$menu/nkMidi.lnk"
+# The interactive setup asks instead, and Retry installs once the program has ended. Its pages
+# are titled by their step.
+nk_wine "$setup" >"$work/interactive-setup.out" 2>&1 &
+interactive_pid=$!
+pids+=("$interactive_pid")
+setup_title="nkMidi 1.3.0 Setup"
+answer "$setup_title: Installation Options" 1 >/dev/null
+answer "$setup_title: Installation Folder" 1 >/dev/null
+check "the interactive setup asks Retry or Cancel" shows_window "$setup_title"
 answer nkMidi 1 "Unknown profile" >/dev/null
 finished "$blocked_pid"
 code=$?
 check "the blocked program ends once its box is answered, with 3 (got $code)" test "$code" = 3
+answer "$setup_title" 4 "nkMidi is still running" >/dev/null
+answer "$setup_title: Completed" 1 >/dev/null
+finished "$interactive_pid"
+code=$?
+check "after Retry the interactive setup installs and exits with 0 (got $code)" test "$code" = 0
+check "its nkMidi.exe is the new build" cmp -s "$built" "$program"
 
 # Uninstalling while the program runs in the tray.
 mkdir -p "$config/cfg"
