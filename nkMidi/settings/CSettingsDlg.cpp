@@ -62,6 +62,18 @@ bool HasDevice(const DeviceSlotState& state) {
     return state.Name && !state.Name->empty();
 }
 
+// Counts a command of the dialog as running for its lifetime.
+class RunningCommand {
+public:
+    explicit RunningCommand(int& count) : count_(count) { ++count_; }
+    ~RunningCommand() { --count_; }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+private:
+    int& count_;
+};
+
 } // namespace
 
 CSettingsDlg::CSettingsDlg(SettingsDialogView& view, SettingsDialogParts parts)
@@ -81,6 +93,18 @@ void CSettingsDlg::OnInitDialog() {
 }
 
 void CSettingsDlg::OnCommand(int control) {
+    // A command that waits for an answer (a message box, the name prompt, the COM port opening
+    // error dialog) runs a modal loop that still delivers the commands posted to the dialog.
+    // Only Cancel is taken meanwhile, so that a second request opens no second box over the
+    // first.
+    if (runningCommands_ > 0 && control != IdcCancel) {
+        return;
+    }
+    const RunningCommand running(runningCommands_);
+    RunCommand(control);
+}
+
+void CSettingsDlg::RunCommand(int control) {
     switch (control) {
     case IdcOk:
         OnOK();
@@ -160,7 +184,10 @@ std::intptr_t CSettingsDlg::OnMessage(unsigned message, std::uintptr_t wParam,
         EnableComControls(view_.IsChecked(IdcComEnable));
         break;
     case MsgValidateShownValues:
-        ValidateDialog();
+        if (runningCommands_ == 0) {
+            const RunningCommand running(runningCommands_);
+            ValidateDialog();
+        }
         break;
     case WmCommand:
         OnCommand(static_cast<int>(wParam & 0xFFFF));

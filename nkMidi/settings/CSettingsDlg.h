@@ -43,6 +43,7 @@ public:
 
     void OnInitDialog();
     // A button or check box clicked; Enter gives IdcOk, Escape and the close request IdcCancel.
+    // While a command waits for an answer, only Cancel is taken.
     void OnCommand(int control);
     // The selection of the port list changed.
     void OnSelectionChanged(int control);
@@ -58,6 +59,7 @@ public:
     void RefreshProfileButtons();
 
 private:
+    void RunCommand(int control);
     void OnOK();
     void FillControls();
     bool ReadControls();
@@ -71,6 +73,8 @@ private:
     SettingsDialogView& view_;
     SettingsDialogParts parts_;
     int missingPortIndex_ = -1;
+    // Commands on the stack: more than none while one waits in a modal loop.
+    int runningCommands_ = 0;
 };
 
 } // namespace nkmidi

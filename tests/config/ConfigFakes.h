@@ -3,8 +3,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/MessageBoxService.h"
@@ -24,11 +26,16 @@ public:
     MessageBoxAnswer Show(MessageBoxIcon icon, std::string_view text,
                           MessageBoxButtons buttons) override {
         shown.push_back({icon, std::string(text), buttons});
+        // What the box's modal loop delivers while it waits, once.
+        if (whileShown) {
+            std::exchange(whileShown, nullptr)();
+        }
         return buttons == MessageBoxButtons::YesNo ? questionAnswer : MessageBoxAnswer::Ok;
     }
 
     std::vector<Box> shown;
     MessageBoxAnswer questionAnswer = MessageBoxAnswer::Yes;
+    std::function<void()> whileShown;
 };
 
 class FakeNamePrompt : public NamePrompt {

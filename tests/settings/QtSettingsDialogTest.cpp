@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace nkmidi::test {
@@ -320,6 +321,68 @@ TEST_F(QtSettingsDialogTest, CheckOnOpenShowsARealMessageBoxAndPointsAtTheBadVal
     EXPECT_EQ(shownTitle, "nkMidi");
     EXPECT_TRUE(postedWhileBoxOpen);
     EXPECT_NE(focusAfterBox, nullptr);
+}
+
+// The visible message boxes of the program.
+int ShownMessageBoxes() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        shown += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+    }
+    return shown;
+}
+
+// The box of a refused OK is the dialog's own: the dialog is its parent, and while it is open a
+// second OK (a click, and one posted as the main window's Exit posts its Cancel) opens no
+// second box.
+TEST_F(QtSettingsDialogTest, TheBoxBelongsToTheDialogAndASecondOkOpensNone) {
+    values.Values.BroadcastAddress = "";
+    host.lastCommandText = "AUXMIDI/0/144/1/2";
+    QtMessageBox realBoxes("nkMidi");
+    QtSettingsDialogRunner runner(host, devices, ports, ini.Ini(), realBoxes);
+    QWidget* boxParent = nullptr;
+    QtSettingsDialog* settings = nullptr;
+    int mostBoxes = 0;
+    // The clicks run from timers of their own: a box opened inside a slot of the stepping
+    // timer would keep that timer from firing again.
+    QTimer step;
+    int state = 0;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        mostBoxes = std::max(mostBoxes, ShownMessageBoxes());
+        if (state == 0 && ShownSettingsDialog() != nullptr) {
+            settings = ShownSettingsDialog();
+            QTimer::singleShot(
+                0, [&] { QTest::mouseClick(W<QPushButton>(*settings, IdcOk), Qt::LeftButton); });
+            state = 1;
+        } else if (state == 1 && box != nullptr) {
+            boxParent = box->parentWidget();
+            // The second requests; the text change posted behind them says they were handled.
+            QTimer::singleShot(0, [&] {
+                QTest::mouseClick(W<QPushButton>(*settings, IdcOk), Qt::LeftButton);
+                NkWindow* window = ToNativeHandle<NkWindow*>(host.dialogWindow);
+                nkmsg::PostMessage(window, WmCommand, IdcOk, 0);
+                nkmsg::PostMessage(window, MsgCommandTextChanged, 0, 0);
+            });
+            state = 2;
+        } else if (state == 2 && box != nullptr && ShownMessageBoxes() > 1) {
+            box->accept(); // a second box, closed so that the run ends
+        } else if (state == 2 &&
+                   qobject_cast<const QLineEdit*>(settings->Control(IdcLastCommand))->text() ==
+                       "AUXMIDI/0/144/1/2") {
+            if (box != nullptr) {
+                box->accept();
+            } else {
+                settings->reject();
+                state = 3;
+            }
+        }
+    });
+    step.start(10);
+    EXPECT_FALSE(runner.RunModal(values));
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(boxParent, settings);
+    EXPECT_EQ(mostBoxes, 1);
 }
 
 TEST_F(QtSettingsDialogTest, MessagesPostedByTheMainWindow) {

@@ -273,6 +273,40 @@ TEST_F(SettingsDialogTest, OkClosesOnlyWithValidValuesAndCancelAlways) {
     EXPECT_EQ(view.endedWith, IdcCancel);
 }
 
+// A box's modal loop still delivers the commands posted to the dialog: while one box waits,
+// a second request opens no second box, and Cancel (also Exit's) still ends the dialog.
+TEST_F(SettingsDialogTest, WhileABoxWaitsOnlyCancelIsTaken) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogRig&)> request;
+        std::size_t boxes;
+        int endedWith;
+    };
+    const std::vector<Case> cases = {
+        {"OK again", [](DialogRig& t) { t.dialog.OnCommand(IdcOk); }, 1, 0},
+        {"Apply", [](DialogRig& t) { t.dialog.OnCommand(IdcApply); }, 1, 0},
+        {"save as", [](DialogRig& t) { t.dialog.OnCommand(IdcFirstSaveProfile); }, 1, 0},
+        {"posted OK", [](DialogRig& t) { t.dialog.OnMessage(WmCommand, IdcOk, 0); }, 1, 0},
+        {"the check of the opening",
+         [](DialogRig& t) { t.dialog.OnMessage(MsgValidateShownValues, 0, 0); }, 1, 0},
+        {"Cancel", [](DialogRig& t) { t.dialog.OnCommand(IdcCancel); }, 1, IdcCancel},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        DialogRig t;
+        t.dialog.Values = Settings{};
+        t.Open();
+        t.boxes.whileShown = [&] { test.request(t); };
+        t.dialog.OnCommand(IdcOk);
+        EXPECT_EQ(t.boxes.shown.size(), test.boxes);
+        EXPECT_EQ(t.view.endedWith, test.endedWith);
+        EXPECT_TRUE(t.host.calls.empty());
+        // Once the box is answered, the dialog takes commands again.
+        t.dialog.OnCommand(IdcApply);
+        EXPECT_EQ(t.boxes.shown.size(), test.boxes + 1);
+    }
+}
+
 TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     devices.slotStates[0].Name = "Keys";
     devices.slotStates[1] = {std::nullopt, true, "Pads"};

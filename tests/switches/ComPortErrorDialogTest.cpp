@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -165,6 +167,54 @@ TEST(ComPortErrorDialogTest, PromptNamesTheDeviceAndTheReason) {
                                                  std::to_string(::getpid()) + " (" + command + ")."
                                            : device + " has no modem-status lines.");
     }
+}
+
+// The visible COM port error dialogs.
+int ShownErrorDialogs() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        shown += dynamic_cast<QtComPortErrorDialog*>(widget) != nullptr && widget->isVisible();
+    }
+    return shown;
+}
+
+// Asked while a dialog of the program runs (the settings dialog's Apply), the error dialog is
+// that dialog's; a second request while it is open opens none and changes nothing.
+TEST(ComPortErrorDialogTest, PromptIsTheAskingDialogsAndAsksOnceAtATime) {
+    QDialog asking;
+    QtComPortErrorPrompt prompt;
+    QWidget* parent = nullptr;
+    int mostDialogs = 0;
+    ComPortErrorChoice first = ComPortErrorRetry;
+    ComPortErrorChoice second = ComPortErrorRetry;
+    // Each step runs from a timer of its own, so that a dialog opened by one step does not
+    // keep the next from running.
+    QTimer::singleShot(0, &asking, [&] {
+        QTimer::singleShot(0, &asking, [&] {
+            auto* open = dynamic_cast<QtComPortErrorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(open, nullptr);
+            parent = open->parentWidget();
+            QTimer::singleShot(0, &asking, [&] {
+                mostDialogs = std::max(mostDialogs, ShownErrorDialogs());
+                // A second dialog, if one opened, is answered first.
+                if (auto* top =
+                        dynamic_cast<QtComPortErrorDialog*>(QApplication::activeModalWidget());
+                    top != nullptr && top != open) {
+                    Button(*top, IdcCancel)->click();
+                }
+            });
+            second = prompt.AskComPortError("COM4");
+            mostDialogs = std::max(mostDialogs, ShownErrorDialogs());
+            Button(*open, IdcOk)->click();
+        });
+        first = prompt.AskComPortError("COM3");
+        asking.reject();
+    });
+    asking.exec();
+    EXPECT_EQ(parent, &asking);
+    EXPECT_EQ(second, ComPortErrorAbandoned);
+    EXPECT_EQ(mostDialogs, 1);
+    EXPECT_EQ(first, ComPortErrorDisableForSession);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ void CheckComPortErrorDialog() {
          ComPortErrorDisablePermanently},
     };
     for (const Case& test : cases) {
-        Win32ComPortErrorPrompt prompt;
+        Win32ComPortErrorPrompt prompt(nullptr);
         ComPortErrorChoice choice{};
         RunWithScript(
             std::string(kComPortErrorCaption), [&] { choice = prompt.AskComPortError("COM12"); },

@@ -4,7 +4,9 @@
 #   - it needs only libraries of the system and nkCom.dll: the compiler's C, C++ and thread
 #     runtimes are linked in;
 #   - it binds nkCom.dll's functions by the names the library exports for them: the decorated
-#     names of the standard calling convention on 32-bit Windows, the plain ones on 64-bit.
+#     names of the standard calling convention on 32-bit Windows, the plain ones on 64-bit;
+#   - its application manifest (resource 1 of type 24): the user's own rights (asInvoker),
+#     system DPI awareness and the supported Windows versions, Vista to 10 and 11.
 #
 # usage: check-exe.sh 32|64 path/to/nkMidi.exe
 set -uo pipefail
@@ -62,6 +64,13 @@ if [ "$imports" = "$expected_imports " ]; then
 else
     fail "binds nkCom.dll's '$imports', expected '$expected_imports'"
 fi
+
+# windres writes the resources as a script, the manifest as its text.
+manifest_checks="$("$triplet-windres" --input "$program" --input-format coff --output-format rc \
+    2>/dev/null | python3 "$(dirname "$0")/check-manifest.py")"
+manifest_failures="$(grep -c '^FAIL' <<<"$manifest_checks")"
+echo "$manifest_checks"
+failures=$((failures + manifest_failures))
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) of $program failed"

@@ -15,6 +15,12 @@
 //                                          picture of the menu that opens, then closes it
 //   nkMidiWineTest --hold                  keeps a hidden window until it is stopped, so that
 //                                          the prefix's desktop process stays for the whole run
+//   nkMidiWineTest --owner TITLE TEXT      waits for a dialog box of that title showing a text
+//                                          that begins with TEXT and prints which of nkMidi's
+//                                          windows owns it, and whether that one is disabled
+//   nkMidiWineTest --count TITLE TEXT      prints how many such boxes are shown, after giving
+//                                          a second one three seconds to appear
+//   nkMidiWineTest --click TITLE TEXT ID   clicks the button of that id in such a dialog
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
@@ -190,6 +196,72 @@ int CaptureMenu(const char* file) {
     return result;
 }
 
+// nkMidi's windows by a control that only they hold: the library version line of the main
+// window, the broadcast address box of the settings dialog.
+const char* NameOf(HWND window) {
+    if (window == nullptr) {
+        return "none";
+    }
+    if (GetDlgItem(window, 1044) != nullptr) {
+        return "main window";
+    }
+    if (GetDlgItem(window, 1007) != nullptr) {
+        return "settings dialog";
+    }
+    return "another window";
+}
+
+int PrintOwner(const char* title, const char* text) {
+    const HWND box = WaitForWindow(title, "#32770", true, text);
+    if (box == nullptr) {
+        std::printf("no dialog box \"%s\"\n", title);
+        return 1;
+    }
+    const HWND owner = GetWindow(box, GW_OWNER);
+    std::printf("%s%s\n", NameOf(owner),
+                owner != nullptr && !IsWindowEnabled(owner) ? ", disabled" : "");
+    return 0;
+}
+
+struct BoxCount {
+    const char* title;
+    const char* text;
+    int count = 0;
+};
+
+BOOL CALLBACK CountBox(HWND window, LPARAM parameter) {
+    auto& query = *reinterpret_cast<BoxCount*>(parameter);
+    char title[256] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (std::string(title) == query.title && ClassOf(window) == "#32770" &&
+        IsWindowVisible(window) && ShowsText(window, query.text)) {
+        ++query.count;
+    }
+    return TRUE;
+}
+
+int CountBoxes(const char* title, const char* text) {
+    BoxCount query{title, text};
+    for (DWORD waited = 0; waited <= 3000 && query.count < 2; waited += 100) {
+        query.count = 0;
+        EnumWindows(&CountBox, reinterpret_cast<LPARAM>(&query));
+        Sleep(100);
+    }
+    std::printf("%d\n", query.count);
+    return 0;
+}
+
+int ClickButton(const char* title, const char* text, int button) {
+    const HWND dialog = WaitForWindow(title, "#32770", true, text);
+    const HWND control = dialog != nullptr ? GetDlgItem(dialog, button) : nullptr;
+    if (control == nullptr) {
+        std::printf("no button %d in \"%s\"\n", button, title);
+        return 1;
+    }
+    SendMessageA(control, BM_CLICK, 0, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -224,11 +296,21 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (mode == "--owner" && argc == 4) {
+        return PrintOwner(argv[2], argv[3]);
+    }
+    if (mode == "--count" && argc == 4) {
+        return CountBoxes(argv[2], argv[3]);
+    }
+    if (mode == "--click" && argc == 5) {
+        return ClickButton(argv[2], argv[3], std::atoi(argv[4]));
+    }
     if (mode == "--wait-window" && argc == 3) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
     std::fprintf(stderr,
                  "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
-                 "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold]\n");
+                 "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold | "
+                 "--owner TITLE TEXT | --count TITLE TEXT | --click TITLE TEXT ID]\n");
     return 2;
 }

@@ -8,57 +8,17 @@
 #   - an unknown profile gives its message and exit code 3;
 #   - an ini file in UTF-16 is read, its start profile applied and saved in UTF-16.
 # usage: program.sh nkMidi.exe nkMidiWineTest.exe
-set -uo pipefail
-program="$1"
-helper="$2"
-source "$(dirname "$0")/script-checks.sh"
-require_built "scripts/build-windows.sh builds it" "$program" "$helper"
-source "$(dirname "$0")/wine-prefix.sh"
-require_main_window "$program"
+source "$(dirname "$0")/program-script.sh"
 
 work="$(mktemp -d)"
 first="$WINEPREFIX/drive_c/nkfirst"
 tray="$WINEPREFIX/drive_c/nktray"
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_started
     rm -rf "$work" "$first" "$tray"
     nk_wine_cleanup
 }
 trap cleanup EXIT
-
-# Starts the program in the background; its process id is in started.
-start() {
-    local log="$1"
-    shift
-    nk_wine "$program" "$@" >"$log" 2>&1 &
-    started=$!
-    pids+=("$started")
-}
-
-# The answer helper's texts of a dialog box, pressing the button given; a third argument picks
-# the box by the beginning of its text among the windows of that title.
-answer() {
-    nk_wine "$helper" --answer "$@" 2>/dev/null | tr -d '\r'
-}
-
-# The exit code of a started program; one that is still running after 60 seconds (waiting on a
-# box nobody found) is stopped, so that a failed check does not hold the whole run.
-finished() {
-    local pid="$1"
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "still running after 60 s; stopped" >&2
-        kill "$pid" 2>/dev/null
-    fi
-    wait "$pid"
-}
 
 # 1. First start: the settings dialog opens at once; Cancel ends the program.
 start "$work/first.log" -m -a 'C:\nkfirst'
@@ -140,12 +100,4 @@ code=$?
 report "$code" "and Exit ends it with exit code 0 (got $code)"
 rm -rf "$unicode"
 
-if [ "$failures" -ne 0 ]; then
-    for log in "$work"/*.log "$work"/*-box "$work"/*-dialog; do
-        echo "$log:"
-        grep -v '^ALSA' "$log" | sed 's/^/    /'
-    done
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+nk_finish "$work"/*.log "$work"/*-box "$work"/*-dialog

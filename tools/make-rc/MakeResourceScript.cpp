@@ -1,6 +1,7 @@
 // Writes the resource script of the Windows program, nkMidi/res/win/nkMidi.rc, from the
 // program's own tables: the dialog templates and the tray menu (res/DialogTemplates), the
-// string table (res/Strings) and the program version (string 109). The Windows build compiles
+// string table (res/Strings) and the program version (string 109), and the line that embeds the
+// application manifest nkMidi/res/win/nkMidi.manifest. The Windows build compiles
 // the script that is kept in the repository; a test compares it with this tool's output.
 //   nkmidi-make-rc [output file]     (standard output without one)
 
@@ -22,6 +23,10 @@ constexpr int kFirstString = 101;
 constexpr int kLastString = 128;
 constexpr int kLampBitmap = 137;
 constexpr int kIcons[] = {130, 131, 132, 133, 140};
+// The application manifest: resource 1 (the one the loader reads when it creates the process)
+// of type 24 (RT_MANIFEST), kept beside the script.
+constexpr int kManifestId = 1;
+constexpr int kManifestType = 24;
 
 // A quoted resource-script text: quotes doubled, backslashes and line breaks escaped.
 std::string Quoted(std::string_view text) {
@@ -161,7 +166,8 @@ std::string ResourceScript() {
     for (const int icon : kIcons) {
         out << icon << " ICON \"icons/" << icon << ".ico\"\n";
     }
-    out << kLampBitmap << " BITMAP \"../lamps.bmp\"\n\n";
+    out << kLampBitmap << " BITMAP \"../lamps.bmp\"\n";
+    out << kManifestId << " " << kManifestType << " \"nkMidi.manifest\"\n\n";
     for (const DialogTemplate* dialog : AllDialogTemplates()) {
         WriteDialog(out, *dialog);
     }

@@ -1,20 +1,26 @@
 #include "app/qt/QtMessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace nkmidi {
 
+namespace {
+
+// The box's icon for each MessageBoxIcon, in the order of its values.
+constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warning,
+                                        QMessageBox::Information, QMessageBox::Question};
+
+} // namespace
+
 MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
                                     MessageBoxButtons buttons) {
-    QMessageBox box;
+    // Modal to the dialog that runs (the settings dialog, the name prompt), so that the window
+    // that asked is the one that waits.
+    QMessageBox box(QApplication::activeModalWidget());
     box.setWindowTitle(QString::fromLocal8Bit(title_.c_str()));
     box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
-    switch (icon) {
-    case MessageBoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageBoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageBoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageBoxIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
+    box.setIcon(kIcons[static_cast<std::size_t>(icon)]);
     if (buttons == MessageBoxButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -27,7 +33,8 @@ MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
 
 void QtMessageBox::ShowMessageBox(const char* text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLocal8Bit(title_.c_str()),
-                    QString::fromLocal8Bit(text), QMessageBox::Ok);
+                    QString::fromLocal8Bit(text), QMessageBox::Ok,
+                    QApplication::activeModalWidget());
     box.exec();
 }
 

@@ -1,5 +1,6 @@
-// Message boxes on a desktop: QMessageBox titled with the program's name. Also serves the
-// boxes of the link library, so its socket failures appear the same way.
+// Message boxes on a desktop: QMessageBox titled with the program's name, whose parent is the
+// modal dialog that runs when it is asked for (the settings dialog, the name prompt). Also
+// serves the boxes of the link library, so its socket failures appear the same way.
 #pragma once
 
 #include "base/MessageBoxService.h"

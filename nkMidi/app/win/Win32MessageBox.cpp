@@ -1,5 +1,7 @@
 #include "app/win/Win32MessageBox.h"
 
+#include "win/ModalOwner.h"
+
 namespace nkmidi {
 
 namespace {
@@ -23,7 +25,9 @@ UINT IconStyle(MessageBoxIcon icon) {
 MessageBoxAnswer Win32MessageBox::Show(MessageBoxIcon icon, std::string_view text,
                                        MessageBoxButtons buttons) {
     const std::string shown(text);
-    const HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : nullptr;
+    // Modal to the innermost window that runs over the main window (the settings dialog, the
+    // name prompt), so that the window that asked is the one that waits.
+    const HWND owner = ModalOwner(owner_);
     const UINT style = IconStyle(icon) | (buttons == MessageBoxButtons::YesNo ? MB_YESNO : MB_OK);
     switch (MessageBoxA(owner, shown.c_str(), title_.c_str(), style)) {
     case IDYES:

@@ -30,7 +30,8 @@ Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
     auto midi = std::make_unique<MidiDevicesBinding>(
         hub, std::make_unique<WinMmMidiInputService>(),
         std::make_unique<Win32WindowPoster>(ToNativeHandle<HWND>(hub.Handle())));
-    auto com = std::make_unique<WinComSwitches>(hub, std::make_unique<Win32ComPortErrorPrompt>());
+    auto com = std::make_unique<WinComSwitches>(
+        hub, std::make_unique<Win32ComPortErrorPrompt>(ToNativeHandle<HWND>(hub.Handle())));
     auto dialog = std::make_unique<SettingsDialogBinding>(
         hub, *midi, *com,
         [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& devices, ComPortSource& ports) {

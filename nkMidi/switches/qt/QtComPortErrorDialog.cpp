@@ -2,6 +2,7 @@
 
 #include "qt/DialogUnits.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -32,8 +33,8 @@ QFont DialogFont() {
 
 } // namespace
 
-QtComPortErrorDialog::QtComPortErrorDialog()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logic_(*this) {
+QtComPortErrorDialog::QtComPortErrorDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logic_(*this) {
     setFont(DialogFont());
     setWindowTitle(Text(kComPortErrorCaption));
     const DialogUnits units(font());
@@ -122,12 +123,20 @@ void QtComPortErrorDialog::EndDialog(int result) {
 }
 
 ComPortErrorChoice QtComPortErrorPrompt::AskComPortError(const std::string& portName) {
-    QtComPortErrorDialog dialog;
+    if (open_ != nullptr) {
+        open_->raise();
+        open_->activateWindow();
+        return ComPortErrorAbandoned;
+    }
+    QtComPortErrorDialog dialog(QApplication::activeModalWidget());
     dialog.Prepare(portName);
     if (hint_) {
         dialog.ShowHint(hint_());
     }
-    return static_cast<ComPortErrorChoice>(dialog.exec());
+    open_ = &dialog;
+    const int result = dialog.exec();
+    open_ = nullptr;
+    return static_cast<ComPortErrorChoice>(result);
 }
 
 } // namespace nkmidi

@@ -16,7 +16,8 @@ namespace nkmidi {
 
 class QtComPortErrorDialog final : public QDialog, private ComPortErrorDialogView {
 public:
-    QtComPortErrorDialog();
+    // parent: the window the dialog is modal to; none for a dialog of its own.
+    explicit QtComPortErrorDialog(QWidget* parent = nullptr);
 
     // Initialises the dialog for the port; show it modally with exec(), which gives the
     // ComPortErrorChoice.
@@ -42,6 +43,9 @@ private:
     std::map<int, QWidget*> controls_;
 };
 
+// Shows the dialog modal to the dialog that asks (the settings dialog during Apply), and gives
+// the user's choice. One dialog at a time: a request while it is open brings it to the front
+// and is answered with ComPortErrorAbandoned, which changes nothing.
 class QtComPortErrorPrompt final : public ComPortErrorPrompt {
 public:
     // hint gives the line that ShowHint adds when the dialog opens, or an empty text.
@@ -51,6 +55,7 @@ public:
 
 private:
     std::function<std::string()> hint_;
+    QtComPortErrorDialog* open_ = nullptr;
 };
 
 } // namespace nkmidi

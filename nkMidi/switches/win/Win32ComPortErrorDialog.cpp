@@ -1,5 +1,7 @@
 #include "switches/win/Win32ComPortErrorDialog.h"
 
+#include "win/ModalOwner.h"
+
 namespace nkmidi {
 
 Win32ComPortErrorDialog::Win32ComPortErrorDialog(const std::string& portName)
@@ -25,8 +27,14 @@ void Win32ComPortErrorDialog::ShowErrorIcon(int control) {
 }
 
 ComPortErrorChoice Win32ComPortErrorPrompt::AskComPortError(const std::string& portName) {
+    if (open_ != nullptr) {
+        SetForegroundWindow(open_->Handle());
+        return ComPortErrorAbandoned;
+    }
     Win32ComPortErrorDialog dialog(portName);
-    const INT_PTR result = dialog.RunModal(nullptr);
+    open_ = &dialog;
+    const INT_PTR result = dialog.RunModal(ModalOwner(mainWindow_));
+    open_ = nullptr;
     // A dialog that could not be shown leaves the port alone for this session.
     return result == ComPortErrorRetry || result == ComPortErrorDisablePermanently
                ? static_cast<ComPortErrorChoice>(result)
