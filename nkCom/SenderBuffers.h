@@ -27,12 +27,6 @@ struct SenderAddress {
     bool operator==(const SenderAddress&) const = default;
 };
 
-// The sender of a datagram as the platform's sockets give it (a sockaddr_in).
-template <typename SocketAddressIn> SenderAddress SenderOf(const SocketAddressIn& address) {
-    return {static_cast<std::uint32_t>(address.sin_addr.s_addr),
-            static_cast<std::uint16_t>(address.sin_port)};
-}
-
 class SenderBuffers {
 public:
     struct Entry;

@@ -124,7 +124,7 @@ public:
         const ssize_t received = recvfrom(Descriptor(socket), area, capacity, flags,
                                           reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (sender != nullptr) {
-            *sender = SenderOf(from);
+            *sender = SenderAddress{from.sin_addr.s_addr, from.sin_port};
         }
         if (received < 0) {
             return -1;
@@ -158,7 +158,8 @@ public:
             batch.sizes[index] = (header.msg_hdr.msg_flags & MSG_TRUNC) != 0
                                      ? -1
                                      : static_cast<long>(header.msg_len);
-            batch.senders[index] = SenderOf(senders[index]);
+            batch.senders[index] =
+                SenderAddress{senders[index].sin_addr.s_addr, senders[index].sin_port};
         }
         return static_cast<std::size_t>(received);
     }

@@ -93,7 +93,7 @@ public:
             recvfrom(AsSocket(socket), reinterpret_cast<char*>(area), static_cast<int>(capacity),
                      peek ? MSG_PEEK : 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (sender != nullptr) {
-            *sender = SenderOf(from);
+            *sender = SenderAddress{from.sin_addr.s_addr, from.sin_port};
         }
         return received == SOCKET_ERROR ? -1 : received;
     }
