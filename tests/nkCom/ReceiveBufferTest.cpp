@@ -8,14 +8,9 @@
 namespace nkcom {
 namespace {
 
+using testing::Framed;
 using testing::Receiver;
 using Texts = std::vector<std::string>;
-
-std::string Framed(const std::string& text) {
-    FramedMessage framed;
-    FrameMessage(text.c_str(), framed);
-    return std::string(reinterpret_cast<const char*>(framed.data()), framed.size());
-}
 
 struct ReceiveCase {
     const char* name;

@@ -11,15 +11,10 @@
 namespace nkcom {
 namespace {
 
+using testing::Framed;
 using testing::QueuedDatagrams;
 using testing::RecordedDelivery;
 using Texts = std::vector<std::string>;
-
-std::string Framed(const std::string& text) {
-    FramedMessage framed;
-    FrameMessage(text.c_str(), framed);
-    return std::string(reinterpret_cast<const char*>(framed.data()), framed.size());
-}
 
 SenderAddress Sender(unsigned number) {
     return {0x0100007F, static_cast<std::uint16_t>(1000 + number)};
