@@ -18,9 +18,9 @@ void RunFile(const std::filesystem::path& file) {
                                   std::istreambuf_iterator<char>()};
     // Like libFuzzer, an empty input still comes with a valid pointer.
     static const std::uint8_t nothing = 0;
-    LLVMFuzzerTestOneInput(
-        bytes.empty() ? &nothing : reinterpret_cast<const std::uint8_t*>(bytes.data()),
-        bytes.size());
+    LLVMFuzzerTestOneInput(bytes.empty() ? &nothing
+                                         : reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                           bytes.size());
 }
 
 } // namespace

@@ -104,20 +104,28 @@ void CEtherNetwork::ReadBatch() {
 
 void CEtherNetwork::OnReceive() {
     ReceiveFrame frame{false, receiveFrames_};
-    receiveFrames_ = &frame;
+    EnterReceive(frame);
     // A burst of datagrams costs one notification. Each datagram is handled as a notification
-    // of its own would handle it; a read that finds nothing is a failed read, after which the
-    // messages still in the buffer are delivered all the same. A full batch may have left more
-    // behind, so the socket is read again; a shorter one emptied it.
+    // of its own would handle it. A read that finds nothing adds nothing to any buffer, and
+    // every buffer was emptied of its complete messages when its last datagram came. A full
+    // batch may have left more behind, so the socket is read again; a shorter one emptied it.
     do {
         if (nextDatagram_ == batchCount_) {
             ReadBatch();
         }
-        ReceiveMessages(receiveBuffer_, *this, *this);
+        if (nextDatagram_ < batchCount_) {
+            ReceiveMessages(receiveBuffers_, batch_.senders[nextDatagram_], *this, *this);
+        }
     } while (!frame.destroyed && (nextDatagram_ < batchCount_ || batchWasFull_));
     if (!frame.destroyed) {
         receiveFrames_ = frame.outer;
     }
+}
+
+// Apart from OnReceive: the frame is taken off the list before OnReceive returns, or else the
+// endpoint is gone with the list, which the compiler cannot see there.
+[[gnu::noinline]] void CEtherNetwork::EnterReceive(ReceiveFrame& frame) {
+    receiveFrames_ = &frame;
 }
 
 bool CEtherNetwork::DeliverMessage(const char* text) {

@@ -7,6 +7,7 @@
 #include "EndpointPlatform.h"
 #include "MessageReceiver.h"
 #include "ReceiveBuffer.h"
+#include "SenderBuffers.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ public:
     // Becomes the live endpoint.
     explicit CEtherNetwork(EndpointPlatform& platform);
     // Clears the live endpoint, stops the poll timer and closes the socket; bytes still in the
-    // receive buffer are lost.
+    // receive buffers are lost.
     ~CEtherNetwork() override;
     CEtherNetwork(const CEtherNetwork&) = delete;
     CEtherNetwork& operator=(const CEtherNetwork&) = delete;
@@ -36,8 +37,8 @@ public:
     bool SendText(const char* text);
 
     // One read notification: every datagram that waits is read, a batch at a time, and each is
-    // handled in order of arrival: appended to the receive buffer, then every complete valid
-    // message delivered.
+    // handled in order of arrival: appended to its sender's receive buffer, then every complete
+    // valid message of that buffer delivered.
     void OnReceive() override;
 
     // The endpoint that the poll timer works on, or null.
@@ -55,7 +56,7 @@ private:
 
     EndpointPlatform& platform_;
     SocketHandle socket_ = NoSocket;
-    ReceiveBuffer receiveBuffer_;
+    SenderBuffers receiveBuffers_;
     unsigned port_ = 0;
     std::string address_;
     NkWindowHandle window_{};
@@ -76,6 +77,7 @@ private:
         ReceiveFrame* outer = nullptr;
     };
     ReceiveFrame* receiveFrames_ = nullptr;
+    void EnterReceive(ReceiveFrame& frame);
 };
 
 } // namespace nkcom

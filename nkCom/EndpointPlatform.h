@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ReceiveBuffer.h"
+#include "SenderBuffers.h"
 #include "include/nkCom.h"
 
 #include <cstddef>
@@ -29,6 +30,8 @@ struct DatagramBatch {
     std::uint8_t areas[Capacity][ReadAreaSize];
     // Each datagram's size, or a negative value for a failed read, which contributes nothing.
     long sizes[Capacity];
+    // Each datagram's sender.
+    SenderAddress senders[Capacity];
 };
 
 // Receives the readiness notifications of a socket on the thread that asked for them.
@@ -52,17 +55,18 @@ public:
     // Ends the socket's notifications and closes it.
     virtual void CloseSocket(SocketHandle socket) = 0;
 
-    // Reads one datagram into area. Returns its size, or a negative value when the read failed;
-    // a datagram longer than capacity is such a failure. With peek the datagram stays queued.
-    virtual long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
-                         bool peek) = 0;
+    // Reads one datagram into area and, when sender is given, its sender's address. Returns
+    // its size, or a negative value when the read failed; a datagram longer than capacity is
+    // such a failure. With peek the datagram stays queued.
+    virtual long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity, bool peek,
+                         SenderAddress* sender = nullptr) = 0;
     // Reads the datagrams that wait, at most a batch of them, without waiting for one. Returns
     // how many entries of the batch it filled; a datagram longer than MaxReadBytes is consumed
     // and its size negative. Fewer than a full batch means that the endpoint reads again only
     // on its next read notification. A platform whose notification comes again while data
     // waits may read one datagram at a time, as this one does.
     virtual std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) {
-        batch.sizes[0] = Receive(socket, batch.areas[0], MaxReadBytes, false);
+        batch.sizes[0] = Receive(socket, batch.areas[0], MaxReadBytes, false, &batch.senders[0]);
         return 1;
     }
     // Sends one datagram to address and port. The address is taken as a dotted IPv4 address,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ReceiveBuffer.h"
+#include "SenderBuffers.h"
 
 namespace nkcom {
 
@@ -15,6 +16,11 @@ public:
 };
 
 // Reads one datagram from source into buffer and delivers every valid message it completes.
-void ReceiveMessages(ReceiveBuffer& buffer, DatagramSource& source, MessageDelivery& delivery);
+// Returns false when a delivery ended the receiving (the endpoint was closed).
+bool ReceiveMessages(ReceiveBuffer& buffer, DatagramSource& source, MessageDelivery& delivery);
+
+// The same for a datagram of sender, with the buffer that buffers keep for that sender.
+bool ReceiveMessages(SenderBuffers& buffers, SenderAddress sender, DatagramSource& source,
+                     MessageDelivery& delivery);
 
 } // namespace nkcom

@@ -1,4 +1,4 @@
-// The receiving half of the datagram framing: bytes from all senders collect in one buffer,
+// The receiving half of the datagram framing: the bytes of one sender collect in a buffer,
 // which is cut after each checksum byte into messages that are checked and delivered.
 #pragma once
 

@@ -133,8 +133,9 @@ void MessageLoop::SetTimer(const Timer& timer) {
     ArmForEarliestDeadline();
 }
 
-// A killed timer leaves the timerfd as it is: should it have been armed for that timer, its
-// expiry finds nothing due and arms it for the next deadline.
+// A killed timer leaves the timerfd as it is: it stays armed no later than the earliest
+// deadline, and should it have been armed for the killed timer, its expiry finds nothing due
+// and arms it for the next deadline, in whichever loop of the thread is running then.
 bool MessageLoop::KillTimer(const TimerKey& key) {
     return timers_.Kill(key);
 }
@@ -272,6 +273,10 @@ void MessageLoop::DispatchTimers() {
         if (!timer) {
             continue;
         }
+        // Armed before the handler runs: a handler may run a nested loop (a dialog opened from
+        // a timer), and the timers must keep firing in it. A timer still due in this dispatch
+        // fires in the nested loop, and is then no longer due here.
+        ArmForEarliestDeadline();
         if (timer->key.target == 0) {
             timer->proc(timer->key.id, timer->context);
             continue;

@@ -2,11 +2,13 @@
 // through one epoll descriptor that holds a wake-up eventfd (edge-triggered), a timerfd and the
 // watched sockets.
 //
-// The deadlines live in the timer list; the timerfd is armed lazily. It is armed again only when
-// the earliest deadline comes before the moment it is armed for: a timer restarted for later,
-// or killed, costs no system call. When the timerfd then expires with nothing due, the loop
-// arms it for the real earliest deadline. A timer restarted on every event (the activity
-// indication's) so costs nothing per event.
+// The deadlines live in the timer list; the timerfd is armed lazily. Whenever any code of the
+// thread runs, the timerfd is armed no later than the earliest deadline, so timers fire in any
+// loop of the thread, nested ones included. It is armed again only when the earliest deadline
+// comes before the moment it is armed for: a timer restarted for later, or killed, costs no
+// system call. When the timerfd then expires with nothing due, the loop arms it for the real
+// earliest deadline. A timer restarted on every event (the activity indication's) so costs
+// nothing per event.
 #pragma once
 
 #include "Messaging.h"

@@ -7,7 +7,7 @@ source scripts/packages.sh
 nk_install_packages linux fuzz
 
 seconds="${1:-60}"
-targets=(nkcom_receive nkcom_parse nkcom_escape_roundtrip nkmidi_ini)
+targets=(nkcom_receive nkcom_receive_senders nkcom_parse nkcom_escape_roundtrip nkmidi_ini)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNK_BUILD_FUZZ=ON -DNK_SANITIZER=address -DNK_BUILD_TESTS=OFF -DNK_BUILD_BENCH=OFF

@@ -42,6 +42,7 @@ public:
     nkmsg::LResult HandleMessage(NkWindow*, unsigned message, nkmsg::WParam,
                                  nkmsg::LParam) override {
         if (message == MsgMidiData) {
+            input_->BeginDrain();
             MidiQueueEntry entry{};
             while (input_->Queue.TryPop(entry)) {
                 Drained = Clock::now();

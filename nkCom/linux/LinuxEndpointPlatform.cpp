@@ -114,12 +114,18 @@ public:
         close(Descriptor(socket));
     }
 
-    long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
-                 bool peek) override {
+    long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity, bool peek,
+                 SenderAddress* sender) override {
         // MSG_TRUNC gives the datagram's real length, so one longer than the area is told
         // apart from one that fills it exactly.
         const int flags = peek ? MSG_PEEK : MSG_TRUNC;
-        const ssize_t received = recv(Descriptor(socket), area, capacity, flags);
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t received = recvfrom(Descriptor(socket), area, capacity, flags,
+                                          reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (sender != nullptr) {
+            *sender = SenderAddress{from.sin_addr.s_addr, from.sin_port};
+        }
         if (received < 0) {
             return -1;
         }
@@ -132,11 +138,14 @@ public:
 
     std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) override {
         iovec areas[DatagramBatch::Capacity];
+        sockaddr_in senders[DatagramBatch::Capacity] = {};
         mmsghdr headers[DatagramBatch::Capacity] = {};
         for (std::size_t index = 0; index < DatagramBatch::Capacity; ++index) {
             areas[index] = {batch.areas[index], MaxReadBytes};
             headers[index].msg_hdr.msg_iov = &areas[index];
             headers[index].msg_hdr.msg_iovlen = 1;
+            headers[index].msg_hdr.msg_name = &senders[index];
+            headers[index].msg_hdr.msg_namelen = sizeof senders[index];
         }
         // Takes what waits and returns at once: fewer than a batch means the socket is empty.
         const int received =
@@ -149,6 +158,8 @@ public:
             batch.sizes[index] = (header.msg_hdr.msg_flags & MSG_TRUNC) != 0
                                      ? -1
                                      : static_cast<long>(header.msg_len);
+            batch.senders[index] =
+                SenderAddress{senders[index].sin_addr.s_addr, senders[index].sin_port};
         }
         return static_cast<std::size_t>(received);
     }

@@ -83,12 +83,18 @@ public:
         closesocket(AsSocket(socket));
     }
 
-    long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity,
-                 bool peek) override {
+    long Receive(SocketHandle socket, std::uint8_t* area, std::size_t capacity, bool peek,
+                 SenderAddress* sender) override {
         // A datagram longer than capacity fails with WSAEMSGSIZE and is discarded (when not
         // peeking), so it contributes nothing.
-        const int received = recv(AsSocket(socket), reinterpret_cast<char*>(area),
-                                  static_cast<int>(capacity), peek ? MSG_PEEK : 0);
+        sockaddr_in from{};
+        int fromSize = sizeof from;
+        const int received =
+            recvfrom(AsSocket(socket), reinterpret_cast<char*>(area), static_cast<int>(capacity),
+                     peek ? MSG_PEEK : 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (sender != nullptr) {
+            *sender = SenderAddress{from.sin_addr.s_addr, from.sin_port};
+        }
         return received == SOCKET_ERROR ? -1 : received;
     }
 

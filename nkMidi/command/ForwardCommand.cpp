@@ -5,9 +5,14 @@
 
 namespace nkmidi {
 
-void ForwardCommand(CommandOutput& output, const std::string& commandText, int device) {
+void ForwardCommand(CommandOutput& output, const std::string& commandText, int device,
+                    std::optional<SwitchLamp> lamp) {
     output.SetLastCommandText(commandText);
     output.PostToSettingsDialog(MsgCommandTextChanged, 0, device);
+    if (lamp) {
+        output.PostToSettingsDialog(MsgSwitchLamp, static_cast<std::uintptr_t>(lamp->Line),
+                                    lamp->Pressed ? 1 : 0);
+    }
     output.SignalActivity();
     const Settings& settings = output.LiveSettings();
     output.SendToNetwork(

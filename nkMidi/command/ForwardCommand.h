@@ -3,13 +3,23 @@
 
 #include "command/CommandOutput.h"
 
+#include <optional>
 #include <string>
 
 namespace nkmidi {
 
+// The state of a switch line for its lamp in the settings dialog.
+struct SwitchLamp {
+    int Line = 0;
+    bool Pressed = false;
+};
+
 // The command text becomes LastCommandText, the settings dialog hears of it (message 1028,
-// lParam the device), the tray icon shows activity, and the text goes to the network in the
-// REMOTE message of the current sender and addressee.
-void ForwardCommand(CommandOutput& output, const std::string& commandText, int device);
+// lParam the device) and, for a switch, of its line's state (message 1029), the tray icon shows
+// activity, and the text goes to the network in the REMOTE message of the current sender and
+// addressee. The dialog's messages are posted before the send, so that they are queued even
+// when the send runs a nested loop (a message box of the link library).
+void ForwardCommand(CommandOutput& output, const std::string& commandText, int device,
+                    std::optional<SwitchLamp> lamp = std::nullopt);
 
 } // namespace nkmidi

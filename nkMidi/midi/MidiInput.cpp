@@ -2,7 +2,36 @@
 
 #include "base/WindowMessages.h"
 
+#include <chrono>
+
 namespace nkmidi {
+
+namespace {
+
+// Posts MsgMidiData unless a notice is on its way. A failed post leaves none on its way, so
+// that the next message tries again.
+void RequestDrain(MidiInput& input) noexcept {
+    if (!input.DrainPending.exchange(true, std::memory_order_acq_rel) &&
+        !input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0)) {
+        input.DrainPending.store(false, std::memory_order_release);
+    }
+}
+
+// The main window's queue is full only while its thread is busy; it takes the notice once it
+// runs again. The program's own close ends the wait: it needs no notice, and it waits for this
+// callback to return.
+void PostCloseNotice(MidiInput& input) noexcept {
+    const bool mayWait = std::this_thread::get_id() != input.Owner;
+    while (input.Closing.load() == 0) {
+        if (input.Window.Post(MsgMidiInputClosed, static_cast<std::uintptr_t>(input.Slot), 0) ||
+            !mayWait) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
 
 void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
                     std::uint32_t param2) {
@@ -11,9 +40,7 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
         return;
     }
     if (message == MimClose) {
-        if (input.Closing.load() == 0) {
-            input.Window.Post(MsgMidiInputClosed, static_cast<std::uintptr_t>(input.Slot), 0);
-        }
+        PostCloseNotice(input);
         return;
     }
     if (message != MimData) {
@@ -26,11 +53,11 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
     }
     if (!input.Queue.TryPush({param2, param1 & 0x00FFFFFF})) {
         if (!input.Overflowed.exchange(true)) {
-            input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);
+            RequestDrain(input);
         }
         return;
     }
-    input.Window.Post(MsgMidiData, static_cast<std::uintptr_t>(input.Slot), 0);
+    RequestDrain(input);
 }
 
 } // namespace nkmidi

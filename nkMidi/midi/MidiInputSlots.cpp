@@ -80,12 +80,11 @@ bool MidiInputSlots::FailOpen(std::unique_ptr<MidiInput> input, const char* text
 
 void MidiInputSlots::CloseInput(MidiInput& input) {
     if (input.Handle != nullptr) {
-        service_.Stop(input.Handle);
-    }
-    if (input.Handle != nullptr) {
-        // Set before the device is reset and closed, so that the close notice that closing
-        // brings is not taken for a loss.
+        // Set before the device is stopped, reset and closed, so that the close notice that
+        // closing brings is not taken for a loss, and a close notice of the service's that
+        // waits for room in the window's queue gives up rather than hold up the stop.
         input.Closing.exchange(1);
+        service_.Stop(input.Handle);
         service_.Reset(input.Handle);
         service_.Close(input.Handle);
         input.Handle = nullptr;
@@ -135,6 +134,9 @@ void MidiInputSlots::DrainMidiQueue(int slot) {
     // Each entry is taken from the queue before it is forwarded, and the slot's input is looked
     // up again after every forward: forwarding may run a nested message loop (a message box of
     // the link library) in which this slot is drained, closed or reopened.
+    if (MidiInputs[slot]) {
+        MidiInputs[slot]->BeginDrain();
+    }
     MidiQueueEntry entry{};
     while (MidiInputs[slot] && MidiInputs[slot]->Handle != nullptr &&
            MidiInputs[slot]->Queue.TryPop(entry)) {

@@ -1,6 +1,5 @@
 #include "switches/ComSwitchOperations.h"
 
-#include "base/WindowMessages.h"
 #include "command/CommandComposer.h"
 #include "command/ForwardCommand.h"
 #include "res/Strings.h"
@@ -37,8 +36,7 @@ void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
     ForwardCommand(host_,
                    ComposeCommandText(settings.TextCmd, device, kSwitchCommandStatus, event.Line,
                                       event.Pressed ? kSwitchPressedValue : 0),
-                   device);
-    host_.PostToSettingsDialog(MsgSwitchLamp, SwitchEventWParam(event), SwitchEventLParam(event));
+                   device, SwitchLamp{event.Line, event.Pressed});
 
     // Down and up each clear a mute, so the audio is muted after a press and not after a
     // release, whatever its state was before.

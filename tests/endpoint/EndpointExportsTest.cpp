@@ -89,6 +89,29 @@ TEST_F(Endpoint, BurstOfDatagramsIsDeliveredInOrderWithNothingLost) {
     EXPECT_EQ(recorder.texts, expected);
 }
 
+// Another program on the port sends bytes that never end in a checksum byte, before and in
+// the middle of each of the peer's messages: they wait in that program's own buffer.
+TEST_F(Endpoint, StrayBytesOfOneSenderCostAnotherSenderNoMessage) {
+    NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
+    RawSocket peer;
+    RawSocket stray;
+    Texts expected;
+    for (int i = 0; i < 100; ++i) {
+        const std::string text = "message " + std::to_string(i);
+        const std::string framed = Framed(text.c_str());
+        stray.SendTo("z", port);
+        peer.SendTo(framed.substr(0, 3), port);
+        stray.SendTo("z", port);
+        peer.SendTo(framed.substr(3), port);
+        expected.push_back(text);
+        // A few at a time, so that the socket's receive buffer never overflows.
+        if (i % 10 == 9) {
+            RunUntilDelivered(recorder, expected.size());
+        }
+    }
+    EXPECT_EQ(recorder.texts, expected);
+}
+
 TEST_F(Endpoint, InitTwiceOnTheSamePortReplacesTheEndpoint) {
     NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);
     NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, port);

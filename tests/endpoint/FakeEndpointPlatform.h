@@ -20,7 +20,11 @@ public:
     std::vector<std::string> calls;
     std::string failingCall; // the call that fails with failingError
     int failingError = 98;
-    std::deque<std::vector<std::uint8_t>> queued;
+    struct Datagram {
+        std::vector<std::uint8_t> bytes;
+        SenderAddress sender;
+    };
+    std::deque<Datagram> queued;
     SocketNotificationHandler* handler = nullptr;
     bool notificationPending = false;
     ThreadTimerProc timerProc = nullptr;
@@ -29,9 +33,10 @@ public:
     std::function<void(const std::string&)> onDelivery;
     bool readsLikeLinux = false;
 
-    // A datagram arrives; its notification is posted unless lost.
-    void Arrive(const std::string& bytes, bool notificationLost = false) {
-        queued.emplace_back(bytes.begin(), bytes.end());
+    // A datagram arrives from sender; its notification is posted unless lost.
+    void Arrive(const std::string& bytes, bool notificationLost = false,
+                SenderAddress sender = {0x0100007F, 0x3930}) {
+        queued.push_back({{bytes.begin(), bytes.end()}, sender});
         notificationPending = notificationPending || !notificationLost;
     }
     // The thread's message loop dispatches the notification that waits, if any.
@@ -62,7 +67,8 @@ public:
         Record("close");
         handler = nullptr;
     }
-    long Receive(SocketHandle, std::uint8_t* area, std::size_t capacity, bool peek) override {
+    long Receive(SocketHandle, std::uint8_t* area, std::size_t capacity, bool peek,
+                 SenderAddress* sender) override {
         Record(peek ? "peek " + std::to_string(capacity) : "receive");
         if (queued.empty()) {
             return -1;
@@ -71,13 +77,16 @@ public:
         if (!peek) {
             queued.pop_front();
         }
+        if (sender != nullptr) {
+            *sender = datagram.sender;
+        }
         // Like the re-enabling receive functions of Windows sockets.
         notificationPending = notificationPending || !queued.empty();
-        if (datagram.size() > capacity && !peek) {
+        if (datagram.bytes.size() > capacity && !peek) {
             return -1;
         }
-        const std::size_t size = std::min(datagram.size(), capacity);
-        std::memcpy(area, datagram.data(), size);
+        const std::size_t size = std::min(datagram.bytes.size(), capacity);
+        std::memcpy(area, datagram.bytes.data(), size);
         return static_cast<long>(size);
     }
     std::size_t ReceiveBatch(SocketHandle socket, DatagramBatch& batch) override {
@@ -89,9 +98,11 @@ public:
         for (; count < DatagramBatch::Capacity && !queued.empty(); ++count) {
             const auto datagram = queued.front();
             queued.pop_front();
-            const std::size_t size = std::min(datagram.size(), MaxReadBytes);
-            std::memcpy(batch.areas[count], datagram.data(), size);
-            batch.sizes[count] = datagram.size() > MaxReadBytes ? -1 : static_cast<long>(size);
+            const std::size_t size = std::min(datagram.bytes.size(), MaxReadBytes);
+            std::memcpy(batch.areas[count], datagram.bytes.data(), size);
+            batch.sizes[count] =
+                datagram.bytes.size() > MaxReadBytes ? -1 : static_cast<long>(size);
+            batch.senders[count] = datagram.sender;
         }
         return count;
     }

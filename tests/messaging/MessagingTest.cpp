@@ -266,6 +266,26 @@ TEST_F(Messaging, TimerKilledWhileTheSystemTimerIsArmedForItDoesNotHoldUpTheOthe
     EXPECT_TRUE(other.entries.empty());
 }
 
+TEST_F(Messaging, TimersFireInALoopNestedInATimerHandlerThatKilledItsOwnTimer) {
+    // As a dialog opened from a timer would: the handler of timer 1 kills its timer and runs a
+    // loop of its own until timer 2 has fired in it.
+    for (const nkmsg::TimerMode mode : {nkmsg::TimerMode::OneShot, nkmsg::TimerMode::Repeating}) {
+        recorder.entries.clear();
+        bool firedInside = false;
+        recorder.onMessage = [&](const Recorder::Entry& entry) {
+            if (entry.message == nkmsg::TimerMessage && entry.wParam == 1) {
+                nkmsg::KillTimer(target, 1);
+                firedInside = DispatchUntil([&] { return TimerIds().size() == 2; });
+            }
+        };
+        ASSERT_TRUE(nkmsg::SetTimer(target, 1, 1, mode));
+        ASSERT_TRUE(nkmsg::SetTimer(target, 2, 50, nkmsg::TimerMode::OneShot));
+        ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
+        EXPECT_TRUE(firedInside) << (mode == nkmsg::TimerMode::OneShot ? "one-shot" : "repeating");
+        EXPECT_EQ(TimerIds(), (std::vector<unsigned>{1, 2}));
+    }
+}
+
 TEST_F(Messaging, ThreadTimerCallsItsProcAndIsRestartedByItsId) {
     struct Count {
         int calls = 0;

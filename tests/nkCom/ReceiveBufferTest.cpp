@@ -8,14 +8,9 @@
 namespace nkcom {
 namespace {
 
+using testing::Framed;
 using testing::Receiver;
 using Texts = std::vector<std::string>;
-
-std::string Framed(const std::string& text) {
-    FramedMessage framed;
-    FrameMessage(text.c_str(), framed);
-    return std::string(reinterpret_cast<const char*>(framed.data()), framed.size());
-}
 
 struct ReceiveCase {
     const char* name;
@@ -47,6 +42,12 @@ TEST(OnReceive, DeliversEveryCompleteValidMessageInOrder) {
         {"1023-byte datagram is read whole",
          {std::string(1022, '\x01') + static_cast<char>(0x80 | (1022 % 128)), abc},
          {"abc"}},
+        // The read limit is exactly 1023 bytes: the last bytes of a 1023-byte datagram begin a
+        // message, and a 1024-byte one of stray bytes would spoil the next.
+        {"1023-byte datagram ends with the start of a message",
+         {std::string(1020, '\x01') + static_cast<char>(0x80 | (1020 % 128)) + "ab", "c\xA6"},
+         {"abc"}},
+        {"1024-byte datagram contributes nothing", {std::string(1024, 'z'), abc}, {"abc"}},
     };
     for (const auto& c : cases) {
         Receiver receiver;

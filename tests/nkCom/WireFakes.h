@@ -2,6 +2,7 @@
 // delivered texts.
 #pragma once
 
+#include "DatagramFraming.h"
 #include "MessageReceiver.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 #include <vector>
 
 namespace nkcom::testing {
+
+// The framed bytes of a text, as one string.
+inline std::string Framed(const std::string& text) {
+    FramedMessage framed;
+    FrameMessage(text.c_str(), framed);
+    return std::string(reinterpret_cast<const char*>(framed.data()), framed.size());
+}
 
 // Hands out queued datagrams like a socket: a datagram longer than the read capacity is a
 // failed read, and an empty queue is a failed read too.

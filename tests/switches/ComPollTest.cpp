@@ -1,6 +1,7 @@
 // The polling thread against a port whose lines a test thread changes: which changes become
 // messages 1044, in what order, and five failed reads in a row as message 1045.
 #include "DispatchUntil.h"
+#include "RefusingPoster.h"
 #include "SwitchFakes.h"
 
 #include "base/WindowMessages.h"
@@ -18,12 +19,13 @@ using test::FakeLines;
 using test::FakeSerialPort;
 using test::ReceivedMessage;
 using test::RecordingWindow;
+using test::RefusingPoster;
 
 class ComPoll : public ::testing::Test {
 protected:
     void Start(std::array<std::int32_t, 4> enabled) {
         monitor.LineEnabled = enabled;
-        monitor.Window = &window.Poster();
+        monitor.Window = &poster;
         monitor.PortHandle = std::make_unique<FakeSerialPort>(lines, openPorts);
         monitor.IsOpen = 1;
         monitor.ThreadHandle =
@@ -57,6 +59,7 @@ protected:
     }
 
     RecordingWindow window;
+    RefusingPoster poster{window.Poster()};
     std::shared_ptr<FakeLines> lines = std::make_shared<FakeLines>();
     std::atomic<int> openPorts{0};
     ComSwitchMonitor monitor;
@@ -121,6 +124,24 @@ TEST_F(ComPoll, ReadsRefusedForWantOfModemLinesGiveUpMarkedAsSuch) {
     EXPECT_EQ(monitor.NoModemLines.load(), 1);
     EXPECT_EQ(lines->Reads() - readsBefore, kComReadFailuresForLoss);
     EXPECT_EQ(window.received, (std::vector<ReceivedMessage>{{MsgComPortLost, 0, 0}}));
+}
+
+// While the main window's queue is full, no change and no loss is dropped: each post is tried
+// again until it is queued, and the changes keep their order.
+TEST_F(ComPoll, RefusedPostsAreRetriedInOrder) {
+    Start({1, 1, 0, 0});
+    lines->WaitUntilSeen();
+    poster.RefuseNext(3);
+    Drive({kModemCtsOn | kModemRlsdOn, 0});
+    ASSERT_TRUE(ReceiveCount(4));
+    EXPECT_EQ(window.received, (std::vector<ReceivedMessage>{Change(0, 1), Change(1, 1),
+                                                             Change(0, 0), Change(1, 0)}));
+    poster.RefuseNext(2);
+    lines->Unplug();
+    ASSERT_TRUE(ReceiveCount(5));
+    monitor.ThreadHandle.join();
+    EXPECT_EQ(window.received.back(), (ReceivedMessage{MsgComPortLost, 0, 0}));
+    EXPECT_EQ(poster.Refused(), 5);
 }
 
 } // namespace

@@ -34,11 +34,11 @@ protected:
         const std::string text =
             "AUXMIDI/10/144/" + std::to_string(line) + (pressed ? "/127" : "/0");
         return {"text " + text, "post " + std::to_string(MsgCommandTextChanged) + " 0 10",
+                "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
+                    (pressed ? " 1" : " 0"),
                 "activity",
                 "send " + ComposeRemoteMessage(host.settings.ApplicationId,
-                                               host.settings.Destination, text),
-                "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
-                    (pressed ? " 1" : " 0")};
+                                               host.settings.Destination, text)};
     }
     // 1044 and 1045 go to their handlers, as in the main window.
     void RouteMessagesToSwitches() {

@@ -170,11 +170,15 @@ void CheckMidiInput() {
     });
     driverThread.join();
     // A driver delivers one message at a time: the queue keeps 63, and the first message that
-    // finds it full marks the input and posts once more, so that the window can warn.
-    wintest::PumpUntil([&] { return window.midiData >= 64; }, 5000);
-    Check(window.midiData == 64 && window.lastSlot == 2 && input.Overflowed.load(),
-          "each stored message posts 963 with the slot (63 for 70 messages, the clock none), "
-          "and the first dropped one marks the input overflowed and posts once");
+    // finds it full marks the input, so that the window can warn. One notice is posted until
+    // the window begins to drain, however many messages wait.
+    wintest::PumpUntil([&] { return window.midiData >= 1; }, 5000);
+    PumpPending();
+    Check(window.midiData == 1 && window.lastSlot == 2 && input.Overflowed.load(),
+          "the first stored message posts 963 with the slot and the others none while it "
+          "waits (63 stored of 70 messages, the clock never), and the first dropped one marks "
+          "the input overflowed");
+    input.BeginDrain();
     std::vector<MidiQueueEntry> entries;
     MidiQueueEntry entry{};
     while (input.Queue.TryPop(entry)) {
@@ -202,7 +206,7 @@ void CheckMidiInput() {
     PumpPending();
     Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,
           "stop, reset and close reach the driver once each");
-    Check(window.closed == 1 && window.midiData == 64 && !input.Queue.TryPop(entry),
+    Check(window.closed == 1 && window.midiData == 1 && !input.Queue.TryPop(entry),
           "after the program's own close neither the close nor late data reach the window");
 
     // A device held by another program.
