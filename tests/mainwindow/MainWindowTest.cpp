@@ -24,6 +24,13 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
     EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
     EXPECT_EQ(area.calls.back(), "delete");
+    // Start-up in its order, then the end: the link library first, the tray icon last.
+    EXPECT_EQ(Steps(), (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
+                            "tray: default 32774", "view: versions", "midi: enumerate",
+                            "tray: menu", "midi: apply 0-", "network: close",
+                            "network: init 1027 127.255.255.255 9871", "com: start at startup",
+                            "timer: set 1025 5000", "view: show", "timer: kill 1025", "view: hide",
+                            "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancelEnds) {
@@ -36,6 +43,11 @@ TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancel
     EXPECT_FALSE(view.visible);
     EXPECT_TRUE(hub->Ended());
     EXPECT_EQ(network.calls, (Log{"close"})); // only the end's close
+    EXPECT_EQ(Steps(),
+              (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
+                   "tray: default 32774", "view: versions", "midi: enumerate", "tray: menu",
+                   "dialog: open", "dialog: cancel", "tray: menu", "timer: kill 1025",
+                   "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AStoredInvalidSettingOpensTheDialogToBeChecked) {
@@ -61,6 +73,16 @@ TEST_F(MainWindowTest, OkOnTheFirstDialogTakesTheValuesOverSavesAndStarts) {
     EXPECT_TRUE(hub->SettingsReady());
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.0.0.255 5000", "close"}));
     EXPECT_NE(ini.Text().find("BroadcastAddress=127.0.0.255"), std::string::npos);
+    // After OK: the MIDI inputs, then the COM switches, then the link library, then the
+    // window shows for five seconds.
+    const Log steps = Steps();
+    const auto ok = std::find(steps.begin(), steps.end(), "dialog: ok");
+    ASSERT_NE(ok, steps.end());
+    EXPECT_EQ(
+        (Log(ok, steps.end())),
+        (Log{"dialog: ok", "midi: apply --", "com: restart for settings", "network: close",
+             "network: init 1027 127.0.0.255 5000", "tray: menu", "timer: set 1025 5000",
+             "view: show", "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt) {
