@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace nkmidi {
@@ -52,6 +53,24 @@ struct Recorder {
         return calls;
     }
 };
+
+// Runs each (when given) every few milliseconds until done() holds; false when it still does
+// not after a guard time that only a hang reaches, also under the sanitizers.
+bool PollUntil(const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (true) {
+        if (each) {
+            each();
+        }
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+}
 
 struct DeviceChanges : MidiDeviceChangeListener {
     std::atomic<int> count{0};
@@ -210,18 +229,12 @@ TEST_F(JackServiceTest, UnregisteringTheDevicesPortGivesOneCloseNoticeAndADevice
     EXPECT_EQ(service.Reset(recorder.handle), MidiResult::Ok);
     EXPECT_EQ(service.Close(recorder.handle), MidiResult::Ok);
     EXPECT_EQ(recorder.Calls().size(), 1u);
-    for (int i = 0; i < 400 && changes.count == 0; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_GT(changes.count.load(), 0);
+    EXPECT_TRUE(PollUntil([&] { return changes.count > 0; }));
 
     // A port coming back is a device change too.
     const int before = changes.count.load();
     ASSERT_TRUE(controller.AddPort("faders"));
-    for (int i = 0; i < 400 && changes.count == before; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_GT(changes.count.load(), before);
+    EXPECT_TRUE(PollUntil([&] { return changes.count > before; }));
 }
 
 // The program's side over JACK: what the controller plays becomes command texts, in order, with
@@ -247,28 +260,28 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     controller.Send("a_keys", {0x90, 1, 1}); // not selected
     ASSERT_TRUE(controller.WaitUntilSent());
     std::vector<test::PostedMessage> posted;
-    for (int i = 0; i < 400 && posted.size() < 4; ++i) {
-        for (const auto& message : window.Take()) {
-            posted.push_back(message);
-            slots.DrainMidiQueue(static_cast<int>(message.WParam));
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return posted.size() >= 4; },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      posted.push_back(message);
+                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
+                  }
+              });
     EXPECT_EQ(host.SentCommands(),
               (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/176/1/64",
                                         "AUXMIDI/1/192/3/0"}));
 
     ASSERT_TRUE(controller.RemovePort("b_pads"));
     int lossNotices = 0;
-    for (int i = 0; i < 400 && lossNotices == 0; ++i) {
-        for (const auto& message : window.Take()) {
-            if (message.Message == MsgMidiInputClosed) {
-                ++lossNotices;
-                slots.OnMidiInputClosed(static_cast<int>(message.WParam));
-            }
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return lossNotices > 0; },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      if (message.Message == MsgMidiInputClosed) {
+                          ++lossNotices;
+                          slots.OnMidiInputClosed(static_cast<int>(message.WParam));
+                      }
+                  }
+              });
     EXPECT_EQ(lossNotices, 1);
     EXPECT_EQ(host.Balloons,
               (std::vector<test::Balloon>{
@@ -320,12 +333,12 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     controller.Send("later", {0x90, 0, 0}); // the burst's cycle is over once this one is sent
     ASSERT_TRUE(controller.WaitUntilSent());
     // The main window drains only now, after the whole cycle was delivered.
-    for (int i = 0; i < 400 && host.SentCommands().size() < expected.size(); ++i) {
-        for (const auto& message : window.Take()) {
-            slots.DrainMidiQueue(static_cast<int>(message.WParam));
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return host.SentCommands().size() >= expected.size(); },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
+                  }
+              });
     EXPECT_EQ(host.SentCommands(), expected);
     EXPECT_TRUE(host.Balloons.empty());
 }
