@@ -221,6 +221,37 @@ TEST_F(MainWindowTest, PrivateMessagesReachTheirHandlers) {
     EXPECT_EQ(usageShown, 1);
 }
 
+// The tray's Profiles menu posts commands 33001 to 33008; each loads its own profile, restarts
+// the link library with it and ticks its entry.
+TEST_F(MainWindowTest, ProfileCommandsLoadProfilesOneToEight) {
+    WriteValidSettings();
+    std::string profiles;
+    for (int n = 1; n <= 8; ++n) {
+        profiles += "[Profile" + std::to_string(n) + "]\nName=P" + std::to_string(n) +
+                    "\nBroadcastAddress=127.255.255.255\nPort=" + std::to_string(9000 + n) +
+                    "\nApplicationId=MIDI\nTextCmd=AUXMIDI\nDestination=\n";
+    }
+    ini.SetText(ini.Text() + profiles);
+    const struct {
+        int command;
+        int port;
+        const char* tick;
+    } cases[] = {{33001, 9001, "check 33001"}, {33002, 9002, "check 33002"},
+                 {33003, 9003, "check 33003"}, {33004, 9004, "check 33004"},
+                 {33005, 9005, "check 33005"}, {33006, 9006, "check 33006"},
+                 {33007, 9007, "check 33007"}, {33008, 9008, "check 33008"}};
+    Run([&] {
+        for (const auto& c : cases) {
+            area.calls.clear();
+            Command(c.command);
+            EXPECT_EQ(hub->LiveSettings().Port, c.port) << c.command;
+            EXPECT_EQ(network.calls.back(), "init 1027 127.255.255.255 " + std::to_string(c.port));
+            EXPECT_NE(std::find(area.calls.begin(), area.calls.end(), c.tick), area.calls.end())
+                << c.command;
+        }
+    });
+}
+
 TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     WriteValidSettings();
     Run([this] {
