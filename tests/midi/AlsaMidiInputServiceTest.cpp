@@ -106,6 +106,13 @@ protected:
         ASSERT_GE(witness.WaitFor(before + 1).size(), before + 1);
     }
 
+    // Until the service's reader has taken everything that reached it.
+    void WaitUntilDrained() {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!sequencer.Drained() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
     // The callbacks' instances outlive the service, which closes what is still open.
     Recorder& NewRecorder() { return recorders_.emplace_back(); }
 
@@ -152,8 +159,9 @@ TEST_F(AlsaServiceTest, InputsOfOneDeviceShareOneSubscriptionBesideOtherClients)
     ASSERT_EQ(Open(second, 0), MidiResult::Ok);
     EXPECT_EQ(sequencer.SubscribeCalls(), 2); // the announce port's, then the keyboard's once
     sequencer.Play(At(keys, 0), {NoteOn(1, 2)});
-    EXPECT_EQ(first.WaitFor(1).back(), (Recorder::Call{MimData, NoteOnMessage(1, 2)}));
-    EXPECT_EQ(second.WaitFor(1).back(), (Recorder::Call{MimData, NoteOnMessage(1, 2)}));
+    const std::vector<Recorder::Call> played = {{MimData, NoteOnMessage(1, 2)}};
+    EXPECT_EQ(first.WaitFor(1), played);
+    EXPECT_EQ(second.WaitFor(1), played);
 
     // The subscription goes with the last input, and the other program's stays.
     service->Close(first.handle);
@@ -161,6 +169,16 @@ TEST_F(AlsaServiceTest, InputsOfOneDeviceShareOneSubscriptionBesideOtherClients)
     service->Close(second.handle);
     EXPECT_FALSE(sequencer.IsSubscribed(At(keys, 0), sequencer.ProgramPort()));
     EXPECT_TRUE(sequencer.IsSubscribed(At(keys, 0), At(daw, dawPort)));
+}
+
+// Someone connected the keyboard to the program's port already (aconnect): the kernel refuses
+// the same connection again, and the input is opened on the one that is there.
+TEST_F(AlsaServiceTest, AConnectionThatExistsAlreadyIsTaken) {
+    ASSERT_TRUE(sequencer.Connect(At(keys, 0), sequencer.ProgramPort()));
+    Recorder& recorder = NewRecorder();
+    ASSERT_EQ(Open(recorder, 0), MidiResult::Ok);
+    sequencer.Play(At(keys, 0), {NoteOn(5, 6)});
+    EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimData, NoteOnMessage(5, 6)}}));
 }
 
 TEST_F(AlsaServiceTest, APortThatExitsBeforeItIsSubscribedIsNotOpened) {
@@ -176,9 +194,12 @@ TEST_F(AlsaServiceTest, APortThatExitsBeforeItIsSubscribedIsNotOpened) {
 }
 
 TEST_F(AlsaServiceTest, APortThatExitsRightAfterItIsSubscribedGivesTheCloseNotice) {
-    // The exit's announcement may come before the input is in the service's table; the input
+    // The exit's announcement is read before the input is in the service's table; the input
     // gets its close notice all the same, once.
-    sequencer.afterSubscribe = [&] { sequencer.RemovePort(pads, 1); };
+    sequencer.afterSubscribe = [&] {
+        sequencer.RemovePort(pads, 1);
+        WaitUntilDrained();
+    };
     Recorder& recorder = NewRecorder();
     ASSERT_EQ(Open(recorder, 1), MidiResult::Ok);
     EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimClose, 0}}));
@@ -231,13 +252,10 @@ TEST_F(AlsaServiceTest, AfterTheQueueOverflowedLaterEventsStillCome) {
         burst.push_back(NoteOn(note, 1));
     }
     sequencer.Play(At(keys, 0), burst);
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (!sequencer.Drained() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(1ms);
-    }
+    WaitUntilDrained();
     sequencer.Play(At(keys, 0), {NoteOn(100, 100)});
-    EXPECT_EQ(recorder.WaitFor(1).back(), (Recorder::Call{MimData, NoteOnMessage(100, 100)}));
-    EXPECT_EQ(recorder.Calls().size(), 1u);
+    EXPECT_EQ(recorder.WaitFor(1),
+              (std::vector<Recorder::Call>{{MimData, NoteOnMessage(100, 100)}}));
 }
 
 TEST(AlsaServiceWithoutSequencerTest, ListsNoDevicesAndOpensNothing) {

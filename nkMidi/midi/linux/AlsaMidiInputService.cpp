@@ -117,8 +117,13 @@ MidiResult AlsaMidiInputService::DeviceName(unsigned device, std::string& name) 
 }
 
 bool AlsaMidiInputService::Subscribe(const snd_seq_addr_t& source, bool subscribe) {
-    return (subscribe ? calls_.Subscribe(control_, source, inputPort_)
-                      : calls_.Unsubscribe(control_, source, inputPort_)) >= 0;
+    if (!subscribe) {
+        return calls_.Unsubscribe(control_, source, inputPort_) >= 0;
+    }
+    // The kernel refuses a connection that exists already, made by another client (such as
+    // aconnect) to the program's port: it is the one wanted.
+    const int result = calls_.Subscribe(control_, source, inputPort_);
+    return result >= 0 || result == -EBUSY;
 }
 
 MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
