@@ -3,6 +3,7 @@
 // exit between listing and subscribing, announcements routed to the close notice and to the
 // device change, and a queue that overflows.
 #include "FakeAlsaSequencer.h"
+#include "InputRecorder.h"
 
 #include "midi/linux/AlsaMidiInputService.h"
 
@@ -22,42 +23,9 @@ namespace nkmidi {
 namespace {
 
 using namespace std::chrono_literals;
+using test::DeviceChanges;
 using test::FakeAlsaSequencer;
-
-// What one input was called with; waits have a limit only a hang reaches.
-struct Recorder {
-    struct Call {
-        unsigned Message;
-        std::uint32_t Param1;
-        bool operator==(const Call&) const = default;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Call> calls;
-    MidiInHandle handle = nullptr;
-
-    static void Proc(MidiInHandle, unsigned message, void* instance, std::uint32_t param1,
-                     std::uint32_t) {
-        auto& self = *static_cast<Recorder*>(instance);
-        std::lock_guard lock(self.mutex);
-        self.calls.push_back({message, message == MimData ? param1 : 0});
-        self.changed.notify_all();
-    }
-    std::vector<Call> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, 20s, [&] { return calls.size() >= count; });
-        return calls;
-    }
-    std::vector<Call> Calls() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
-
-struct DeviceChanges : MidiDeviceChangeListener {
-    std::atomic<int> count{0};
-    void OnMidiDevicesChanged() noexcept override { ++count; }
-};
+using test::Recorder;
 
 snd_seq_event_t NoteOn(int note, int velocity) {
     snd_seq_event_t event{};

@@ -1,6 +1,7 @@
 // The JACK service against a real JACK server with the dummy driver: port listing, the short
 // messages that reach the callback, close notices and device changes.
 #include "midi/linux/JackMidiInputService.h"
+#include "InputRecorder.h"
 #include "JackServerSuite.h"
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
@@ -20,39 +21,9 @@ namespace nkmidi {
 namespace {
 
 using namespace std::chrono_literals;
+using test::DeviceChanges;
 using test::JackController;
-
-// Records the callbacks of one input; waiting has a generous limit only so that a broken
-// service fails the test instead of hanging it.
-struct Recorder {
-    struct Call {
-        unsigned Message;
-        std::uint32_t Param1;
-        bool operator==(const Call&) const = default;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Call> calls;
-    MidiInHandle handle = nullptr;
-
-    static void Proc(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
-                     std::uint32_t) {
-        auto& self = *static_cast<Recorder*>(instance);
-        std::lock_guard lock(self.mutex);
-        EXPECT_EQ(handle, self.handle);
-        self.calls.push_back({message, message == MimData ? param1 : 0});
-        self.changed.notify_all();
-    }
-    std::vector<Call> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, 20s, [&] { return calls.size() >= count; });
-        return calls;
-    }
-    std::vector<Call> Calls() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
+using test::Recorder;
 
 // Runs each (when given) every few milliseconds until done() holds; false when it still does
 // not after a guard time that only a hang reaches, also under the sanitizers.
@@ -71,11 +42,6 @@ bool PollUntil(const std::function<bool()>& done, const std::function<void()>& e
         std::this_thread::sleep_for(5ms);
     }
 }
-
-struct DeviceChanges : MidiDeviceChangeListener {
-    std::atomic<int> count{0};
-    void OnMidiDevicesChanged() noexcept override { ++count; }
-};
 
 class JackServiceTest : public test::JackControllerSuite {};
 
