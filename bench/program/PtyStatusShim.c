@@ -6,7 +6,9 @@
  * with another ioctl of the same descriptor (FIONREAD), one system call like the real status
  * read, and reports the lines that the file named by NK_PTY_STATUS_FILE lists (the words CTS,
  * DSR, RI and DCD), or all lines idle without that file. The word FAIL in it makes the read
- * fail as on an adapter that was pulled out. Every other request goes to the system unchanged.
+ * fail as on an adapter that was pulled out. When NK_PTY_READ_FILE names a file, each read
+ * writes there what it reported, so that a test knows the program has seen a state before it
+ * sets the next one. Every other request goes to the system unchanged.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -26,6 +28,20 @@ __attribute__((constructor)) static void FindSystemIoctl(void) {
     systemIoctl = (IoctlCall)dlsym(RTLD_NEXT, "ioctl");
 }
 
+/* Tells the test what a read reported: the text of the status file it went by. */
+static void NoteRead(const char* text, size_t length) {
+    const char* path = getenv("NK_PTY_READ_FILE");
+    if (path == NULL) {
+        return;
+    }
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        const ssize_t written = write(file, text, length);
+        (void)written;
+        close(file);
+    }
+}
+
 /* The lines the test sets, as TIOCM bits; -1 when the read is to fail. */
 static int WantedLines(void) {
     const char* path = getenv("NK_PTY_STATUS_FILE");
@@ -39,6 +55,7 @@ static int WantedLines(void) {
     }
     const ssize_t length = read(file, text, sizeof text - 1);
     close(file);
+    NoteRead(text, length > 0 ? (size_t)length : 0);
     if (length <= 0) {
         return 0;
     }

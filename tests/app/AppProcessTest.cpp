@@ -34,9 +34,13 @@ protected:
 
     AppProcessTest() {
         ::mkdir(RuntimeFolder().c_str(), 0700);
+        // No desktop, whatever the caller's session has: a test that wants a display starts its
+        // own server and names it.
         environment = {{"HOME", home.Path()},
                        {"XDG_CONFIG_HOME", ConfigHome()},
-                       {"XDG_RUNTIME_DIR", RuntimeFolder()}};
+                       {"XDG_RUNTIME_DIR", RuntimeFolder()},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}};
     }
 
     std::string ConfigHome() const { return home.File("config"); }

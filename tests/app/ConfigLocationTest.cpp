@@ -73,5 +73,27 @@ TEST(CreateFolderPath, LeavesOverlongPathsAlone) {
     EXPECT_TRUE(journal.empty());
 }
 
+// Up to the limit byte by byte: the platform's path buffers hold 4096 bytes here (260 on
+// Windows, where 259 bytes still fit).
+TEST(CreateFolderPath, CreatesPathsShorterThanTheLimitOnly) {
+    const struct {
+        std::size_t length;
+        bool created;
+    } cases[] = {{259, true}, {260, true}, {4095, true}, {4096, false}, {4097, false}};
+    ASSERT_EQ(kMaxFolderPathLength, 4096u);
+    for (const auto& c : cases) {
+        test::Journal journal;
+        test::FakeFolders folders(journal);
+        const std::string folder = "/" + std::string(c.length - 4, 'a');
+        const std::string path = folder + "/b/";
+        ASSERT_EQ(path.size(), c.length);
+        CreateFolderPath(path, folders);
+        const test::Journal expected =
+            c.created ? test::Journal{"create " + folder, "create " + folder + "/b"}
+                      : test::Journal{};
+        EXPECT_EQ(journal, expected) << c.length << " bytes";
+    }
+}
+
 } // namespace
 } // namespace nkmidi

@@ -55,6 +55,23 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The lines of a standard error that the program wrote itself: each begins with its name ("nkMidi
+// warning: ...", "nkMidi [error]"). The sound server's client library writes there too, and what
+// it writes is not the program's.
+std::string ProgramLines(const std::string& err) {
+    std::string lines;
+    std::size_t begin = 0;
+    while (begin < err.size()) {
+        std::size_t end = err.find('\n', begin);
+        end = end == std::string::npos ? err.size() : end + 1;
+        if (err.compare(begin, 7, "nkMidi ") == 0) {
+            lines += err.substr(begin, end - begin);
+        }
+        begin = end;
+    }
+    return lines;
+}
+
 template <typename Condition> bool WaitUntil(Condition condition) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         if (condition()) {
@@ -200,7 +217,7 @@ TEST_F(BridgeEndToEndTest, ControllerEventsArriveAsExactRemoteMessagesInOrder) {
 
     const test::ProcessResult result = StopBridge();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ProgramLines(result.err), "") << result.err;
 }
 
 TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoesOn) {
@@ -219,7 +236,7 @@ TEST_F(BridgeEndToEndTest, UnregisteringAPortIsReportedOnceAndTheOtherDeviceGoes
 
     const test::ProcessResult result = StopBridge();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, lost);
+    EXPECT_EQ(ProgramLines(result.err), lost) << result.err;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // it delivers is kept, in order of arrival, for the test to wait for and read.
 #pragma once
 
+#include "FreeUdpPort.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -45,8 +47,6 @@ private:
     std::thread thread_;
 };
 
-// A UDP port that no socket of this machine is bound to at the moment of asking, from the
-// system's range of ephemeral ports.
-unsigned FreeUdpPort();
+using nktest::FreeUdpPort;
 
 } // namespace nkmidi::test

@@ -137,7 +137,7 @@ TEST_F(Endpoint, SendsWithoutAnOpenEndpointOrWithNullTextDoNothing) {
     NKCOM_close();
     NKCOM_send("after close");
     {
-        const unsigned takenPort = RandomPort();
+        const unsigned takenPort = FreeUdpPort();
         RawSocket exclusive(takenPort, /*shared=*/false);
         NKCOM_init(window, DeliveryMessage, LoopbackBroadcast, takenPort);
         ASSERT_EQ(boxes.texts.size(), 1u);

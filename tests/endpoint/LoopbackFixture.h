@@ -1,8 +1,9 @@
 // What the tests of the real library share: a target that records deliveries, captured message
-// boxes, a random port, raw loopback sockets and a guard that keeps a loop from running forever.
+// boxes, a free port, raw loopback sockets and a guard that keeps a loop from running forever.
 #pragma once
 
 #include "DatagramFraming.h"
+#include "FreeUdpPort.h"
 #include "Messaging.h"
 #include "nkCom.h"
 
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,10 +23,7 @@ namespace nkcom::testing {
 inline constexpr unsigned DeliveryMessage = 1027;
 inline constexpr const char* LoopbackBroadcast = "127.255.255.255";
 
-inline unsigned RandomPort() {
-    static std::mt19937 generator(std::random_device{}());
-    return std::uniform_int_distribution<unsigned>(20000, 60000)(generator);
-}
+using nktest::FreeUdpPort;
 
 inline std::string Framed(const char* text) {
     FramedMessage framed;
@@ -138,7 +135,7 @@ protected:
         nkmsg::DestroyTarget(window);
     }
 
-    unsigned port = RandomPort();
+    unsigned port = FreeUdpPort();
     DeliveryRecorder recorder;
     CapturedBoxes boxes;
     NkWindow* window = nullptr;

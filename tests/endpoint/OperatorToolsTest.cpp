@@ -12,7 +12,7 @@ void StartListener(ChildProcess& listener) {
 }
 
 TEST(OperatorTools, SendArgumentsAndInputLinesAreListenedToWithFields) {
-    const std::string port = std::to_string(RandomPort());
+    const std::string port = std::to_string(FreeUdpPort());
     ChildProcess listener({NKCOM_LISTEN_TOOL, "--port", port, "--fields", "--count", "3"});
     StartListener(listener);
 
@@ -40,7 +40,7 @@ TEST(OperatorTools, SendArgumentsAndInputLinesAreListenedToWithFields) {
 }
 
 TEST(OperatorTools, ListenerEndsAfterSilenceAndReportsMissingMessages) {
-    ChildProcess listener({NKCOM_LISTEN_TOOL, "--port", std::to_string(RandomPort()), "--count",
+    ChildProcess listener({NKCOM_LISTEN_TOOL, "--port", std::to_string(FreeUdpPort()), "--count",
                            "1", "--timeout", "1"});
     StartListener(listener);
     EXPECT_EQ(listener.Wait(), 3);
@@ -61,7 +61,7 @@ TEST(OperatorTools, WrongArgumentsAndATakenPortGiveTheirExitCodes) {
         EXPECT_EQ(tool.Wait(), c.exitCode) << c.arguments[1];
     }
 
-    const unsigned port = RandomPort();
+    const unsigned port = FreeUdpPort();
     RawSocket exclusive(port, /*shared=*/false);
     ASSERT_TRUE(exclusive.bound());
     ChildProcess listener({NKCOM_LISTEN_TOOL, "--port", std::to_string(port)});

@@ -1,5 +1,6 @@
 // Fakes of what the main window drives: its view, message target, link library, modal loop,
-// settings dialog and the MIDI and COM subsystems. Each records what it was asked.
+// settings dialog and the MIDI and COM subsystems. Each records what it was asked, and a test
+// that gives them one journal reads the order of the steps across all of them.
 #pragma once
 
 #include "app/CnkMidiDlg.h"
@@ -10,6 +11,8 @@
 #include "settings/SettingsDialogRunner.h"
 #include "switches/ComSwitches.h"
 
+#include "TrayFakes.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -19,18 +22,29 @@ namespace nkmidi::testing {
 
 using Log = std::vector<std::string>;
 
-class FakeView : public MainWindowView {
+class FakeView : public MainWindowView, public CallRecorder {
 public:
+    FakeView() : CallRecorder("view") {}
     bool visible = false;
     std::string title, programLine, libraryLine;
-    void SetTitle(std::string_view t) override { title = t; }
+    void SetTitle(std::string_view t) override {
+        title = t;
+        Record("title " + title);
+    }
     void ShowVersions(std::string_view p, std::string_view l) override {
         programLine = p;
         libraryLine = l;
+        Record("versions");
     }
-    void PlaceAboutIcon() override {}
-    void Show() override { visible = true; }
-    void Hide() override { visible = false; }
+    void PlaceAboutIcon() override { Record("place about icon"); }
+    void Show() override {
+        visible = true;
+        Record("show");
+    }
+    void Hide() override {
+        visible = false;
+        Record("hide");
+    }
     bool IsVisible() const override { return visible; }
     void BringToForeground() override {}
 };
@@ -47,11 +61,23 @@ template <typename Target> class RecordedTimers : public Target {
 public:
     using Target::Target;
     std::map<unsigned, unsigned> timers; // id -> milliseconds
+    Log* journal = nullptr;
     bool SetTimer(unsigned id, unsigned milliseconds) override {
         timers[id] = milliseconds;
+        Note("set " + std::to_string(id) + " " + std::to_string(milliseconds));
         return true;
     }
-    void KillTimer(unsigned id) override { timers.erase(id); }
+    void KillTimer(unsigned id) override {
+        timers.erase(id);
+        Note("kill " + std::to_string(id));
+    }
+
+private:
+    void Note(const std::string& call) {
+        if (journal != nullptr) {
+            journal->push_back("timer: " + call);
+        }
+    }
 };
 
 class PostRecordingTarget : public MessageTarget {
@@ -59,10 +85,14 @@ public:
     WindowHandle self = reinterpret_cast<WindowHandle>(0x1000);
     std::vector<Posted> posted;
     std::vector<WindowHandle> liveWindows;
+    Log* postJournal = nullptr; // gets "post MESSAGE" for each post
 
     WindowHandle Handle() const override { return self; }
     bool PostTo(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
         posted.push_back({w, m, wp, lp});
+        if (postJournal != nullptr) {
+            postJournal->push_back("target: post " + std::to_string(m));
+        }
         return true;
     }
     bool IsWindow(WindowHandle w) const override {
@@ -75,15 +105,14 @@ public:
 
 using FakeTarget = RecordedTimers<PostRecordingTarget>;
 
-class FakeNetwork : public LinkLibrary {
+class FakeNetwork : public LinkLibrary, public CallRecorder {
 public:
-    Log calls;
+    FakeNetwork() : CallRecorder("network") {}
     void Init(WindowHandle, unsigned message, const std::string& address, unsigned port) override {
-        calls.push_back("init " + std::to_string(message) + " " + address + " " +
-                        std::to_string(port));
+        Record("init " + std::to_string(message) + " " + address + " " + std::to_string(port));
     }
-    void Close() override { calls.push_back("close"); }
-    void Send(const std::string& text) override { calls.push_back("send " + text); }
+    void Close() override { Record("close"); }
+    void Send(const std::string& text) override { Record("send " + text); }
 };
 
 class FakeLoop : public ModalLoop {
@@ -98,49 +127,53 @@ public:
     void End() override { ended = true; }
 };
 
-class FakeSettingsDialog : public SettingsDialogRunner {
+class FakeSettingsDialog : public SettingsDialogRunner, public CallRecorder {
 public:
+    FakeSettingsDialog() : CallRecorder("dialog") {}
     // Runs while the dialog is "open"; gives OK when it returns true.
     std::function<bool(SettingsDialogValues&)> answer = [](SettingsDialogValues&) { return false; };
     std::vector<SettingsDialogValues> opened;
     int broughtToFront = 0;
     bool RunModal(SettingsDialogValues& values) override {
         opened.push_back(values);
-        return answer(values);
+        Record("open");
+        const bool ok = answer(values);
+        Record(ok ? "ok" : "cancel");
+        return ok;
     }
     void BringToForeground() override { ++broughtToFront; }
 };
 
-class FakeMidi : public MidiDevices {
+class FakeMidi : public MidiDevices, public CallRecorder {
 public:
-    Log calls;
-    void EnumerateMidiInputs() override { calls.push_back("enumerate"); }
+    FakeMidi() : CallRecorder("midi") {}
+    void EnumerateMidiInputs() override { Record("enumerate"); }
     void ApplyMidiSelection(const DeviceSlotFlags& d) override {
-        calls.push_back(std::string("apply ") + (d[0] ? "0" : "-") + (d[1] ? "1" : "-"));
+        Record(std::string("apply ") + (d[0] ? "0" : "-") + (d[1] ? "1" : "-"));
     }
-    void DrainMidiQueue(int slot) override { calls.push_back("drain " + std::to_string(slot)); }
-    void OnMidiInputClosed(int slot) override { calls.push_back("closed " + std::to_string(slot)); }
-    void CloseAllMidiInputs() override { calls.push_back("close all"); }
+    void DrainMidiQueue(int slot) override { Record("drain " + std::to_string(slot)); }
+    void OnMidiInputClosed(int slot) override { Record("closed " + std::to_string(slot)); }
+    void CloseAllMidiInputs() override { Record("close all"); }
     bool rescanFails = false;
     bool RescanMidiInputs(const DeviceSlotFlags&) override {
-        calls.push_back("rescan");
+        Record("rescan");
         return rescanFails;
     }
 };
 
-class FakeCom : public ComSwitches {
+class FakeCom : public ComSwitches, public CallRecorder {
 public:
-    Log calls;
-    void StartComSwitchesAtStartup() override { calls.push_back("start at startup"); }
-    void RestartComSwitchesForSettings() override { calls.push_back("restart for settings"); }
-    void StopComSwitches() override { calls.push_back("stop"); }
+    FakeCom() : CallRecorder("com") {}
+    void StartComSwitchesAtStartup() override { Record("start at startup"); }
+    void RestartComSwitchesForSettings() override { Record("restart for settings"); }
+    void StopComSwitches() override { Record("stop"); }
     void OnComSwitchChange(SwitchEvent event) override {
-        calls.push_back("switch " + std::to_string(event.Line) + (event.Pressed ? " on" : " off"));
+        Record("switch " + std::to_string(event.Line) + (event.Pressed ? " on" : " off"));
     }
-    void OnComPortLost() override { calls.push_back("lost"); }
+    void OnComPortLost() override { Record("lost"); }
     bool rescanFails = false;
     bool RescanComSwitches() override {
-        calls.push_back("rescan");
+        Record("rescan");
         return rescanFails;
     }
 };

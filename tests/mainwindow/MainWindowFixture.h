@@ -23,6 +23,8 @@ protected:
     std::unique_ptr<CnkMidiDlg> hub;
 
     void SetUp() override {
+        target.journal = target.postJournal = &journal;
+        midi.journal = com.journal = &journal;
         hub = std::make_unique<CnkMidiDlg>(Parts(
             target, [this] { ++usageShown; }, [this] { restartRequested = true; }));
         hub->AttachSubsystems(midi, com, dialog);
@@ -40,6 +42,23 @@ protected:
 
     // Runs the main window; during its run the test does what body says.
     void Run(std::function<void()> body = {}) { RunModal(*hub, std::move(body)); }
+
+    // The journal with each run of tray menu updates (texts, greying, checks) as one "tray: menu".
+    Log Steps() const {
+        Log steps;
+        for (const std::string& entry : journal) {
+            const bool menu =
+                entry.starts_with("tray: text ") || entry.starts_with("tray: grey ") ||
+                entry.starts_with("tray: enable ") || entry.starts_with("tray: check ") ||
+                entry.starts_with("tray: uncheck ");
+            if (!menu) {
+                steps.push_back(entry);
+            } else if (steps.empty() || steps.back() != "tray: menu") {
+                steps.push_back("tray: menu");
+            }
+        }
+        return steps;
+    }
 
     void Timer(unsigned id) { hub->HandleMessage(WmTimer, id, 0); }
     void Command(int command) { hub->HandleMessage(WmCommand, command, 0); }

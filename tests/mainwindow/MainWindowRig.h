@@ -17,6 +17,8 @@
 namespace nkmidi::test {
 
 struct MainWindowRig {
+    // The steps of the window in their order, as its fakes saw them ("network: close").
+    testing::Log journal;
     IniFixture ini;
     FakeMessageBoxes boxes;
     testing::FakeView view;
@@ -27,6 +29,13 @@ struct MainWindowRig {
     testing::FakeNetwork network;
     testing::FakeLoop loop;
     testing::FakeSettingsDialog dialog;
+
+    MainWindowRig() {
+        for (testing::CallRecorder* fake :
+             std::initializer_list<testing::CallRecorder*>{&view, &area, &network, &dialog}) {
+            fake->journal = &journal;
+        }
+    }
 
     // The parts of a main window that posts to target, with link library 2.0.8.0.
     MainWindowParts Parts(

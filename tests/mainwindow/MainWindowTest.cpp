@@ -24,6 +24,13 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
     EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
     EXPECT_EQ(area.calls.back(), "delete");
+    // Start-up in its order, then the end: the link library first, the tray icon last.
+    EXPECT_EQ(Steps(), (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
+                            "tray: default 32774", "view: versions", "midi: enumerate",
+                            "tray: menu", "midi: apply 0-", "network: close",
+                            "network: init 1027 127.255.255.255 9871", "com: start at startup",
+                            "timer: set 1025 5000", "view: show", "timer: kill 1025", "view: hide",
+                            "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancelEnds) {
@@ -36,6 +43,11 @@ TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancel
     EXPECT_FALSE(view.visible);
     EXPECT_TRUE(hub->Ended());
     EXPECT_EQ(network.calls, (Log{"close"})); // only the end's close
+    EXPECT_EQ(Steps(),
+              (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
+                   "tray: default 32774", "view: versions", "midi: enumerate", "tray: menu",
+                   "dialog: open", "dialog: cancel", "tray: menu", "timer: kill 1025",
+                   "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AStoredInvalidSettingOpensTheDialogToBeChecked) {
@@ -61,6 +73,16 @@ TEST_F(MainWindowTest, OkOnTheFirstDialogTakesTheValuesOverSavesAndStarts) {
     EXPECT_TRUE(hub->SettingsReady());
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.0.0.255 5000", "close"}));
     EXPECT_NE(ini.Text().find("BroadcastAddress=127.0.0.255"), std::string::npos);
+    // After OK: the MIDI inputs, then the COM switches, then the link library, then the
+    // window shows for five seconds.
+    const Log steps = Steps();
+    const auto ok = std::find(steps.begin(), steps.end(), "dialog: ok");
+    ASSERT_NE(ok, steps.end());
+    EXPECT_EQ(
+        (Log(ok, steps.end())),
+        (Log{"dialog: ok", "midi: apply --", "com: restart for settings", "network: close",
+             "network: init 1027 127.0.0.255 5000", "tray: menu", "timer: set 1025 5000",
+             "view: show", "network: close", "midi: close all", "com: stop", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt) {
@@ -248,6 +270,37 @@ TEST_F(MainWindowTest, PrivateMessagesReachTheirHandlers) {
     EXPECT_EQ(com.calls[1], "switch 2 on");
     EXPECT_EQ(com.calls[2], "lost");
     EXPECT_EQ(usageShown, 1);
+}
+
+// The tray's Profiles menu posts commands 33001 to 33008; each loads its own profile, restarts
+// the link library with it and ticks its entry.
+TEST_F(MainWindowTest, ProfileCommandsLoadProfilesOneToEight) {
+    WriteValidSettings();
+    std::string profiles;
+    for (int n = 1; n <= 8; ++n) {
+        profiles += "[Profile" + std::to_string(n) + "]\nName=P" + std::to_string(n) +
+                    "\nBroadcastAddress=127.255.255.255\nPort=" + std::to_string(9000 + n) +
+                    "\nApplicationId=MIDI\nTextCmd=AUXMIDI\nDestination=\n";
+    }
+    ini.SetText(ini.Text() + profiles);
+    const struct {
+        int command;
+        int port;
+        const char* tick;
+    } cases[] = {{33001, 9001, "check 33001"}, {33002, 9002, "check 33002"},
+                 {33003, 9003, "check 33003"}, {33004, 9004, "check 33004"},
+                 {33005, 9005, "check 33005"}, {33006, 9006, "check 33006"},
+                 {33007, 9007, "check 33007"}, {33008, 9008, "check 33008"}};
+    Run([&] {
+        for (const auto& c : cases) {
+            area.calls.clear();
+            Command(c.command);
+            EXPECT_EQ(hub->LiveSettings().Port, c.port) << c.command;
+            EXPECT_EQ(network.calls.back(), "init 1027 127.255.255.255 " + std::to_string(c.port));
+            EXPECT_NE(std::find(area.calls.begin(), area.calls.end(), c.tick), area.calls.end())
+                << c.command;
+        }
+    });
 }
 
 TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {

@@ -62,11 +62,15 @@ TEST_F(RescanTest, AClosedMidiInputIsMarkedAndARescanScheduled) {
 TEST_F(RescanTest, ARescanLooksAtMidiThenComThenTellsAnOpenDialog) {
     const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
     Run([&] {
+        journal.clear();
         FireRescanTimer();
         EXPECT_TRUE(target.posted.empty()); // no dialog open
         hub->SettingsDialogWindow = dialogWindow;
         target.liveWindows.push_back(dialogWindow);
         FireRescanTimer();
+        EXPECT_EQ(journal,
+                  (Log{"timer: kill 1035", "midi: rescan", "com: rescan", "timer: kill 1035",
+                       "midi: rescan", "com: rescan", "target: post 1030"}));
     });
     EXPECT_EQ(Rescans(), 2);
     EXPECT_EQ(std::count(com.calls.begin(), com.calls.end(), "rescan"), 2);

@@ -170,10 +170,10 @@ TEST_F(Messaging, SendIsASynchronousCallOnTheOwningThreadOnly) {
 }
 
 TEST_F(Messaging, SettingAPendingTimerRestartsIt) {
-    // Timer 1 would come first, but is set again for longer before it expires; timer 2 ends the
-    // run. Both wait on real time, so the test checks only their order.
+    // Timer 1 would come first, but is set again for a minute before it expires; timer 2 ends
+    // the run. Only their order is checked, and a minute apart no stall of the test swaps them.
     ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
-    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 400, nkmsg::TimerMode::OneShot));
+    ASSERT_TRUE(nkmsg::SetTimer(target, 1, 60000, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::SetTimer(target, 2, 100, nkmsg::TimerMode::OneShot));
     recorder.onMessage = [](const Recorder::Entry& entry) {
         if (entry.message == nkmsg::TimerMessage && entry.wParam == 2) {
@@ -182,6 +182,8 @@ TEST_F(Messaging, SettingAPendingTimerRestartsIt) {
     };
     nkmsg::Run();
     EXPECT_EQ(TimerIds(), std::vector<unsigned>{2});
+    EXPECT_TRUE(nkmsg::KillTimer(target, 1)); // still pending, once
+    EXPECT_FALSE(nkmsg::KillTimer(target, 1));
 }
 
 TEST_F(Messaging, OneShotTimerFiresOnceRepeatingTimerUntilKilled) {

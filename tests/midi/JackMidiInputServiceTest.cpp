@@ -1,6 +1,7 @@
 // The JACK service against a real JACK server with the dummy driver: port listing, the short
 // messages that reach the callback, close notices and device changes.
 #include "midi/linux/JackMidiInputService.h"
+#include "InputRecorder.h"
 #include "JackServerSuite.h"
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
@@ -13,50 +14,34 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace nkmidi {
 namespace {
 
 using namespace std::chrono_literals;
+using test::DeviceChanges;
 using test::JackController;
+using test::Recorder;
 
-// Records the callbacks of one input; waiting has a generous limit only so that a broken
-// service fails the test instead of hanging it.
-struct Recorder {
-    struct Call {
-        unsigned Message;
-        std::uint32_t Param1;
-        bool operator==(const Call&) const = default;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Call> calls;
-    MidiInHandle handle = nullptr;
-
-    static void Proc(MidiInHandle handle, unsigned message, void* instance, std::uint32_t param1,
-                     std::uint32_t) {
-        auto& self = *static_cast<Recorder*>(instance);
-        std::lock_guard lock(self.mutex);
-        EXPECT_EQ(handle, self.handle);
-        self.calls.push_back({message, message == MimData ? param1 : 0});
-        self.changed.notify_all();
+// Runs each (when given) every few milliseconds until done() holds; false when it still does
+// not after a guard time that only a hang reaches, also under the sanitizers.
+bool PollUntil(const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (true) {
+        if (each) {
+            each();
+        }
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
     }
-    std::vector<Call> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, 20s, [&] { return calls.size() >= count; });
-        return calls;
-    }
-    std::vector<Call> Calls() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
-
-struct DeviceChanges : MidiDeviceChangeListener {
-    std::atomic<int> count{0};
-    void OnMidiDevicesChanged() noexcept override { ++count; }
-};
+}
 
 class JackServiceTest : public test::JackControllerSuite {};
 
@@ -210,18 +195,12 @@ TEST_F(JackServiceTest, UnregisteringTheDevicesPortGivesOneCloseNoticeAndADevice
     EXPECT_EQ(service.Reset(recorder.handle), MidiResult::Ok);
     EXPECT_EQ(service.Close(recorder.handle), MidiResult::Ok);
     EXPECT_EQ(recorder.Calls().size(), 1u);
-    for (int i = 0; i < 400 && changes.count == 0; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_GT(changes.count.load(), 0);
+    EXPECT_TRUE(PollUntil([&] { return changes.count > 0; }));
 
     // A port coming back is a device change too.
     const int before = changes.count.load();
     ASSERT_TRUE(controller.AddPort("faders"));
-    for (int i = 0; i < 400 && changes.count == before; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_GT(changes.count.load(), before);
+    EXPECT_TRUE(PollUntil([&] { return changes.count > before; }));
 }
 
 // The program's side over JACK: what the controller plays becomes command texts, in order, with
@@ -247,28 +226,28 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     controller.Send("a_keys", {0x90, 1, 1}); // not selected
     ASSERT_TRUE(controller.WaitUntilSent());
     std::vector<test::PostedMessage> posted;
-    for (int i = 0; i < 400 && posted.size() < 4; ++i) {
-        for (const auto& message : window.Take()) {
-            posted.push_back(message);
-            slots.DrainMidiQueue(static_cast<int>(message.WParam));
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return posted.size() >= 4; },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      posted.push_back(message);
+                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
+                  }
+              });
     EXPECT_EQ(host.SentCommands(),
               (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/176/1/64",
                                         "AUXMIDI/1/192/3/0"}));
 
     ASSERT_TRUE(controller.RemovePort("b_pads"));
     int lossNotices = 0;
-    for (int i = 0; i < 400 && lossNotices == 0; ++i) {
-        for (const auto& message : window.Take()) {
-            if (message.Message == MsgMidiInputClosed) {
-                ++lossNotices;
-                slots.OnMidiInputClosed(static_cast<int>(message.WParam));
-            }
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return lossNotices > 0; },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      if (message.Message == MsgMidiInputClosed) {
+                          ++lossNotices;
+                          slots.OnMidiInputClosed(static_cast<int>(message.WParam));
+                      }
+                  }
+              });
     EXPECT_EQ(lossNotices, 1);
     EXPECT_EQ(host.Balloons,
               (std::vector<test::Balloon>{
@@ -320,12 +299,12 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     controller.Send("later", {0x90, 0, 0}); // the burst's cycle is over once this one is sent
     ASSERT_TRUE(controller.WaitUntilSent());
     // The main window drains only now, after the whole cycle was delivered.
-    for (int i = 0; i < 400 && host.SentCommands().size() < expected.size(); ++i) {
-        for (const auto& message : window.Take()) {
-            slots.DrainMidiQueue(static_cast<int>(message.WParam));
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    PollUntil([&] { return host.SentCommands().size() >= expected.size(); },
+              [&] {
+                  for (const auto& message : window.Take()) {
+                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
+                  }
+              });
     EXPECT_EQ(host.SentCommands(), expected);
     EXPECT_TRUE(host.Balloons.empty());
 }

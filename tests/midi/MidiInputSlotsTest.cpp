@@ -131,7 +131,22 @@ TEST_F(SlotsFixture, DataNoticesForAClosedSlotDoNothing) {
     slots->CloseMidiInput(0);
     Pump();
     EXPECT_TRUE(host.Sent.empty());
-    slots->DrainMidiQueue(7); // no such slot
+    // Nor for the slot opened again before its old notices are handled: its queue starts empty.
+    service.Play(0, {NoteOn(62, 1)});
+    service.WaitUntilIdle();
+    ASSERT_TRUE(slots->OpenMidiInput(0, true));
+    Pump();
+    EXPECT_TRUE(host.Sent.empty());
+    service.Play(0, {NoteOn(63, 1)});
+    Pump();
+    EXPECT_EQ(host.SentCommands(), std::vector<std::string>{"AUXMIDI/0/144/63/1"});
+    // Notices for numbers that are no slot are ignored.
+    slots->DrainMidiQueue(7);
+    slots->DrainMidiQueue(-1);
+    slots->OnMidiInputClosed(5);
+    EXPECT_EQ(host.Log.size(), 4u) << "one forward: text, activity, send... and nothing more";
+    EXPECT_TRUE(slots->IsOpen(0));
+    EXPECT_TRUE(host.Balloons.empty());
 }
 
 struct OpenFailureCase {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace nkmidi {
 namespace {
@@ -94,17 +96,35 @@ TEST(BroadcastAddressTest, ChoosesByClassThenByListOrder) {
     EXPECT_EQ(DetectBroadcastAddress(std::nullopt), "127.255.255.255");
 }
 
-TEST(BroadcastAddressTest, ThisComputersListGivesADottedAddress) {
+TEST(BroadcastAddressTest, ThisComputersListGivesTheBroadcastOfAUsableInterface) {
     const auto list = ListIPv4Interfaces();
     ASSERT_TRUE(list.has_value());
-    // The loopback interface is always there and always skipped.
+    // The loopback interface is always there, up, as 127.0.0.1/8, and always skipped.
     bool sawLoopback = false;
+    std::vector<std::string> usableBroadcasts;
     for (const auto& entry : *list) {
-        sawLoopback |= entry.address == Ip(127, 0, 0, 1) && (entry.flags & kInterfaceLoopback);
+        if (entry.flags & kInterfaceLoopback) {
+            sawLoopback |= entry.address == 0x7F000001 && entry.netmask == 0xFF000000 &&
+                           (entry.flags & kInterfaceUp);
+        } else if ((entry.flags & kInterfaceUp) && entry.address != 0 &&
+                   entry.netmask < 0xFFFFFFFE) {
+            const std::uint32_t broadcast = entry.address | ~entry.netmask;
+            usableBroadcasts.push_back(std::to_string(broadcast >> 24) + "." +
+                                       std::to_string(broadcast >> 16 & 0xFF) + "." +
+                                       std::to_string(broadcast >> 8 & 0xFF) + "." +
+                                       std::to_string(broadcast & 0xFF));
+        }
     }
     EXPECT_TRUE(sawLoopback);
+    // With a usable interface the answer is one of theirs, never the loopback fallback.
     const std::string detected = DetectBroadcastAddress();
-    EXPECT_EQ(std::count(detected.begin(), detected.end(), '.'), 3) << detected;
+    if (usableBroadcasts.empty()) {
+        EXPECT_EQ(detected, "127.255.255.255");
+    } else {
+        EXPECT_NE(std::find(usableBroadcasts.begin(), usableBroadcasts.end(), detected),
+                  usableBroadcasts.end())
+            << detected;
+    }
 }
 
 } // namespace

@@ -40,6 +40,27 @@ QtSettingsDialog* ShownSettingsDialog() {
     return nullptr;
 }
 
+// Acts on the modal dialog of type Dialog once its loop runs. An assertion that fails inside act
+// returns from it with the dialog still open; the dialog is then ended, so that the test fails
+// instead of waiting for it forever.
+template <typename Dialog> void WhenModal(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = dynamic_cast<Dialog*>(modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the expected dialog is not the modal one";
+            if (modal != nullptr) {
+                modal->close();
+            }
+            return;
+        }
+        act(*dialog);
+        if (::testing::Test::HasFatalFailure() && dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+}
+
 class QtSettingsDialogTest : public ::testing::Test {
 protected:
     QtSettingsDialogTest() {
@@ -54,11 +75,7 @@ protected:
              MessageBoxService* messageBoxes = nullptr) {
         QtSettingsDialogRunner runner(host, devices, ports, ini.Ini(),
                                       messageBoxes != nullptr ? *messageBoxes : boxes);
-        QTimer::singleShot(0, [&] {
-            QtSettingsDialog* dialog = ShownSettingsDialog();
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-        });
+        WhenModal<QtSettingsDialog>(act);
         return runner.RunModal(values);
     }
 
@@ -158,8 +175,15 @@ TEST_F(QtSettingsDialogTest, TheTemplatesControlsWithTheirKindsTextsAndPlaces) {
 
 TEST_F(QtSettingsDialogTest, FirstStartOpensQuietlyEnterPointsAtTheAddressEscapeCancels) {
     values.Values = Settings{};
+    host.lastCommandText = "AUXMIDI/0/144/1/2";
     const bool ok = Run([&](QtSettingsDialog& dialog) {
-        QTest::qWait(20);
+        // The check that the dialog posts itself at the end of its initialisation is handled
+        // before a message posted after it: once that one shows, the check is over.
+        nkmsg::PostMessage(ToNativeHandle<NkWindow*>(host.dialogWindow), MsgCommandTextChanged, 0,
+                           0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return W<QLineEdit>(dialog, IdcLastCommand)->text() == "AUXMIDI/0/144/1/2"; },
+            20000));
         EXPECT_TRUE(boxes.shown.empty());
         Key(dialog, Qt::Key_Return);
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -419,11 +443,9 @@ TEST_F(QtSettingsDialogTest, ShiftClickRenamesThroughTheNamePrompt) {
     QString initial;
     Run([&](QtSettingsDialog& dialog) {
         EXPECT_EQ(W<QPushButton>(dialog, 1603)->text(), "Old");
-        QTimer::singleShot(0, [&] {
-            auto* prompt = dynamic_cast<QtGenericStringDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(prompt, nullptr);
-            caption = prompt->windowTitle();
-            auto* edit = qobject_cast<QLineEdit*>(prompt->Control(IdcNameValue));
+        WhenModal<QtGenericStringDialog>([&](QtGenericStringDialog& prompt) {
+            caption = prompt.windowTitle();
+            auto* edit = qobject_cast<QLineEdit*>(prompt.Control(IdcNameValue));
             initial = edit->text();
             edit->selectAll();
             QTest::keyClicks(edit, "  New name  ");
@@ -443,11 +465,7 @@ TEST_F(QtSettingsDialogTest, ShiftClickRenamesThroughTheNamePrompt) {
 std::optional<std::string> AskName(FakeMessageBoxes& boxes, const std::string& initial,
                                    const std::function<void(QtGenericStringDialog&)>& act) {
     QtNamePrompt prompt(boxes);
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<QtGenericStringDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-    });
+    WhenModal<QtGenericStringDialog>(act);
     return prompt.Ask(112, 113, initial);
 }
 

@@ -5,7 +5,6 @@
 #include "SwitchFakes.h"
 
 #include "base/WindowMessages.h"
-#include "command/CommandComposer.h"
 #include "res/Strings.h"
 #include "switches/ComSwitchOperations.h"
 
@@ -29,16 +28,14 @@ protected:
         service.present = {3};
     }
 
-    // The log of one switch event without its audio commands.
-    std::vector<std::string> EventLog(int line, bool pressed) const {
+    // The log of one switch event without its audio commands, sent as MIDI to no addressee.
+    static std::vector<std::string> EventLog(int line, bool pressed) {
         const std::string text =
             "AUXMIDI/10/144/" + std::to_string(line) + (pressed ? "/127" : "/0");
         return {"text " + text, "post " + std::to_string(MsgCommandTextChanged) + " 0 10",
                 "post " + std::to_string(MsgSwitchLamp) + " " + std::to_string(line) +
                     (pressed ? " 1" : " 0"),
-                "activity",
-                "send " + ComposeRemoteMessage(host.settings.ApplicationId,
-                                               host.settings.Destination, text)};
+                "activity", "send REMOTE: \"MIDI\" \"\" \"" + text + "\" 1"};
     }
     // 1044 and 1045 go to their handlers, as in the main window.
     void RouteMessagesToSwitches() {
@@ -82,9 +79,9 @@ TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
     host.settings.Destination = "RUN1";
     switches.SendSwitchEvent({ComLineRi, true});
     EXPECT_EQ(host.lastCommandText, "AUXMIDI/255/144/3/127");
-    EXPECT_EQ(host.Entries("send"),
-              std::vector<std::string>{
-                  "send " + ComposeRemoteMessage("Pedal Board", "RUN1", "AUXMIDI/255/144/3/127")});
+    EXPECT_EQ(
+        host.Entries("send"),
+        std::vector<std::string>{R"(send REMOTE: "Pedal Board" "RUN1" "AUXMIDI/255/144/3/127" 1)"});
 }
 
 TEST_F(SwitchEvents, MuteLineSendsDownUpMuteOnPressAndDownUpOnRelease) {

@@ -8,19 +8,41 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nkmidi::testing {
 
-class RecordingArea : public NotificationArea {
+// What a fake was asked, in its own list of calls and, when the test gives one, also in a
+// journal that all fakes of the test share, each entry named by its fake ("tray: delete"), so
+// that the order of steps across several fakes can be checked.
+class CallRecorder {
 public:
+    std::vector<std::string> calls;
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    explicit CallRecorder(std::string name) : name_(std::move(name)) {}
+    void Record(std::string call) {
+        if (journal != nullptr) {
+            journal->push_back(name_ + ": " + call);
+        }
+        calls.push_back(std::move(call));
+    }
+
+private:
+    std::string name_;
+};
+
+class RecordingArea : public NotificationArea, public CallRecorder {
+public:
+    RecordingArea() : CallRecorder("tray") {}
     bool addSucceeds = true;
     bool canShowIcons = true;
-    std::vector<std::string> calls;
     std::vector<int> iconsShown;
 
     bool AddIcon(int icon, std::string_view tip) override {
-        calls.push_back("add " + std::to_string(icon) + " " + std::string(tip));
+        Record("add " + std::to_string(icon) + " " + std::string(tip));
         return addSucceeds;
     }
     bool CanShowIcons() const override { return canShowIcons; }
@@ -30,27 +52,25 @@ public:
     }
     bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                      unsigned timeout) override {
-        calls.push_back("balloon " + std::string(title) + "|" + std::string(text) + "|" +
-                        std::to_string(static_cast<int>(kind)) + "|" + std::to_string(timeout));
+        Record("balloon " + std::string(title) + "|" + std::string(text) + "|" +
+               std::to_string(static_cast<int>(kind)) + "|" + std::to_string(timeout));
         return true;
     }
     bool DeleteIcon() override {
-        calls.push_back("delete");
+        Record("delete");
         return true;
     }
     void SetMenuItemText(int command, std::string_view text) override {
-        calls.push_back("text " + std::to_string(command) + " " + std::string(text));
+        Record("text " + std::to_string(command) + " " + std::string(text));
     }
     void SetMenuItemEnabled(int command, bool enabled) override {
-        calls.push_back((enabled ? "enable " : "grey ") + std::to_string(command));
+        Record((enabled ? "enable " : "grey ") + std::to_string(command));
     }
     void SetMenuItemChecked(int command, bool checked) override {
-        calls.push_back((checked ? "check " : "uncheck ") + std::to_string(command));
+        Record((checked ? "check " : "uncheck ") + std::to_string(command));
     }
-    void SetDefaultMenuItem(int command) override {
-        calls.push_back("default " + std::to_string(command));
-    }
-    void ShowPopupMenu() override { calls.push_back("popup"); }
+    void SetDefaultMenuItem(int command) override { Record("default " + std::to_string(command)); }
+    void ShowPopupMenu() override { Record("popup"); }
 };
 
 class ManualTimers : public WindowTimers {

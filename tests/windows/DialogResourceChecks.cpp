@@ -1,7 +1,8 @@
 // The program's compiled resources against the tables they are written from: each dialog is
 // created by the dialog manager and its controls' ids, classes, styles, texts, tab order and
-// positions (through MapDialogRect) are compared; then menu 134, the string table, the icons,
-// the lamp bitmap and the version resource.
+// positions (through MapDialogRect) are compared, and the size and the positions also against
+// the documented layout written out below; then menu 134, the string table, the icons, the lamp
+// bitmap and the version resource.
 #include "DialogWineChecks.h"
 #include "WindowsTestSupport.h"
 
@@ -51,6 +52,118 @@ std::string PlacementText(const Placement& place) {
            std::to_string(place.width) + "x" + std::to_string(place.height);
 }
 
+// The documented layout of the four dialogs in dialog units: each dialog's size and each
+// control's id (-1 for none), position and size, in template order, which is the tab order.
+struct DocumentedControl {
+    int id, x, y, width, height;
+};
+struct DocumentedDialog {
+    int id, width, height;
+    std::vector<DocumentedControl> controls;
+};
+const std::vector<DocumentedDialog>& DocumentedDialogs() {
+    static const std::vector<DocumentedDialog> dialogs = {
+        {102,
+         233,
+         54,
+         {{1045, 7, 12, 32, 30},
+          {1014, 45, 7, 181, 11},
+          {1044, 46, 20, 180, 8},
+          {-1, 46, 29, 180, 19}}},
+        {103,
+         477,
+         282,
+         {{-1, 7, 7, 224, 98},      {1001, 23, 21, 191, 10},   {1002, 23, 34, 191, 10},
+          {1003, 23, 47, 191, 10},  {1004, 23, 60, 191, 10},   {1005, 23, 73, 191, 10},
+          {1006, 14, 88, 198, 10},  {-1, 7, 109, 224, 143},    {1023, 23, 127, 195, 10},
+          {-1, 30, 146, 17, 8},     {1024, 50, 143, 70, 30},   {1025, 123, 143, 50, 13},
+          {-1, 178, 145, 25, 8},    {1026, 205, 143, 15, 12},  {1027, 29, 162, 106, 10},
+          {1037, 150, 162, 8, 8},   {1028, 164, 162, 51, 10},  {1029, 29, 175, 107, 10},
+          {1038, 150, 175, 8, 8},   {1030, 164, 175, 51, 10},  {1031, 29, 188, 107, 10},
+          {1039, 150, 188, 8, 8},   {1032, 164, 188, 51, 10},  {1033, 29, 201, 105, 10},
+          {1040, 150, 201, 8, 8},   {1034, 164, 201, 51, 10},  {1035, 29, 222, 131, 10},
+          {1036, 29, 235, 136, 10}, {-1, 239, 7, 231, 245},    {-1, 250, 14, 212, 60},
+          {-1, 256, 31, 74, 8},     {1007, 336, 29, 72, 13},   {1010, 412, 29, 43, 13},
+          {-1, 256, 45, 74, 8},     {1008, 336, 43, 32, 12},   {1011, 412, 43, 43, 13},
+          {-1, 256, 59, 74, 8},     {1009, 336, 57, 71, 12},   {1012, 412, 57, 43, 13},
+          {-1, 249, 82, 213, 59},   {-1, 257, 94, 74, 8},      {1016, 335, 93, 71, 12},
+          {1017, 411, 92, 43, 13},  {-1, 256, 110, 74, 8},     {1013, 335, 107, 71, 12},
+          {-1, 255, 124, 74, 8},    {1014, 335, 122, 119, 12}, {-1, 249, 149, 213, 45},
+          {1501, 254, 159, 50, 14}, {1502, 305, 159, 50, 14},  {1503, 356, 159, 50, 14},
+          {1504, 407, 159, 50, 14}, {1505, 254, 175, 50, 14},  {1506, 306, 175, 50, 14},
+          {1507, 356, 175, 50, 14}, {1508, 408, 175, 50, 14},  {-1, 249, 203, 213, 44},
+          {1601, 254, 215, 50, 14}, {1602, 305, 215, 50, 14},  {1603, 356, 215, 50, 14},
+          {1604, 407, 215, 50, 14}, {1605, 254, 230, 50, 14},  {1606, 306, 230, 50, 14},
+          {1607, 356, 230, 50, 14}, {1608, 408, 230, 50, 14},  {2000, 7, 263, 224, 8},
+          {2, 310, 259, 50, 16},    {1000, 365, 259, 50, 16},  {1, 420, 259, 50, 16}}},
+        {138,
+         304,
+         98,
+         {{1, 106, 62, 91, 29},
+          {2, 205, 62, 91, 29},
+          {1041, 7, 62, 91, 29},
+          {-1, 38, 25, 259, 27},
+          {1042, 7, 7, 20, 20},
+          {1043, 38, 7, 259, 8}}},
+        {139,
+         186,
+         72,
+         {{1054, 7, 7, 172, 19},
+          {1053, 7, 32, 172, 12},
+          {1, 39, 51, 50, 14},
+          {2, 101, 51, 50, 14}}},
+    };
+    return dialogs;
+}
+
+// Where a control is, comparable with expected: a closed drop-down list is one line high (its
+// documented height is the dropped-down one), and a static icon takes its icon's size.
+Placement ComparablePlacement(HWND dialog, HWND control, const Placement& expected) {
+    Placement actual = PlacementOf(dialog, control);
+    char className[64] = {};
+    GetClassNameA(control, className, sizeof className);
+    const bool comboBox = lstrcmpiA(className, "ComboBox") == 0;
+    const bool icon = lstrcmpiA(className, "Static") == 0 &&
+                      (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (comboBox || icon) {
+        actual.height = expected.height;
+    }
+    if (icon) {
+        actual.width = expected.width;
+    }
+    return actual;
+}
+
+void CheckDocumentedLayout(HWND dialog, int id, const std::vector<HWND>& children) {
+    const auto& dialogs = DocumentedDialogs();
+    const auto documented = std::find_if(dialogs.begin(), dialogs.end(),
+                                         [id](const DocumentedDialog& d) { return d.id == id; });
+    const std::string name = "dialog " + std::to_string(id) + " as documented";
+    Check(documented != dialogs.end(), name + ": has a documented layout");
+    if (documented == dialogs.end()) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const Placement size = DialogUnitsToPixels(dialog, 0, 0, documented->width, documented->height);
+    Check(client.right == size.width && client.bottom == size.height, name + ": client size");
+    Check(children.size() == documented->controls.size(),
+          name + ": " + std::to_string(documented->controls.size()) + " controls");
+    for (std::size_t i = 0; i < children.size() && i < documented->controls.size(); ++i) {
+        const DocumentedControl& control = documented->controls[i];
+        const std::string what =
+            name + " control " + std::to_string(i) + " (" + std::to_string(control.id) + ")";
+        if (control.id != -1) {
+            Check(GetDlgCtrlID(children[i]) == control.id, what + ": id");
+        }
+        const Placement expected =
+            DialogUnitsToPixels(dialog, control.x, control.y, control.width, control.height);
+        const Placement actual = ComparablePlacement(dialog, children[i], expected);
+        Check(actual == expected,
+              what + ": at " + PlacementText(actual) + ", documented " + PlacementText(expected));
+    }
+}
+
 // The style bits that the controls keep as the template gives them: the dialog manager turns
 // an edit box's border into a sunken client edge, and a combo box hands its scroll bar to its
 // list.
@@ -82,19 +195,9 @@ void CheckControl(HWND dialog, HWND item, const DialogTemplate& dialogTemplate,
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(item, GWL_EXSTYLE));
         Check((exStyle & WS_EX_CLIENTEDGE) != 0 || (style & WS_BORDER) != 0, what + ": bordered");
     }
-    Placement expected =
+    const Placement expected =
         DialogUnitsToPixels(dialog, control.X, control.Y, control.Width, control.Height);
-    Placement actual = PlacementOf(dialog, item);
-    // A closed drop-down list is one line high (the template gives its height dropped down),
-    // and a static icon takes its icon's size.
-    const bool sizeFollowsContent =
-        control.Class == ControlClass::ComboBox || (control.Style & SS_TYPEMASK) == SS_ICON;
-    if (sizeFollowsContent) {
-        actual.height = expected.height;
-        if (control.Class != ControlClass::ComboBox) {
-            actual.width = expected.width;
-        }
-    }
+    const Placement actual = ComparablePlacement(dialog, item, expected);
     Check(actual == expected,
           what + ": at " + PlacementText(actual) + ", template " + PlacementText(expected));
     if (control.Icon != 0) {
@@ -160,6 +263,7 @@ void CheckDialog(const DialogTemplate& dialogTemplate) {
     for (std::size_t i = 0; i < children.size() && i < dialogTemplate.Controls.size(); ++i) {
         CheckControl(dialog, children[i], dialogTemplate, dialogTemplate.Controls[i]);
     }
+    CheckDocumentedLayout(dialog, dialogTemplate.Id, children);
     DestroyWindow(dialog);
 }
 

@@ -5,11 +5,13 @@
 // machines, so no real driver is at hand.
 #include "nkMidiWineChecks.h"
 
+#include "MidiTestHost.h"
 #include "WindowsTestSupport.h"
 
 #include "base/WindowMessages.h"
 #include "base/win/Win32WindowPoster.h"
 #include "midi/MidiInput.h"
+#include "midi/MidiInputSlots.h"
 #include "midi/win/WinMmMidiInputService.h"
 
 #include <cstring>
@@ -196,18 +198,25 @@ void CheckMidiInput() {
     Check(window.closed == 1 && window.lastSlot == 2,
           "a MIM_CLOSE that the program did not cause posts 1046 with the slot");
 
-    // The program closes the input as the main window does.
-    service.Stop(input.Handle);
-    input.Closing.store(1);
-    service.Reset(input.Handle);
+    // The program's device slots open the device again and close it as the main window's end
+    // does; the driver calls back into the newly opened input from now on.
+    nkmidi::test::TestHost host;
+    {
+        MidiInputSlots slots(service, poster, host);
+        slots.EnumerateMidiInputs();
+        Check(slots.OpenMidiInput(2, true) && host.Errors.empty() && driver.starts == 2,
+              "the program's slot opens and starts the device");
+        slots.CloseAllMidiInputs();
+        Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,
+              "stop, reset and close reach the driver once each");
+        std::thread([] { driver.Call(MIM_DATA, NoteOn(1), 5000); }).join();
+        PumpPending();
+        Check(window.closed == 1 && window.midiData == 1,
+              "after the program's own close neither the close nor late data reach the window");
+    }
+    // The lost input is given back to the service.
     service.Close(input.Handle);
     input.Handle = nullptr;
-    std::thread([] { driver.Call(MIM_DATA, NoteOn(1), 5000); }).join();
-    PumpPending();
-    Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,
-          "stop, reset and close reach the driver once each");
-    Check(window.closed == 1 && window.midiData == 1 && !input.Queue.TryPop(entry),
-          "after the program's own close neither the close nor late data reach the window");
 
     // A device held by another program.
     driver.failOpen = true;

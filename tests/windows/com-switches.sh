@@ -55,10 +55,11 @@ printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=%s\r\nApplicationI
 "$listen" --port "$port" >"$work/received" 2>&1 &
 listen_pid=$!
 status="$work/status"
+reads="$work/reads"
 : >"$status"
 balloons_before="$(grep -c 'modify_icon id=0x86 .*flags=10' "$NK_EXPLORER_LOG" 2>/dev/null)"
 
-LD_PRELOAD="$shim" NK_PTY_STATUS_FILE="$status" nk_wine "$program" -m -a 'C:\nkcomtest' \
+LD_PRELOAD="$shim" NK_PTY_STATUS_FILE="$status" NK_PTY_READ_FILE="$reads" nk_wine "$program" -m -a 'C:\nkcomtest' \
     >"$work/program.log" 2>&1 &
 program_pid=$!
 
@@ -72,7 +73,11 @@ report $? "pressing CTS sends $(message 0/127)"
 : >"$status"
 wait_for_text "$work/received" "$(message 0/0)"
 report $? "releasing CTS sends $(message 0/0)"
+# DCD alone, held until a status read has reported it: the program has seen it pressed, and
+# sees it released with the next state.
 echo DCD >"$status"
+wait_for_text "$reads" DCD
+report $? "a status read reports DCD"
 echo "CTS DSR" >"$status"
 wait_for_text "$work/received" "$(message 2/127)"
 report $? "pressing DSR sends $(message 2/127)"
@@ -89,15 +94,13 @@ report $? "the loss releases the pressed lines: $(message 0/0) and $(message 2/0
 [ "$(grep -c -F "$(message 0/0)" "$work/received")" -eq 2 ]
 report $? "CTS is released once more by the loss"
 # The balloon is asked for right after the releases; the desktop's trace shows it.
-for _ in $(seq 50); do
-    after="$(grep -c 'modify_icon id=0x86 .*flags=10' "$NK_EXPLORER_LOG" 2>/dev/null)"
-    [ "$after" -gt "$balloons_before" ] && break
+balloons() {
+    echo $(($(grep -c 'modify_icon id=0x86 .*flags=10' "$NK_EXPLORER_LOG" 2>/dev/null) - balloons_before))
+}
+for _ in $(seq 300); do
+    [ "$(balloons)" -gt 0 ] && break
     sleep 0.1
 done
-sleep 1
-after="$(grep -c 'modify_icon id=0x86 .*flags=10' "$NK_EXPLORER_LOG" 2>/dev/null)"
-[ "$((after - balloons_before))" -eq 1 ]
-report $? "balloon 124 is shown once ($((after - balloons_before)) balloon(s))"
 
 # Exit from the tray menu ends the program normally.
 nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
@@ -105,6 +108,10 @@ wait "$program_pid"
 code=$?
 program_pid=""
 report "$code" "Exit ends the program with exit code 0 (got $code)"
+# Each balloon is traced while the program waits for it to be shown: once the program has
+# ended, every balloon it showed is in the trace.
+[ "$(balloons)" -eq 1 ]
+report $? "balloon 124 is shown once ($(balloons) balloon(s))"
 
 echo "received:"
 sed 's/^/    /' "$work/received"

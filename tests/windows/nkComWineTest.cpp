@@ -224,11 +224,40 @@ void TestUnloadWithOpenEndpoint(DeliveryWindow& window) {
         return;
     }
     init(window.handle(), DeliveryMessage, Broadcast, wintest::FreeUdpPort());
+    // Where the copy lies in memory, to recognise a call into it once it is gone.
+    const auto base = reinterpret_cast<const char*>(library);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto inCopy = [&, size = headers->OptionalHeader.SizeOfImage](LPARAM address) {
+        const auto at = reinterpret_cast<const char*>(address);
+        return at >= base && at < base + size;
+    };
     FreeLibrary(library);
-    Check(GetModuleHandleA("nkComUnloadCopy.dll") == nullptr, "it unloads with its endpoint open");
-    // Past the poll timer's first expiry: a timer left behind would crash the process here.
-    PumpUntil([] { return false; }, 6000);
-    Check(true, "the message loop runs on after the unload");
+    Check(GetModuleHandleA("nkCom.dll") != nullptr &&
+              GetModuleHandleA("nkComUnloadCopy.dll") == nullptr,
+          "it unloads with its endpoint open");
+    // Past the poll timer's first expiry (5 s): a thread timer or a notification window left
+    // behind would call the unloaded code. Such a message (a WM_TIMER names its callback) is
+    // counted, not dispatched.
+    int strayCalls = 0;
+    const ULONGLONG deadline = GetTickCount64() + 6000;
+    while (GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const bool intoCopy = message.hwnd == nullptr
+                                      ? message.message == WM_TIMER && inCopy(message.lParam)
+                                      : inCopy(GetWindowLongPtrA(message.hwnd, GWLP_WNDPROC));
+            if (intoCopy) {
+                ++strayCalls;
+            } else {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+    }
+    Check(strayCalls == 0, "nothing calls into the unloaded copy (" + std::to_string(strayCalls) +
+                               " message(s) would)");
     DeleteFileA(copy.c_str());
 }
 

@@ -26,7 +26,8 @@ void SilenceLibraryMessages() {
 
 } // namespace
 
-AlsaMidiInputService::AlsaMidiInputService(const char* clientName) {
+AlsaMidiInputService::AlsaMidiInputService(const char* clientName, const AlsaSequencerCalls& calls)
+    : calls_(calls) {
     SilenceLibraryMessages();
     if (!Connect(clientName)) {
         Disconnect();
@@ -46,23 +47,23 @@ AlsaMidiInputService::~AlsaMidiInputService() {
 }
 
 bool AlsaMidiInputService::Connect(const char* clientName) {
-    if (snd_seq_open(&reader_, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
+    if (calls_.Open(&reader_, SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
         reader_ = nullptr;
         return false;
     }
-    if (snd_seq_open(&control_, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+    if (calls_.Open(&control_, SND_SEQ_OPEN_OUTPUT, 0) < 0) {
         control_ = nullptr;
         return false;
     }
-    snd_seq_set_client_name(reader_, clientName);
-    snd_seq_set_client_name(control_, (std::string(clientName) + " control").c_str());
-    const int port = snd_seq_create_simple_port(
+    calls_.SetClientName(reader_, clientName);
+    calls_.SetClientName(control_, (std::string(clientName) + " control").c_str());
+    const int port = calls_.CreateSimplePort(
         reader_, "input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0) {
         return false;
     }
-    inputPort_.client = static_cast<unsigned char>(snd_seq_client_id(reader_));
+    inputPort_.client = static_cast<unsigned char>(calls_.ClientId(reader_));
     inputPort_.port = static_cast<unsigned char>(port);
     // The announcements of clients and ports come to the reader like any event.
     snd_seq_addr_t announce{};
@@ -85,37 +86,21 @@ void AlsaMidiInputService::Disconnect() {
         stopDescriptor_ = -1;
     }
     if (control_ != nullptr) {
-        snd_seq_close(control_);
+        calls_.Close(control_);
         control_ = nullptr;
     }
     if (reader_ != nullptr) {
-        snd_seq_close(reader_);
+        calls_.Close(reader_);
         reader_ = nullptr;
     }
 }
 
 std::vector<SequencerPort> AlsaMidiInputService::DevicePorts() {
-    std::vector<SequencerPort> ports;
     if (control_ == nullptr) {
-        return ports;
+        return {};
     }
-    snd_seq_client_info_t* client = nullptr;
-    snd_seq_port_info_t* port = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(control_, client) >= 0) {
-        const int clientId = snd_seq_client_info_get_client(client);
-        snd_seq_port_info_set_client(port, clientId);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(control_, port) >= 0) {
-            ports.push_back(
-                {clientId, snd_seq_port_info_get_port(port), snd_seq_port_info_get_capability(port),
-                 snd_seq_port_info_get_name(port), snd_seq_client_info_get_name(client)});
-        }
-    }
-    return SelectMidiInputPorts(std::move(ports),
-                                {snd_seq_client_id(reader_), snd_seq_client_id(control_)});
+    return SelectMidiInputPorts(calls_.ListPorts(control_),
+                                {calls_.ClientId(reader_), calls_.ClientId(control_)});
 }
 
 unsigned AlsaMidiInputService::DeviceCount() {
@@ -132,12 +117,13 @@ MidiResult AlsaMidiInputService::DeviceName(unsigned device, std::string& name) 
 }
 
 bool AlsaMidiInputService::Subscribe(const snd_seq_addr_t& source, bool subscribe) {
-    snd_seq_port_subscribe_t* subscription = nullptr;
-    snd_seq_port_subscribe_alloca(&subscription);
-    snd_seq_port_subscribe_set_sender(subscription, &source);
-    snd_seq_port_subscribe_set_dest(subscription, &inputPort_);
-    return (subscribe ? snd_seq_subscribe_port(control_, subscription)
-                      : snd_seq_unsubscribe_port(control_, subscription)) >= 0;
+    if (!subscribe) {
+        return calls_.Unsubscribe(control_, source, inputPort_) >= 0;
+    }
+    // The kernel refuses a connection that exists already, made by another client (such as
+    // aconnect) to the program's port: it is the one wanted.
+    const int result = calls_.Subscribe(control_, source, inputPort_);
+    return result >= 0 || result == -EBUSY;
 }
 
 MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
@@ -162,9 +148,7 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     *handle = &input;
     input.Open(proc, instance);
     // A port that exited before the input was open was missed by the reader.
-    snd_seq_port_info_t* info = nullptr;
-    snd_seq_port_info_alloca(&info);
-    if (snd_seq_get_any_port_info(control_, input.Source.client, input.Source.port, info) < 0) {
+    if (calls_.PortExists(control_, input.Source.client, input.Source.port) < 0) {
         MidiInDevice::Use use(input);
         input.DeliverCloseNotice();
     }
@@ -184,9 +168,9 @@ MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {
 }
 
 void AlsaMidiInputService::ReaderThread() {
-    const int count = snd_seq_poll_descriptors_count(reader_, POLLIN);
+    const int count = calls_.PollDescriptorsCount(reader_, POLLIN);
     std::vector<pollfd> descriptors(static_cast<std::size_t>(count) + 1);
-    snd_seq_poll_descriptors(reader_, descriptors.data(), static_cast<unsigned>(count), POLLIN);
+    calls_.PollDescriptors(reader_, descriptors.data(), static_cast<unsigned>(count), POLLIN);
     descriptors[static_cast<std::size_t>(count)] = {stopDescriptor_, POLLIN, 0};
     for (;;) {
         if (poll(descriptors.data(), descriptors.size(), -1) < 0) {
@@ -200,7 +184,7 @@ void AlsaMidiInputService::ReaderThread() {
         }
         for (;;) {
             snd_seq_event_t* event = nullptr;
-            const int result = snd_seq_event_input(reader_, &event);
+            const int result = calls_.EventInput(reader_, &event);
             if (result == -ENOSPC) {
                 continue; // the kernel's queue overflowed; the events after it still come
             }

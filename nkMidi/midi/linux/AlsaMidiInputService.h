@@ -10,6 +10,7 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiInputServiceBase.h"
+#include "midi/linux/AlsaSequencerCalls.h"
 #include "midi/linux/AlsaSequencerEvents.h"
 
 #include <alsa/asoundlib.h>
@@ -30,7 +31,8 @@ struct AlsaMidiInput : MidiInDevice {
 class AlsaMidiInputService final : public MidiInputServiceBase<AlsaMidiInput, 16> {
 public:
     // Without a sequencer (no /dev/snd/seq) the service lists no devices.
-    explicit AlsaMidiInputService(const char* clientName = "nkMidi");
+    explicit AlsaMidiInputService(const char* clientName = "nkMidi",
+                                  const AlsaSequencerCalls& calls = SystemSequencerCalls());
     ~AlsaMidiInputService() override;
     AlsaMidiInputService(const AlsaMidiInputService&) = delete;
     AlsaMidiInputService& operator=(const AlsaMidiInputService&) = delete;
@@ -53,6 +55,7 @@ private:
     void ReaderThread();
     void HandleEvent(const snd_seq_event_t& event);
 
+    const AlsaSequencerCalls& calls_;
     snd_seq_t* reader_ = nullptr;  // the reader thread's handle, with the input port
     snd_seq_t* control_ = nullptr; // the owner's handle: listing and subscriptions
     snd_seq_addr_t inputPort_{};
