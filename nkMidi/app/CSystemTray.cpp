@@ -5,14 +5,13 @@
 namespace nkmidi {
 
 namespace {
-constexpr const char* Tip = "nkMidi";
 constexpr const char* BalloonTitle = "nkMidi";
 constexpr unsigned BalloonTimeoutMilliseconds = 10000;
 constexpr unsigned FrameMilliseconds = 250;
 } // namespace
 
 CSystemTray::CSystemTray(NotificationArea& area, WindowTimers& timers, TrayOwner& owner)
-    : area_(area), timers_(timers), owner_(owner) {}
+    : area_(area), timers_(timers), owner_(owner), tip_("nkMidi") {}
 
 CSystemTray::~CSystemTray() {
     RemoveTrayIcon();
@@ -25,7 +24,7 @@ bool CSystemTray::CreateTrayIcon(int icon) {
     enabled_ = true;
     icon_ = icon;
     hidden_ = false;
-    const bool added = area_.AddIcon(icon, Tip);
+    const bool added = area_.AddIcon(icon, tip_);
     hidden_ = removed_ = !added;
     return added;
 }
@@ -112,8 +111,18 @@ bool CSystemTray::RemoveTrayIcon() {
     return removed_;
 }
 
+void CSystemTray::SetTip(std::string tip) {
+    if (tip == tip_) {
+        return;
+    }
+    tip_ = std::move(tip);
+    if (enabled_ && !hidden_) {
+        area_.SetTip(tip_);
+    }
+}
+
 bool CSystemTray::ShowIconAgain() {
-    if (enabled_ && removed_ && area_.AddIcon(icon_, Tip)) {
+    if (enabled_ && removed_ && area_.AddIcon(icon_, tip_)) {
         hidden_ = removed_ = false;
     }
     return !hidden_;
@@ -145,7 +154,7 @@ bool CSystemTray::OnIconNotify(unsigned iconId, TrayMouse mouse) {
 }
 
 void CSystemTray::AddAgain() {
-    if (!area_.AddIcon(icon_, Tip)) {
+    if (!area_.AddIcon(icon_, tip_)) {
         hidden_ = true;
     }
 }

@@ -44,6 +44,8 @@ public:
     // Adds an icon that the desktop had no place for, once it has; true when it is shown.
     bool ShowIconAgain();
     bool CanShowIcons() const { return area_.CanShowIcons(); }
+    // The icon's tip, now and whenever the icon is added again.
+    void SetTip(std::string tip);
     // Shows a formatted balloon text once; later icon changes do not repeat it.
     void ShowBalloon(std::string_view text, BalloonKind kind);
 
@@ -75,6 +77,7 @@ private:
     int savedIcon_ = 0;
     int defaultItem_ = 0;
     int icon_ = 0;
+    std::string tip_;
 };
 
 } // namespace nkmidi

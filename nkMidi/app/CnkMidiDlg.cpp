@@ -320,6 +320,7 @@ void CnkMidiDlg::SaveSettings() {
 }
 
 void CnkMidiDlg::UpdateProfileMenu() {
+    UpdateTip();
     for (int n = 1; n <= kProfileCount; ++n) {
         const int command = CmdFirstProfile - 1 + n;
         const bool named = !ReadProfileName(parts_.Ini, n).empty();
@@ -339,6 +340,35 @@ void CnkMidiDlg::RestartNetwork(const std::string& broadcastAddress, std::int32_
     parts_.Network.Close();
     parts_.Network.Init(target_.Handle(), MsgNetworkMessage, broadcastAddress,
                         static_cast<unsigned>(port));
+    link_.Restart();
+    UpdateTip();
+}
+
+bool CnkMidiDlg::LinkUp() {
+    const LinkStatus::Check check = link_.CheckNow(LinkStatus::Clock::now());
+    if (check.Changed == LinkStatus::Change::Lost) {
+        tray_.ShowBalloon(FormatString(LoadString(IdsCommandsNotSent),
+                                       {settings_.BroadcastAddress, link_.Problem()}),
+                          BalloonKind::Warning);
+        UpdateTip();
+    } else if (check.Changed == LinkStatus::Change::Back) {
+        tray_.ShowBalloon(
+            FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
+            BalloonKind::Information);
+        UpdateTip();
+    }
+    return check.Up;
+}
+
+void CnkMidiDlg::UpdateTip() {
+    std::string tip = currentProfile_ != 0
+                          ? FormatString(LoadString(IdsTipProfile),
+                                         {ReadProfileName(parts_.Ini, currentProfile_)})
+                          : FormatString(LoadString(IdsTipPort), {std::to_string(settings_.Port)});
+    if (!link_.Up()) {
+        tip = FormatString(LoadString(IdsTipNotSending), {tip});
+    }
+    tray_.SetTip(std::move(tip));
 }
 
 } // namespace nkmidi

@@ -10,6 +10,7 @@
 #include "config/Profiles.h"
 #include "config/Settings.h"
 #include "link/LinkLibrary.h"
+#include "link/LinkStatus.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiHost.h"
 #include "settings/SettingsDialogRunner.h"
@@ -72,6 +73,7 @@ public:
     void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
     void SignalActivity() override;
+    bool LinkUp() override;
     void SendToNetwork(const std::string& message) override { parts_.Network.Send(message); }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
     // MidiHost
@@ -126,6 +128,9 @@ private:
     // is then the only way to reach the program.
     void HideWindow();
     void LookForTray();
+    // The tip names the profile in use, or the port, and says when commands are not sent, so
+    // that two instances and a broken link can be told apart.
+    void UpdateTip();
 
     // ProfileSelectionHost
     void UpdateProfileMenu() override;
@@ -139,6 +144,7 @@ private:
     MessageTarget& target_;
     CSystemTray& tray_;
     Settings settings_;
+    LinkStatus link_{[this] { return parts_.Network.RouteProblem(); }};
     int currentProfile_ = 0;
     int rescanRetries_ = 0;
     bool settingsDialogOpen_ = false;

@@ -14,6 +14,7 @@ public:
     bool AddIcon(int, std::string_view) override { return false; }
     bool CanShowIcons() const override { return false; }
     bool ModifyIcon(int) override { return false; }
+    void SetTip(std::string_view) override {}
     bool ShowBalloon(std::string_view, std::string_view text, BalloonKind kind, unsigned) override {
         return WriteBalloonLine(text, kind);
     }

@@ -17,6 +17,8 @@ public:
     virtual bool CanShowIcons() const { return true; }
     // Shows another icon in its place.
     virtual bool ModifyIcon(int icon) = 0;
+    // Shows another tip on the icon.
+    virtual void SetTip(std::string_view tip) = 0;
     // Shows a transient notification next to the icon.
     virtual bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                              unsigned timeoutMilliseconds) = 0;

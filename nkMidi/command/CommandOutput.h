@@ -29,6 +29,9 @@ public:
     // Keeps the tray icon turning until 5 seconds after the last event.
     virtual void SignalActivity() = 0;
 
+    // Whether commands reach the network now; a change is told to the user once.
+    virtual bool LinkUp() = 0;
+
     // Hands a finished message to the link library (NKCOM_send).
     virtual void SendToNetwork(const std::string& message) = 0;
 

@@ -14,6 +14,9 @@ public:
                       unsigned port) = 0;
     virtual void Close() = 0;
     virtual void Send(const std::string& text) = 0;
+    // Empty when a message to the address and port given to Init can leave this machine now;
+    // otherwise why not ("Network is unreachable"). Nothing is sent to find out.
+    virtual std::string RouteProblem() = 0;
 };
 
 } // namespace nkmidi

@@ -1,5 +1,7 @@
 #include "link/NkComLinkLibrary.h"
 
+#include "link/RouteProbe.h"
+
 #include <LibraryVersion.h>
 #include <nkCom.h>
 
@@ -10,6 +12,8 @@ namespace nkmidi {
 
 void NkComLinkLibrary::Init(WindowHandle window, unsigned message, const std::string& address,
                             unsigned port) {
+    address_ = address;
+    port_ = port;
     NKCOM_init(ToNativeHandle<NkWindowHandle>(window), message, address.c_str(), port);
 }
 
@@ -19,6 +23,10 @@ void NkComLinkLibrary::Close() {
 
 void NkComLinkLibrary::Send(const std::string& text) {
     NKCOM_send(text.c_str());
+}
+
+std::string NkComLinkLibrary::RouteProblem() {
+    return ProbeRoute(address_, port_);
 }
 
 std::string EscapeField(std::string_view text) {

@@ -15,6 +15,11 @@ public:
               unsigned port) override;
     void Close() override;
     void Send(const std::string& text) override;
+    std::string RouteProblem() override;
+
+private:
+    std::string address_;
+    unsigned port_ = 0;
 };
 
 // The field escaped by the link library for use between double quotes. The text ends at its

@@ -6,8 +6,8 @@
 
 namespace nkmidi {
 
-// Empty when the numeric address can be reached; otherwise why not, in the
-// system's words ("Network is unreachable").
+// Empty when the numeric address can be reached (or is a name, which is not looked up here);
+// otherwise why not, in the system's words ("Network is unreachable").
 std::string ProbeRoute(const std::string& address, unsigned port);
 
 } // namespace nkmidi

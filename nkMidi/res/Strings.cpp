@@ -87,6 +87,12 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsNoNotificationArea, "This desktop has no notification area: nkMidi stays in its window, "
                             "where a right click opens its menu, until one appears."},
     {IdsInNotificationArea, "nkMidi is now in the notification area."},
+    {IdsTipProfile, "nkMidi - %s"},
+    {IdsTipPort, "nkMidi - port %s"},
+    {IdsTipNotSending, "%s - commands are not sent"},
+    {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. They are sent again as soon as the "
+                         "network is back."},
+    {IdsCommandsSentAgain, "Commands reach %s again."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
     {IdsComPortIsMissing, "%s is missing."},

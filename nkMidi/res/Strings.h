@@ -50,6 +50,12 @@ enum StringId : int {
     IdsComPortNoModemLinesBalloon = 148,
     IdsNoNotificationArea = 150,
     IdsInNotificationArea = 151,
+    // The tray icon's tip, and whether commands reach the network.
+    IdsTipProfile = 152,
+    IdsTipPort = 153,
+    IdsTipNotSending = 154,
+    IdsCommandsNotSent = 155,
+    IdsCommandsSentAgain = 156,
 };
 
 // The platforms whose texts differ: the usage text names the program file and the folder

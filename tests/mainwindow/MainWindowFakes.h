@@ -113,6 +113,8 @@ public:
     }
     void Close() override { Record("close"); }
     void Send(const std::string& text) override { Record("send " + text); }
+    std::string routeProblem;
+    std::string RouteProblem() override { return routeProblem; }
 };
 
 class FakeLoop : public ModalLoop {

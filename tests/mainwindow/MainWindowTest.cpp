@@ -153,6 +153,31 @@ TEST_F(MainWindowTest, AHeadlessRunDoesNotLookForANotificationArea) {
     });
 }
 
+// Commands that cannot reach the network: the first is told with the system's reason, the link
+// state shows in the tip, and the next command that gets through is told once as well.
+TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_EQ(area.tip, "nkMidi - port 9871");
+        network.routeProblem = "Network is unreachable";
+        area.calls.clear();
+        EXPECT_FALSE(hub->LinkUp());
+        EXPECT_FALSE(hub->LinkUp());
+        EXPECT_EQ(area.calls, (Log{"balloon nkMidi|Commands cannot be sent to 127.255.255.255: "
+                                   "Network is unreachable. They are sent again as soon as the "
+                                   "network is back.|2|10000"}));
+        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+
+        network.routeProblem.clear();
+        area.calls.clear();
+        EXPECT_TRUE(hub->LinkUp());
+        EXPECT_TRUE(hub->LinkUp());
+        EXPECT_EQ(area.calls,
+                  (Log{"balloon nkMidi|Commands reach 127.255.255.255 again.|1|10000"}));
+        EXPECT_EQ(area.tip, "nkMidi - port 9871");
+    });
+}
+
 TEST_F(MainWindowTest, ActivityTurnsTheKnobUntilFiveSecondsAfterTheLastEvent) {
     WriteValidSettings();
     Run([this] {

@@ -55,6 +55,17 @@ TEST(SendMidiEvent, SideEffectsInTheirOrder) {
                         }));
 }
 
+// While the link cannot reach the network the command is still handed to it, but nothing shows
+// it as sent: no LastCommandText, no 1028, no turning icon.
+TEST(SendMidiEvent, ACommandThatCannotBeSentIsNotShownAsSent) {
+    TestHost host;
+    host.linkUp = false;
+    SendMidiEvent(host, 0, 0x90, 60, 100);
+    EXPECT_EQ(host.Log, (std::vector<std::string>{
+                            "send REMOTE: \"MIDI\" \"\" \"AUXMIDI/0/144/60/100\" 1",
+                        }));
+}
+
 TEST(ForwardCommand, WrapsTheTextWithEscapedSenderAndAddressee) {
     TestHost host;
     host.Live.ApplicationId = "Desk \"A\"";

@@ -68,6 +68,8 @@ public:
                       std::to_string(lParam));
     }
     void SignalActivity() override { Log.push_back("activity"); }
+    bool linkUp = true;
+    bool LinkUp() override { return linkUp; }
     void SendToNetwork(const std::string& message) override {
         Log.push_back("send " + message);
         Sent.push_back(message);

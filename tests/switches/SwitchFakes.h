@@ -196,6 +196,7 @@ public:
                       std::to_string(lParam));
     }
     void SignalActivity() override { log.push_back("activity"); }
+    bool LinkUp() override { return true; }
     void SendToNetwork(const std::string& message) override { log.push_back("send " + message); }
     bool Execute(AudioCommand command) override {
         static const char* const names[] = {"down", "up", "mute"};

@@ -45,7 +45,9 @@ public:
         Record("add " + std::to_string(icon) + " " + std::string(tip));
         return addSucceeds;
     }
+    std::string tip;
     bool CanShowIcons() const override { return canShowIcons; }
+    void SetTip(std::string_view text) override { tip = text; }
     bool ModifyIcon(int icon) override {
         iconsShown.push_back(icon);
         return true;

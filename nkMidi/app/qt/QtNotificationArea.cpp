@@ -91,6 +91,10 @@ bool QtNotificationArea::ModifyIcon(int icon) {
     return true;
 }
 
+void QtNotificationArea::SetTip(std::string_view tip) {
+    icon_.setToolTip(ToQString(tip));
+}
+
 bool QtNotificationArea::ShowBalloon(std::string_view title, std::string_view text,
                                      BalloonKind kind, unsigned timeoutMilliseconds) {
     if (!icon_.isVisible() || !QSystemTrayIcon::supportsMessages()) {

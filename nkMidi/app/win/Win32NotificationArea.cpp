@@ -92,6 +92,11 @@ bool Win32NotificationArea::ModifyIcon(int icon) {
     return Notify(NIM_MODIFY, NIF_ICON);
 }
 
+void Win32NotificationArea::SetTip(std::string_view tip) {
+    CopyText(record_.szTip, tip);
+    Notify(NIM_MODIFY, NIF_TIP);
+}
+
 bool Win32NotificationArea::ShowBalloon(std::string_view title, std::string_view text,
                                         BalloonKind kind, unsigned timeoutMilliseconds) {
     CopyText(record_.szInfo, text);

@@ -34,6 +34,7 @@ public:
     // NotificationArea
     bool AddIcon(int icon, std::string_view tip) override;
     bool ModifyIcon(int icon) override;
+    void SetTip(std::string_view tip) override;
     bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                      unsigned timeoutMilliseconds) override;
     bool DeleteIcon() override;

@@ -15,13 +15,14 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
-    // The settings hold numeric addresses; a name is never looked up here, where it could wait.
+    // The settings hold numeric addresses; a name is never looked up here, where it could wait,
+    // and is taken as reachable.
     hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     if (const int error = ::getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
         error != 0) {
-        return ::gai_strerror(error);
+        return error == EAI_NONAME ? std::string() : std::string(::gai_strerror(error));
     }
     std::string problem;
     const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -35,14 +35,17 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
-    // The settings hold numeric addresses; a name is never looked up here, where it could wait.
+    // The settings hold numeric addresses; a name is never looked up here, where it could wait,
+    // and is taken as reachable.
     hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     std::string problem;
     if (const int error = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
         error != 0) {
-        problem = SocketErrorText(error);
+        if (error != EAI_NONAME) {
+            problem = SocketErrorText(error);
+        }
     } else {
         const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
         const BOOL on = TRUE;
