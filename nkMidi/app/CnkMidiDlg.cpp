@@ -247,7 +247,9 @@ void CnkMidiDlg::OnDestroy() {
     parts_.Network.Close();
     midi_->CloseAllMidiInputs();
     com_->StopComSwitches();
-    target_.KillTimer(TimerLookForTray);
+    if (tray_.IsHidden() && tray_.CanShowIcons()) {
+        target_.KillTimer(TimerLookForTray); // still looking for a notification area
+    }
     tray_.RemoveTrayIcon();
 }
 

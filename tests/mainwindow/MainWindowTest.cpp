@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) 
         area.calls.clear();
         Timer(TimerLookForTray);
         EXPECT_EQ(area.calls,
-                  (Log{"add 130 nkMidi",
+                  (Log{"add 130 nkMidi - port 9871",
                        "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
         EXPECT_FALSE(target.timers.count(TimerLookForTray));
         EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
