@@ -49,7 +49,7 @@ constexpr auto kWindowsUsageText = UsageText("nkMidi.exe", "\\");
 constexpr std::string_view kLinuxUsage{kLinuxUsageText.data(), kLinuxUsageText.size()};
 constexpr std::string_view kWindowsUsage{kWindowsUsageText.data(), kWindowsUsageText.size()};
 
-constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
+constexpr std::array<std::pair<int, std::string_view>, 28> kStringTable{{
     {IdsInvalidIpAddress, "Invalid IP address!"},
     {IdsTextCmdLettersAndDigits, "The text command can only contains letters and numbers"},
     {IdsNotDefined, "Not Defined"},
@@ -84,6 +84,10 @@ constexpr std::array<std::pair<int, std::string_view>, 24> kStringTable{{
                            "MIDI commands were not sent."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
+    {IdsSelectedDevice, "selected device"},
+    {IdsJackServerStopped, "the JACK server stopped; the controllers come back when it returns"},
+    {IdsNoJackServer, "no JACK server is running"},
+    {IdsNoAlsaSequencer, "the ALSA sequencer is not available"},
 }};
 
 } // namespace

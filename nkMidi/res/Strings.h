@@ -38,6 +38,10 @@ enum StringId : int {
     IdsMidiDeviceBack = 127,
     IdsProfileInvalid = 128,
     IdsMidiQueueOverflow = 129,
+    IdsSelectedDevice = 130,
+    IdsJackServerStopped = 131,
+    IdsNoJackServer = 132,
+    IdsNoAlsaSequencer = 133,
 };
 
 // The platforms whose texts differ: the usage text names the program file and the folder

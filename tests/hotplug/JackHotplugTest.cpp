@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <regex>
 
 namespace nkmidi {
@@ -172,6 +173,79 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
     EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
                                                        Remote("AUXMIDI/0/144/62/90")}));
     EXPECT_TRUE(window.boxes.shown.empty());
+}
+
+// The controller is unplugged first, then the server stops and starts again, and only then
+// does the controller come back: the service notices the new server although no input was open
+// when the old one went, and the controller is reopened and heard.
+TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenItReturns) {
+    ASSERT_TRUE(controller.AddPort(kPads));
+    Build({true, false, false, false, false});
+    window.Run([&] {
+        HearNoteOfPads(60, 100, 1);
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        window.FireRescanTimer();
+
+        ChangePorts([&] {
+            server_->Stop();
+            controller.Release();
+        });
+        ASSERT_TRUE(server_->Start());
+        ASSERT_TRUE(controller.Rejoin());
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+        window.FireRescanTimer();
+
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
+        window.FireRescanTimer();
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
+        HearNoteOfPads(62, 90, 2);
+    });
+    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
+                                                       Remote("AUXMIDI/0/144/62/90")}));
+}
+
+// A controller that plays in the very first cycle in which it is connected is heard: at the
+// first open, and after each of twelve server restarts, when it is reopened.
+TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
+    constexpr int kRestarts = 12;
+    ASSERT_TRUE(controller.AddPort(kPads));
+    controller.PlayOnConnect(kPads, {{0x90, 60, 100}});
+    Build({true, false, false, false, false});
+    std::vector<std::size_t> heard; // the notes forwarded after each connection
+    window.Run([&] {
+        const auto countAfterCycles = [&] {
+            PassCycle();
+            PassCycle();
+            nkmsg::DispatchPending();
+            return window.Sent().size();
+        };
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        heard.push_back(countAfterCycles());
+        for (int restart = 0; restart < kRestarts; ++restart) {
+            server_->Stop();
+            controller.Release();
+            ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+            ASSERT_TRUE(server_->Start());
+            ASSERT_TRUE(controller.Rejoin());
+            for (int rescan = 0; rescan < 3 && !midi->Slots().IsOpen(0); ++rescan) {
+                ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+                window.FireRescanTimer();
+            }
+            ASSERT_TRUE(midi->Slots().IsOpen(0));
+            heard.push_back(countAfterCycles() - std::accumulate(heard.begin(), heard.end(), 0u));
+        }
+    });
+    std::string perConnection;
+    for (const auto count : heard) {
+        perConnection += std::to_string(count);
+    }
+    std::printf("first events heard per connection (first open, then each restart): %s\n",
+                perConnection.c_str());
+    EXPECT_EQ(heard, std::vector<std::size_t>(kRestarts + 1, 1));
+    EXPECT_EQ(window.Sent(),
+              std::vector<std::string>(kRestarts + 1, Remote("AUXMIDI/0/144/60/100")));
 }
 
 TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsNotReopened) {

@@ -151,6 +151,53 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     service.Close(witness.handle);
 }
 
+// A device that plays in the first cycle in which it is connected is heard, however long the
+// input was open before it was started: the connection is made when the input starts.
+TEST_F(JackServiceTest, WhatTheDevicePlaysWhenFirstConnectedIsDelivered) {
+    ASSERT_TRUE(controller.AddPort("pedal"));
+    controller.PlayOnConnect("pedal", {{0x90, 60, 100}});
+    JackMidiInputService service;
+    Recorder recorder;
+    ASSERT_EQ(service.Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    for (int cycle = 0; cycle < 3; ++cycle) { // cycles pass between the open and the start
+        controller.Send("pedal", {0xF8});
+        ASSERT_TRUE(controller.WaitUntilSent());
+    }
+    ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x643C90}}));
+    service.Close(recorder.handle);
+}
+
+// One client with several ports: each port is a device of its own, and when the client leaves,
+// every input opened on its ports gets one close notice.
+TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
+    ASSERT_TRUE(controller.AddClient("rig", {"keys", "pads"}));
+    JackMidiInputService service;
+    ASSERT_EQ(service.DeviceCount(), 2u);
+    std::string name;
+    EXPECT_EQ(service.DeviceName(1, name), MidiResult::Ok);
+    EXPECT_EQ(name, controller.FullName("rig:pads"));
+    Recorder keys;
+    Recorder pads;
+    ASSERT_EQ(service.Open(&keys.handle, 0, Recorder::Proc, &keys), MidiResult::Ok);
+    ASSERT_EQ(service.Open(&pads.handle, 1, Recorder::Proc, &pads), MidiResult::Ok);
+    service.Start(keys.handle);
+    service.Start(pads.handle);
+    controller.Send("rig:keys", {0x90, 1, 1});
+    controller.Send("rig:pads", {0x90, 2, 2});
+    EXPECT_EQ(keys.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x010190}}));
+    EXPECT_EQ(pads.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x020290}}));
+
+    ASSERT_TRUE(controller.RemoveClient("rig"));
+    EXPECT_EQ(keys.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
+    EXPECT_EQ(pads.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
+    EXPECT_EQ(service.DeviceCount(), 0u);
+    service.Close(keys.handle);
+    service.Close(pads.handle);
+    EXPECT_EQ(keys.Calls().size(), 2u);
+    EXPECT_EQ(pads.Calls().size(), 2u);
+}
+
 // The program's own ports are registered once with its client and only connected and
 // disconnected as inputs open and close; an entry's port carries its next input's data.
 TEST_F(JackServiceTest, OwnPortsStayRegisteredWhileInputsOpenAndClose) {
@@ -178,6 +225,8 @@ TEST_F(JackServiceTest, OwnPortsStayRegisteredWhileInputsOpenAndClose) {
 
     Recorder first;
     ASSERT_EQ(service.Open(&first.handle, 0, Recorder::Proc, &first), MidiResult::Ok);
+    EXPECT_EQ(connections(), 0); // connected when started
+    ASSERT_EQ(service.Start(first.handle), MidiResult::Ok);
     EXPECT_EQ(connections(), 1);
     ASSERT_EQ(service.Close(first.handle), MidiResult::Ok);
     EXPECT_EQ(connections(), 0);
