@@ -22,6 +22,7 @@ IniNameTable BuildIniNameTable() {
         {IniMidiDevices, "Devices"},
         {IniMidiFilterNoteOff, "FilterNoteOff"},
         {IniMidiTextCmd, "TextCmd"},
+        {IniMidiDeviceNames, "DeviceNames"},
         {IniCom, "Com"},
         {IniComEnable, "Enable"},
         {IniComPort, "Port"},

@@ -115,14 +115,14 @@ class FakeMidi : public MidiDevices {
 public:
     Log calls;
     void EnumerateMidiInputs() override { calls.push_back("enumerate"); }
-    void ApplyMidiSelection(const DeviceSlotFlags& d) override {
+    void ApplyMidiSelection(const DeviceSlotFlags& d, DeviceSlotNames&) override {
         calls.push_back(std::string("apply ") + (d[0] ? "0" : "-") + (d[1] ? "1" : "-"));
     }
     void DrainMidiQueue(int slot) override { calls.push_back("drain " + std::to_string(slot)); }
     void OnMidiInputClosed(int slot) override { calls.push_back("closed " + std::to_string(slot)); }
     void CloseAllMidiInputs() override { calls.push_back("close all"); }
     bool rescanFails = false;
-    bool RescanMidiInputs(const DeviceSlotFlags&) override {
+    bool RescanMidiInputs(const DeviceSlotFlags&, DeviceSlotNames&) override {
         calls.push_back("rescan");
         return rescanFails;
     }

@@ -283,10 +283,11 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     test::TestHost host;
     host.Live.FilterNoteOff = true;
     const DeviceSlotFlags selected = {false, true, false, false, false};
+    DeviceSlotNames names;
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
     EXPECT_EQ(slots.MidiDeviceName(0), controller.FullName("a_keys"));
-    slots.ApplyMidiSelection(selected);
+    slots.ApplyMidiSelection(selected, names);
     ASSERT_TRUE(slots.IsOpen(1));
 
     for (const auto& bytes : std::vector<std::vector<unsigned char>>{
@@ -322,14 +323,14 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     EXPECT_EQ(host.Balloons,
               (std::vector<test::Balloon>{
                   {IdsMidiDeviceLost, controller.FullName("b_pads"), BalloonKind::Warning}}));
-    EXPECT_FALSE(slots.RescanMidiInputs(selected));
+    EXPECT_FALSE(slots.RescanMidiInputs(selected, names));
     for (const auto& message : window.Take()) {
         EXPECT_NE(message.Message, MsgMidiInputClosed);
     }
 
     // Plugged back in at the same number: reopened by the rescan, balloon 127.
     ASSERT_TRUE(controller.AddPort("b_pads"));
-    EXPECT_FALSE(slots.RescanMidiInputs(selected));
+    EXPECT_FALSE(slots.RescanMidiInputs(selected, names));
     EXPECT_TRUE(slots.IsOpen(1));
     EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
 }
@@ -349,7 +350,8 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     test::TestHost host;
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
-    slots.ApplyMidiSelection({true, false, false, false, false});
+    DeviceSlotNames names;
+    slots.ApplyMidiSelection({true, false, false, false, false}, names);
     ASSERT_TRUE(slots.IsOpen(0));
     // A cycle that has run since the connection was made.
     controller.Send("later", {0x90, 0, 0});

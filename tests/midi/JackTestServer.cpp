@@ -293,6 +293,7 @@ int JackController::OnProcess(jack_nframes_t frames, void* self) {
     std::lock_guard lock(client.Owner->mutex_);
     for (auto& port : client.Ports) {
         if (!port.MidiOutput) {
+            port.Pending.clear(); // what is sent to a port that cannot play marks a cycle
             continue;
         }
         void* buffer = jack_port_get_buffer(port.Handle, frames);

@@ -77,7 +77,8 @@ public:
     void Release();
     // After the server started again: each client is opened again on the new server.
     bool Rejoin();
-    // Returns once every queued message has been written into a cycle.
+    // Returns once every queued message has been written into a cycle (or, for a port that
+    // cannot play, once a cycle has taken it).
     bool WaitUntilSent();
 
 private:

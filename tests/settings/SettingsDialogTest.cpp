@@ -291,10 +291,12 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     EXPECT_EQ(C(1005).text, "Dev. 4 - selected device (missing)");
     EXPECT_TRUE(C(1005).enabled);
 
-    // Unticking the missing device and applying removes it from the selection.
+    // Unticking the missing device and applying removes it from the selection; each ticked
+    // slot takes the name of the device it shows or waits for, none when it knows none.
     Tick(1002, false);
     dialog.OnCommand(IdcApply);
     EXPECT_FALSE(host.live.Devices[1]);
+    EXPECT_EQ(host.live.DeviceNames, (DeviceSlotNames{"Keys", "", "", "", ""}));
 
     // Message 1030: the device came back.
     devices.slotStates[1] = {"Pads", false, "Pads"};

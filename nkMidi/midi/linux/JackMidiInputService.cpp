@@ -280,7 +280,12 @@ void JackMidiInputService::OnShutdown(void* self) {
     service.serverGone_.store(true);
     service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
     service.NotifyDevicesChanged();
-    service.AwaitServer();
+    {
+        std::lock_guard lock(service.awaitMutex_);
+        service.releaseDue_ = true;
+        service.awaiting_ = true;
+    }
+    service.awaitChange_.notify_all();
 }
 
 void JackMidiInputService::AwaitServer() {
@@ -291,52 +296,59 @@ void JackMidiInputService::AwaitServer() {
     awaitChange_.notify_all();
 }
 
-// Asleep until a server is awaited; then a probe client at growing intervals, and a device
-// change once a server answers. The probe is a client of its own, so that the program's client
-// is only ever made and released on the main window's thread.
+void JackMidiInputService::ReleaseDeadClient() {
+    std::lock_guard lock(clientMutex_);
+    if (serverGone_.load()) {
+        ReleaseClient();
+    }
+}
+
+// Asleep until a server is awaited or the client of a server that is gone must be released.
+// That client is released at once, even in the middle of waiting for an earlier server: libjack
+// closes and frees any client of a dead server by itself as soon as another client of the
+// process is opened, which would leave the service with a freed client. Then a probe client at
+// growing intervals, and a device change once a server answers. The probe is a client of its
+// own, so that the program's client is only ever made on the main window's thread.
 void JackMidiInputService::AwaitServerThread() {
     const std::string probeName = clientName_ + "-probe";
+    const auto firstInterval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(kFirstServerProbe);
+    const auto longestInterval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(kLongestServerProbeInterval);
     std::unique_lock lock(awaitMutex_);
+    auto interval = firstInterval;
     for (;;) {
-        awaitChange_.wait(lock, [this] { return ending_ || awaiting_; });
+        awaitChange_.wait(lock, [this] { return ending_ || awaiting_ || releaseDue_; });
         if (ending_) {
             return;
+        }
+        if (releaseDue_) {
+            releaseDue_ = false;
+            interval = firstInterval;
+            lock.unlock();
+            ReleaseDeadClient();
+            lock.lock();
+            continue;
+        }
+        if (awaitChange_.wait_for(lock, interval, [this] { return ending_ || releaseDue_; })) {
+            continue;
         }
         lock.unlock();
-        {
-            // The client of a server that is gone is released at once, while no server runs:
-            // neither the probes below nor a server that starts again may meet it.
-            std::lock_guard client(clientMutex_);
-            if (serverGone_.load()) {
-                ReleaseClient();
-            }
+        jack_status_t status{};
+        jack_client_t* probe = OpenClientQuietly(probeName.c_str(), status);
+        if (probe != nullptr) {
+            jack_client_close(probe);
         }
         lock.lock();
-        auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(kFirstServerProbe);
-        while (!ending_) {
-            if (awaitChange_.wait_for(lock, interval, [this] { return ending_; })) {
-                break;
-            }
-            lock.unlock();
-            jack_status_t status{};
-            jack_client_t* probe = OpenClientQuietly(probeName.c_str(), status);
-            if (probe != nullptr) {
-                jack_client_close(probe);
-            }
-            lock.lock();
-            if (probe != nullptr) {
-                awaiting_ = false;
-                lock.unlock();
-                NotifyDevicesChanged();
-                lock.lock();
-                break;
-            }
-            interval = std::min(interval * 2, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  kLongestServerProbeInterval));
+        if (probe == nullptr) {
+            interval = std::min(interval * 2, longestInterval);
+            continue;
         }
-        if (ending_) {
-            return;
-        }
+        awaiting_ = false;
+        interval = firstInterval;
+        lock.unlock();
+        NotifyDevicesChanged();
+        lock.lock();
     }
 }
 

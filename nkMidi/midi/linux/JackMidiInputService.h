@@ -88,6 +88,8 @@ private:
     static void OnShutdown(void* self);
     // The waiting for a server: started when the server shut down or none answered.
     void AwaitServer();
+    // Releases the client if its server is gone.
+    void ReleaseDeadClient();
     void AwaitServerThread();
 
     const std::string clientName_;
@@ -104,8 +106,9 @@ private:
 
     std::mutex awaitMutex_;
     std::condition_variable awaitChange_;
-    bool awaiting_ = false; // guarded by awaitMutex_
-    bool ending_ = false;   // guarded by awaitMutex_
+    bool awaiting_ = false;   // guarded by awaitMutex_
+    bool releaseDue_ = false; // guarded by awaitMutex_
+    bool ending_ = false;     // guarded by awaitMutex_
     std::thread awaitThread_;
 };
 
