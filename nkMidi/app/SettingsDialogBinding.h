@@ -51,6 +51,7 @@ private:
 
     // MidiDeviceSlotSource
     DeviceSlotState DeviceSlot(int slot) const override;
+    int AbsenceReason() const override { return midi_.Slots().AbsenceReason(); }
     // ComPortSource
     std::vector<std::string> EnumerateComPorts() override {
         return com_.Operations().EnumerateComPorts();

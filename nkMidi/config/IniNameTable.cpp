@@ -23,6 +23,7 @@ IniNameTable BuildIniNameTable() {
         {IniMidiFilterNoteOff, "FilterNoteOff"},
         {IniMidiTextCmd, "TextCmd"},
         {IniMidiDeviceNames, "DeviceNames"},
+        {IniMidiApi, "Api"},
         {IniCom, "Com"},
         {IniComEnable, "Enable"},
         {IniComPort, "Port"},

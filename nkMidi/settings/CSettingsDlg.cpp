@@ -338,6 +338,8 @@ void CSettingsDlg::ApplySettingsDialog() {
 }
 
 void CSettingsDlg::RefreshDeviceLabels() {
+    // When the MIDI system itself is missing, the first row without a device says why.
+    int absence = parts_.Devices.AbsenceReason();
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         const int box = IdcFirstDevice + slot;
         const bool checked = view_.IsChecked(box);
@@ -354,7 +356,9 @@ void CSettingsDlg::RefreshDeviceLabels() {
                                  DeviceLabel(slot, FormatString(LoadString(IdsMissing), {name})));
             view_.EnableControl(box, true);
         } else {
-            view_.SetControlText(box, DeviceLabel(slot, LoadString(IdsNotDefined)));
+            view_.SetControlText(
+                box, DeviceLabel(slot, LoadString(absence != 0 ? absence : IdsNotDefined)));
+            absence = 0;
             view_.EnableControl(box, checked);
         }
     }

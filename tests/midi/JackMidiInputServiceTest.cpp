@@ -5,6 +5,8 @@
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
 #include "midi/MidiInputSlots.h"
+#include "midi/linux/AlsaMidiInputService.h"
+#include "midi/linux/MidiInputServiceFactory.h"
 #include "res/Strings.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,19 @@ TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
     service.Close(pads.handle);
     EXPECT_EQ(keys.Calls().size(), 2u);
     EXPECT_EQ(pads.Calls().size(), 2u);
+}
+
+// Without a choice and without the ALSA sequencer, a running JACK server is found.
+TEST_F(JackServiceTest, WithoutAChoiceARunningServerIsFound) {
+    if (AlsaMidiInputService("nkChoiceProbe").IsAvailable()) {
+        GTEST_SKIP() << "the ALSA sequencer is there and comes first";
+    }
+    ASSERT_TRUE(controller.AddPort("keys"));
+    unsetenv("NKMIDI_MIDI_API");
+    const auto choice = CreateMidiInputService("");
+    EXPECT_EQ(choice.Api, MidiApi::Jack);
+    EXPECT_EQ(choice.Service->AbsenceReason(), 0);
+    EXPECT_EQ(choice.Service->DeviceCount(), 1u);
 }
 
 // The program's own ports are registered once with its client and only connected and

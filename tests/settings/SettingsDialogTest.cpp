@@ -7,6 +7,7 @@
 
 #include "base/WindowMessages.h"
 #include "res/ControlIds.h"
+#include "res/Strings.h"
 #include "settings/SettingsDialogRun.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,20 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     dialog.OnMessage(MsgDeviceListsChanged, 0, 0);
     EXPECT_EQ(C(1002).text, "Dev. 1 - Pads");
     EXPECT_TRUE(C(1002).enabled);
+}
+
+// Without its MIDI system the list is empty, and its first row says why.
+TEST_F(SettingsDialogTest, AnEmptyDeviceListSaysWhy) {
+    devices.absence = IdsNoJackServer;
+    dialog.Values.Devices = {false, true, false, false, false};
+    Open();
+    EXPECT_EQ(C(1001).text, "Dev. 0 - no JACK server is running");
+    EXPECT_FALSE(C(1001).enabled);
+    EXPECT_EQ(C(1002).text, "Dev. 1 - Not Defined");
+    EXPECT_TRUE(C(1002).enabled);
+    devices.absence = 0;
+    dialog.OnMessage(MsgDeviceListsChanged, 0, 0);
+    EXPECT_EQ(C(1001).text, "Dev. 0 - Not Defined");
 }
 
 TEST_F(SettingsDialogTest, PortListWithTheMissingPortEntry) {

@@ -1,5 +1,7 @@
 #include "midi/linux/AlsaMidiInputService.h"
 
+#include "res/Strings.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -116,6 +118,10 @@ std::vector<SequencerPort> AlsaMidiInputService::DevicePorts() {
     }
     return SelectMidiInputPorts(std::move(ports),
                                 {snd_seq_client_id(reader_), snd_seq_client_id(control_)});
+}
+
+int AlsaMidiInputService::AbsenceReason() {
+    return IsAvailable() ? 0 : IdsNoAlsaSequencer;
 }
 
 unsigned AlsaMidiInputService::DeviceCount() {
