@@ -113,6 +113,11 @@ protected:
             << window.Sent().size() << " of " << count;
     }
 
+    // The pads are pulled out, and the main window has marked their slot 0 lost.
+    void LosePads() {
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+    }
     // The pads, open in slot 0, are heard playing the note; that many messages were sent.
     void HearNoteOfPads(unsigned char key, unsigned char velocity, std::size_t sent) {
         ASSERT_TRUE(midi->Slots().IsOpen(0));
@@ -133,8 +138,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
     window.Run([&] {
         HearNoteOfPads(60, 100, 1);
 
-        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        LosePads();
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
         window.FireRescanTimer(); // finds it gone; it is lost already
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
@@ -202,8 +206,7 @@ TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenIt
     Build({true, false, false, false, false});
     window.Run([&] {
         HearNoteOfPads(60, 100, 1);
-        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        LosePads();
         window.FireRescanTimer();
 
         ChangePorts([&] {

@@ -55,6 +55,12 @@ struct Recorder {
     }
 };
 
+// Opens the device for the recorder and starts it.
+void OpenStarted(MidiInputService& service, Recorder& recorder, unsigned device) {
+    ASSERT_EQ(service.Open(&recorder.handle, device, Recorder::Proc, &recorder), MidiResult::Ok);
+    ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
+}
+
 struct DeviceChanges : MidiDeviceChangeListener {
     std::atomic<int> count{0};
     void OnMidiDevicesChanged() noexcept override { ++count; }
@@ -127,10 +133,8 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     JackMidiInputService service;
     Recorder closed;
     Recorder witness;
-    ASSERT_EQ(service.Open(&closed.handle, 0, Recorder::Proc, &closed), MidiResult::Ok);
-    ASSERT_EQ(service.Open(&witness.handle, 0, Recorder::Proc, &witness), MidiResult::Ok);
-    service.Start(closed.handle);
-    service.Start(witness.handle);
+    OpenStarted(service, closed, 0);
+    OpenStarted(service, witness, 0);
     // Close while events flow. Once the witness has a message sent after the close, every
     // cycle that could still have reached the closed input is over. A graph change may cost a
     // cycle's events, so the marker is repeated until it arrives.
@@ -181,10 +185,8 @@ TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
     EXPECT_EQ(name, controller.FullName("rig:pads"));
     Recorder keys;
     Recorder pads;
-    ASSERT_EQ(service.Open(&keys.handle, 0, Recorder::Proc, &keys), MidiResult::Ok);
-    ASSERT_EQ(service.Open(&pads.handle, 1, Recorder::Proc, &pads), MidiResult::Ok);
-    service.Start(keys.handle);
-    service.Start(pads.handle);
+    OpenStarted(service, keys, 0);
+    OpenStarted(service, pads, 1);
     controller.Send("rig:keys", {0x90, 1, 1});
     controller.Send("rig:pads", {0x90, 2, 2});
     EXPECT_EQ(keys.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x010190}}));
