@@ -113,6 +113,24 @@ protected:
             << window.Sent().size() << " of " << count;
     }
 
+    // The pads, lost after note 60, are open again, announced once, and heard playing note 62;
+    // the two notes are what was sent.
+    void PadsAreBackAndHeard() {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
+        HearNoteOfPads(62, 90, 2);
+    }
+    static std::vector<std::string> NotesBeforeAndAfter() {
+        return {Remote("AUXMIDI/0/144/60/100"), Remote("AUXMIDI/0/144/62/90")};
+    }
+    // The server starts again under its name and the controller rejoins it; the service finds
+    // the server by itself and announces a device change, whose rescan runs.
+    void ServerReturns() {
+        ASSERT_TRUE(server_->Start());
+        ASSERT_TRUE(controller.Rejoin());
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+        window.FireRescanTimer();
+    }
     // The pads are pulled out, and the main window has marked their slot 0 lost.
     void LosePads() {
         ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
@@ -178,23 +196,15 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
         window.FireRescanTimer(); // no server: nothing to reopen, nothing to retry
         EXPECT_FALSE(window.RescanPending());
 
-        ASSERT_TRUE(server_->Start());
-        ASSERT_TRUE(controller.Rejoin());
-        // The service finds the server again by itself and announces a device change.
-        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
-        window.FireRescanTimer();
+        ServerReturns();
         if (!midi->Slots().IsOpen(0)) {
             // The server was back before the controller's port: its registration is announced.
             ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
             window.FireRescanTimer();
         }
-        ASSERT_TRUE(midi->Slots().IsOpen(0));
-        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
-
-        HearNoteOfPads(62, 90, 2);
+        PadsAreBackAndHeard();
     });
-    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
-                                                       Remote("AUXMIDI/0/144/62/90")}));
+    EXPECT_EQ(window.Sent(), NotesBeforeAndAfter());
     EXPECT_TRUE(window.boxes.shown.empty());
 }
 
@@ -213,19 +223,13 @@ TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenIt
             server_->Stop();
             controller.Release();
         });
-        ASSERT_TRUE(server_->Start());
-        ASSERT_TRUE(controller.Rejoin());
-        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
-        window.FireRescanTimer();
+        ServerReturns();
 
         ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
         window.FireRescanTimer();
-        ASSERT_TRUE(midi->Slots().IsOpen(0));
-        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
-        HearNoteOfPads(62, 90, 2);
+        PadsAreBackAndHeard();
     });
-    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
-                                                       Remote("AUXMIDI/0/144/62/90")}));
+    EXPECT_EQ(window.Sent(), NotesBeforeAndAfter());
 }
 
 // A controller that plays in the very first cycle in which it is connected is heard: at the
