@@ -67,7 +67,7 @@ bool CnkMidiDlg::OnInitDialog() {
         SaveSettings();
     }
     if (settingsReady_) {
-        midi_->ApplyMidiSelection(settings_.Devices);
+        midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
         com_->StartComSwitchesAtStartup();
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
@@ -152,7 +152,7 @@ void CnkMidiDlg::ScheduleRescan() {
 }
 
 void CnkMidiDlg::RescanDevices() {
-    bool retry = midi_->RescanMidiInputs(settings_.Devices);
+    bool retry = midi_->RescanMidiInputs(settings_.Devices, settings_.DeviceNames);
     retry = com_->RescanComSwitches() || retry;
     PostToSettingsDialog(MsgDeviceListsChanged, 0, 0);
     if (retry && rescanRetries_-- > 0) {
@@ -214,7 +214,7 @@ void CnkMidiDlg::SettingsCommand() {
         settings_ = dialog.Values;
         SaveSettings();
         if (!ended_) {
-            midi_->ApplyMidiSelection(settings_.Devices);
+            midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
             com_->RestartComSwitchesForSettings();
             RestartNetwork(settings_.BroadcastAddress, settings_.Port);
         }

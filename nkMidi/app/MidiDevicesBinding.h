@@ -21,14 +21,14 @@ public:
     ~MidiDevicesBinding() override;
 
     void EnumerateMidiInputs() override { slots_.EnumerateMidiInputs(); }
-    void ApplyMidiSelection(const DeviceSlotFlags& devices) override {
-        slots_.ApplyMidiSelection(devices);
+    void ApplyMidiSelection(const DeviceSlotFlags& devices, DeviceSlotNames& names) override {
+        slots_.ApplyMidiSelection(devices, names);
     }
     void DrainMidiQueue(int slot) override { slots_.DrainMidiQueue(slot); }
     void OnMidiInputClosed(int slot) override { slots_.OnMidiInputClosed(slot); }
     void CloseAllMidiInputs() override { slots_.CloseAllMidiInputs(); }
-    bool RescanMidiInputs(const DeviceSlotFlags& devices) override {
-        return slots_.RescanMidiInputs(devices);
+    bool RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlotNames& names) override {
+        return slots_.RescanMidiInputs(devices, names);
     }
 
     MidiInputSlots& Slots() { return slots_; }

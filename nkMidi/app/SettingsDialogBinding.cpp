@@ -14,7 +14,7 @@ SettingsDialogBinding::~SettingsDialogBinding() = default;
 
 DeviceSlotState SettingsDialogBinding::DeviceSlot(int slot) const {
     const MidiInputSlots& inputs = midi_.Slots();
-    return {inputs.MidiDeviceName(slot), inputs.IsDeviceLost(slot), inputs.OpenedDeviceName(slot),
+    return {inputs.ShownDeviceName(slot), inputs.IsDeviceLost(slot), inputs.OpenedDeviceName(slot),
             inputs.IsAwaitingDevice(slot)};
 }
 

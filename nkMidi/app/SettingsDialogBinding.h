@@ -39,7 +39,10 @@ private:
     }
     const std::string& LastCommandText() const override { return hub_.LastCommandText(); }
     void RestartNetwork() override { hub_.RestartNetworkWithLiveSettings(); }
-    void ApplyMidiSelection() override { midi_.ApplyMidiSelection(hub_.LiveSettings().Devices); }
+    void ApplyMidiSelection() override {
+        Settings& live = hub_.LiveSettings();
+        midi_.ApplyMidiSelection(live.Devices, live.DeviceNames);
+    }
     void StopComSwitches() override { com_.StopComSwitches(); }
     ComStartResult StartComSwitches() override {
         return com_.Operations().StartComSwitches(hub_.Poster(), true);
@@ -48,6 +51,7 @@ private:
 
     // MidiDeviceSlotSource
     DeviceSlotState DeviceSlot(int slot) const override;
+    int AbsenceReason() const override { return midi_.Slots().AbsenceReason(); }
     // ComPortSource
     std::vector<std::string> EnumerateComPorts() override {
         return com_.Operations().EnumerateComPorts();

@@ -22,6 +22,8 @@ IniNameTable BuildIniNameTable() {
         {IniMidiDevices, "Devices"},
         {IniMidiFilterNoteOff, "FilterNoteOff"},
         {IniMidiTextCmd, "TextCmd"},
+        {IniMidiDeviceNames, "DeviceNames"},
+        {IniMidiApi, "Api"},
         {IniCom, "Com"},
         {IniComEnable, "Enable"},
         {IniComPort, "Port"},

@@ -20,6 +20,10 @@ enum IniId : std::uint16_t {
     IniMidiDevices = 301,
     IniMidiFilterNoteOff = 302,
     IniMidiTextCmd = 303,
+    // A key of this program's own: the names of the selected devices.
+    IniMidiDeviceNames = 304,
+    // Read on Linux only: the MIDI system chosen once ("alsa" or "jack"); empty to find one.
+    IniMidiApi = 305,
     IniCom = 400,
     IniComEnable = 401,
     IniComPort = 402,

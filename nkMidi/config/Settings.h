@@ -16,6 +16,9 @@ inline constexpr const char* kDefaultProfileBroadcastAddress = "127.255.255.255"
 
 // One flag per MIDI input device slot 0 to 4.
 using DeviceSlotFlags = std::array<bool, kDeviceSlotCount>;
+// One product name per MIDI input device slot 0 to 4: the device that the selected slot opens,
+// wherever the platform numbers it; empty when not known (a file of an older version).
+using DeviceSlotNames = std::array<std::string, kDeviceSlotCount>;
 
 // The COM port whose modem-status lines are the switches. A fresh value is all zero with an
 // empty port; the defaults of a missing ini key are applied by LoadSettings.
@@ -43,6 +46,7 @@ struct Settings {
     std::string ApplicationId = kDefaultApplicationId;
     std::string Destination;
     DeviceSlotFlags Devices{};
+    DeviceSlotNames DeviceNames{};
     bool FilterNoteOff = false;
     std::string TextCmd = kDefaultTextCmd;
     bool ComEnable = false;

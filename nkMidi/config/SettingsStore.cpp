@@ -1,5 +1,6 @@
 #include "config/SettingsStore.h"
 
+#include "config/DeviceNameList.h"
 #include "config/LeadingNumber.h"
 
 namespace nkmidi {
@@ -82,6 +83,8 @@ Settings LoadSettings(const IniAccess& ini) {
     settings.FilterNoteOff = ini.ReadIniBool(IniMidi, IniMidiFilterNoteOff);
     settings.TextCmd = ini.ReadIniString(IniMidi, IniMidiTextCmd, kDefaultTextCmd);
     settings.Devices = DecodeDevices(ini.ReadIniString(IniMidi, IniMidiDevices, ""));
+    settings.DeviceNames =
+        DecodeDeviceNames(ini.ReadIniString(IniMidi, IniMidiDeviceNames, ""), settings.Devices);
     settings.ComEnable = ini.ReadIniBool(IniCom, IniComEnable);
     settings.Com = LoadComSettings(ini);
     return settings;
@@ -96,6 +99,12 @@ void SaveSettings(IniAccess& ini, const Settings& settings) {
     ini.WriteIniBool(IniMidi, IniMidiFilterNoteOff, settings.FilterNoteOff);
     ini.WriteIniString(IniMidi, IniMidiTextCmd, settings.TextCmd);
     ini.WriteIniString(IniMidi, IniMidiDevices, EncodeDevices(settings.Devices));
+    // Written once a selected slot has a name, so that a file without any reads as before; a
+    // list left from an earlier selection names no slot that is selected now.
+    if (const std::string names = EncodeDeviceNames(settings.Devices, settings.DeviceNames);
+        !names.empty()) {
+        ini.WriteIniString(IniMidi, IniMidiDeviceNames, names);
+    }
     ini.WriteIniBool(IniCom, IniComEnable, settings.ComEnable);
     ini.WriteIniString(IniCom, IniComPort, settings.Com.ComPort);
     ini.WriteIniInt(IniCom, IniComDevice, settings.Com.ComDevice);

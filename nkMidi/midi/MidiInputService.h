@@ -64,6 +64,14 @@ public:
     // message at a time needs no more than the default.
     virtual std::uint32_t QueueEntries() const { return MidiEventQueue::kDefaultEntries; }
 
+    // The string-table text that tells that the service's whole MIDI system stopped (a sound
+    // server that went away), while the inputs it closed for that reason wait to be handled;
+    // 0 while the system runs. Inputs closed by a stop are told as one stop, not as lost devices.
+    virtual int StopNotice() { return 0; }
+    // The string-table text that says why the service can list no devices at all (no sequencer,
+    // no server running), or 0 when it can list them.
+    virtual int AbsenceReason() { return 0; }
+
     // The listener, or none; it must stay valid until it is replaced or the service is gone.
     virtual void SetDeviceChangeListener(MidiDeviceChangeListener* listener) = 0;
 };

@@ -5,6 +5,7 @@
 #include "res/Strings.h"
 
 #include <algorithm>
+#include <map>
 
 namespace nkmidi {
 namespace {
@@ -46,16 +47,15 @@ void MidiInputSlots::EnumerateMidiInputs() {
     }
 }
 
-bool MidiInputSlots::OpenMidiInput(int slot, bool showErrors) {
+bool MidiInputSlots::OpenMidiInput(int slot, unsigned device, bool showErrors) {
     if (!IsSlot(slot)) {
         return false;
     }
     auto input = std::make_unique<MidiInput>(window_, slot, service_.QueueEntries());
-    if (static_cast<unsigned>(slot) >= service_.DeviceCount()) {
+    if (device >= service_.DeviceCount()) {
         return FailOpen(std::move(input), kInvalidMidiSelection, showErrors);
     }
-    if (service_.Open(&input->Handle, static_cast<unsigned>(slot), MidiInCallback, input.get()) !=
-        MidiResult::Ok) {
+    if (service_.Open(&input->Handle, device, MidiInCallback, input.get()) != MidiResult::Ok) {
         input->Handle = nullptr;
         return FailOpen(std::move(input), kCannotOpenMidiDevice, showErrors);
     }
@@ -66,7 +66,9 @@ bool MidiInputSlots::OpenMidiInput(int slot, bool showErrors) {
     // properly rather than freed under its callback.
     CloseMidiInput(slot);
     MidiInputs[slot] = std::move(input);
-    OpenedDeviceNames[slot] = MidiDeviceNames[slot].value_or(std::string());
+    OpenedDeviceNames[slot] = device < MidiDeviceNames.size()
+                                  ? MidiDeviceNames[device].value_or(std::string())
+                                  : std::string();
     return true;
 }
 
@@ -99,7 +101,7 @@ void MidiInputSlots::CloseMidiInput(int slot) {
     MidiInputs[slot].reset();
 }
 
-void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices) {
+void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices, DeviceSlotNames& names) {
     // The selection is copied: an error box of an earlier slot keeps dispatching messages.
     const DeviceSlotFlags selected = devices;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
@@ -107,13 +109,40 @@ void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices) {
             DeviceLost[slot] = false;
             AwaitingDevice[slot] = false;
             CloseMidiInput(slot);
-        } else if (!MidiInputs[slot] && !DeviceLost[slot]) {
-            // A device that is not there is waited for, not reported: the selection is the
-            // user's lasting choice, and the rescan opens the slot when a device appears.
-            AwaitingDevice[slot] = !HasDevice(slot);
-            if (!AwaitingDevice[slot]) {
-                OpenMidiInput(slot, true);
-            }
+            OpenedDeviceNames[slot].clear();
+            names[slot].clear();
+        }
+    }
+    // The slots that name their device take it first, wherever it is numbered; a device that is
+    // not there is waited for, not reported: the selection is the user's lasting choice. A
+    // selected slot that is open, lost or waits already is left as it is (the rescan follows
+    // it), and a failed open is tried again by the next apply.
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!selected[slot] || HoldsNamedDevice(slot) || names[slot].empty()) {
+            continue;
+        }
+        OpenedDeviceNames[slot] = names[slot];
+        const auto device = FindFreeDevice(names[slot]);
+        AwaitingDevice[slot] = !device;
+        if (device) {
+            OpenMidiInput(slot, *device, true);
+        }
+    }
+    // Then the slots that know no name take the device their row offers.
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!selected[slot] || HoldsNamedDevice(slot) || !names[slot].empty()) {
+            continue;
+        }
+        const auto device = OfferedDevices()[slot];
+        AwaitingDevice[slot] = !device;
+        OpenedDeviceNames[slot].clear();
+        if (device) {
+            OpenMidiInput(slot, *device, true);
+        }
+    }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (selected[slot] && HoldsNamedDevice(slot)) {
+            names[slot] = OpenedDeviceNames[slot];
         }
     }
 }
@@ -122,9 +151,17 @@ void MidiInputSlots::MarkMidiInputLost(int slot) {
     if (!IsSlot(slot)) {
         return;
     }
+    // Asked before the input is closed: closing the last input of a stopped system may let the
+    // service start over.
+    const int stopNotice = service_.StopNotice();
     CloseMidiInput(slot);
     DeviceLost[slot] = true;
-    host_.ShowBalloon(IdsMidiDeviceLost, OpenedDeviceNames[slot], BalloonKind::Warning);
+    if (stopNotice == 0) {
+        host_.ShowBalloon(IdsMidiDeviceLost, OpenedDeviceNames[slot], BalloonKind::Warning);
+    } else if (!stopTold_) {
+        stopTold_ = true;
+        host_.ShowBalloon(stopNotice, {}, BalloonKind::Warning);
+    }
 }
 
 void MidiInputSlots::DrainMidiQueue(int slot) {
@@ -156,42 +193,130 @@ void MidiInputSlots::OnMidiInputClosed(int slot) {
     }
 }
 
-bool MidiInputSlots::HasDevice(int slot) const {
-    return static_cast<unsigned>(slot) < service_.DeviceCount();
-}
-
 bool MidiInputSlots::IsNamePresent(const std::string& name) const {
     return std::any_of(MidiDeviceNames.begin(), MidiDeviceNames.end(),
                        [&](const auto& present) { return present && *present == name; });
 }
 
-bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices) {
-    EnumerateMidiInputs();
-    bool retry = false;
+bool MidiInputSlots::HoldsNamedDevice(int slot) const {
+    return MidiInputs[slot] || DeviceLost[slot] ||
+           (AwaitingDevice[slot] && !OpenedDeviceNames[slot].empty());
+}
+
+// Devices of the same name are told apart by count only: the slots that have that name open
+// hold the first ones of it in the service's order.
+std::optional<unsigned> MidiInputSlots::FindFreeDevice(const std::string& name) const {
+    const auto open = std::count_if(MidiInputs.begin(), MidiInputs.end(), [&](const auto& input) {
+        return input && OpenedDeviceNames[input->Slot] == name;
+    });
+    long seen = 0;
+    for (unsigned device = 0; device < MidiDeviceNames.size(); ++device) {
+        if (MidiDeviceNames[device] == name && seen++ == open) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+std::array<std::optional<unsigned>, kDeviceSlotCount> MidiInputSlots::OfferedDevices() const {
+    std::map<std::string, int> held;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        if (MidiInputs[slot]) {
-            if (!IsNamePresent(OpenedDeviceNames[slot])) {
-                MarkMidiInputLost(slot);
+        if (HoldsNamedDevice(slot)) {
+            ++held[OpenedDeviceNames[slot]];
+        }
+    }
+    std::array<bool, kDeviceSlotCount> free{};
+    for (int device = 0; device < kDeviceSlotCount; ++device) {
+        if (MidiDeviceNames[device]) {
+            int& holders = held[*MidiDeviceNames[device]];
+            free[device] = holders == 0;
+            holders = std::max(holders - 1, 0);
+        }
+    }
+    std::array<std::optional<unsigned>, kDeviceSlotCount> offered;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!HoldsNamedDevice(slot) && free[slot]) {
+            offered[slot] = static_cast<unsigned>(slot);
+            free[slot] = false;
+        }
+    }
+    int next = 0;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (HoldsNamedDevice(slot) || offered[slot]) {
+            continue;
+        }
+        while (next < kDeviceSlotCount && !free[next]) {
+            ++next;
+        }
+        if (next == kDeviceSlotCount) {
+            break;
+        }
+        offered[slot] = static_cast<unsigned>(next);
+        free[next] = false;
+    }
+    return offered;
+}
+
+bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlotNames& names) {
+    EnumerateMidiInputs();
+    if (service_.StopNotice() == 0 && service_.AbsenceReason() == 0) {
+        stopTold_ = false;
+    }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (MidiInputs[slot] && !IsNamePresent(OpenedDeviceNames[slot])) {
+            MarkMidiInputLost(slot);
+        }
+    }
+    const auto waits = [&](int slot) {
+        return devices[slot] && !MidiInputs[slot] && (DeviceLost[slot] || AwaitingDevice[slot]);
+    };
+    bool retry = false;
+    // A lost or awaited device is recognised by its name, at whatever number it is now.
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (waits(slot) && !OpenedDeviceNames[slot].empty()) {
+            if (const auto device = FindFreeDevice(OpenedDeviceNames[slot])) {
+                retry = !OpenAppearedDevice(slot, *device) || retry;
             }
-        } else if (devices[slot] &&
-                   ((DeviceLost[slot] && MidiDeviceNames[slot] == OpenedDeviceNames[slot]) ||
-                    (AwaitingDevice[slot] && HasDevice(slot)))) {
-            retry = !OpenAppearedDevice(slot) || retry;
+        }
+    }
+    // A slot that waits without a name takes the device its row offers.
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (waits(slot) && OpenedDeviceNames[slot].empty()) {
+            if (const auto device = OfferedDevices()[slot]) {
+                retry = !OpenAppearedDevice(slot, *device) || retry;
+            }
+        }
+    }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (devices[slot] && MidiInputs[slot]) {
+            names[slot] = OpenedDeviceNames[slot];
         }
     }
     return retry;
 }
 
-// A slot that waits for its device knows no name to recognise it by (the ini keeps device
-// numbers only), so the device that appears at its number is the selected one.
-bool MidiInputSlots::OpenAppearedDevice(int slot) {
-    if (!OpenMidiInput(slot, false)) {
+bool MidiInputSlots::OpenAppearedDevice(int slot, unsigned device) {
+    if (!OpenMidiInput(slot, device, false)) {
         return false;
     }
     DeviceLost[slot] = false;
     AwaitingDevice[slot] = false;
     host_.ShowBalloon(IdsMidiDeviceBack, OpenedDeviceNames[slot], BalloonKind::Information);
     return true;
+}
+
+std::optional<std::string> MidiInputSlots::ShownDeviceName(int slot) const {
+    if (!IsSlot(slot)) {
+        return std::nullopt;
+    }
+    if (MidiInputs[slot]) {
+        return OpenedDeviceNames[slot];
+    }
+    if (DeviceLost[slot] || AwaitingDevice[slot]) {
+        return std::nullopt;
+    }
+    const auto device = OfferedDevices()[slot];
+    return device ? MidiDeviceNames[*device] : std::nullopt;
 }
 
 const std::optional<std::string>& MidiInputSlots::MidiDeviceName(int slot) const {

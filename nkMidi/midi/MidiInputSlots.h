@@ -24,6 +24,11 @@ inline constexpr const char* kInvalidMidiSelection = "Invalid MIDI selection";
 inline constexpr const char* kCannotOpenMidiDevice = "Cannot open MIDI device";
 inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device";
 
+// A selected slot holds one device, known by its product name wherever the service numbers it:
+// it is open, lost (it was open and went away) or awaited (it was not there when the selection
+// was applied). A slot selected without a name (a file of an older version) takes the device
+// that its row offers (see ShownDeviceName) and learns its name. No device is ever open in two
+// slots.
 class MidiInputSlots final : public MidiDevices {
 public:
     // window receives messages 963 and 1046 from the service's threads.
@@ -33,17 +38,19 @@ public:
     MidiInputSlots(const MidiInputSlots&) = delete;
     MidiInputSlots& operator=(const MidiInputSlots&) = delete;
 
-    // Refreshes MidiDeviceNames for slots 0 to 4.
+    // Refreshes MidiDeviceNames for device numbers 0 to 4.
     void EnumerateMidiInputs() override;
-    // The slots at which the last enumeration found a named device.
+    // The device numbers at which the last enumeration found a named device.
     DeviceSlotFlags PresentSlots() const;
-    // Opens and starts the slot's device; a failure is shown when showErrors is set.
-    bool OpenMidiInput(int slot, bool showErrors);
+    // Opens and starts the device of that number for the slot; a failure is shown when
+    // showErrors is set.
+    bool OpenMidiInput(int slot, unsigned device, bool showErrors);
     void CloseMidiInput(int slot);
-    // Makes the open inputs follow the selected slots (Devices). A selected slot with no device
-    // at the moment is not an error: it waits for a device to appear there.
-    void ApplyMidiSelection(const DeviceSlotFlags& devices) override;
-    // Closes the slot's input, marks it lost and shows balloon 126.
+    // Makes the open inputs follow the selected slots (Devices). A selected slot whose device is
+    // not there is not an error: it waits for its device to appear.
+    void ApplyMidiSelection(const DeviceSlotFlags& devices, DeviceSlotNames& names) override;
+    // Closes the slot's input and marks it lost; balloon 126 names the device, or, when the
+    // service's whole MIDI system stopped, its stop notice is shown once for all the slots.
     void MarkMidiInputLost(int slot);
     // Message 963: forwards every waiting event of the slot (the handler gives 0). When the
     // slot's queue overflowed, a warning balloon names the device, once per device and run.
@@ -54,27 +61,41 @@ public:
     // The end of the main window: every slot is closed, with no close notice taken for a loss.
     void CloseAllMidiInputs() override;
     // The MIDI part of a hot-plug rescan: enumerates, marks inputs whose device name vanished
-    // lost, reopens silently each selected lost slot whose name is back at the same number and
-    // opens each selected slot that waits for its device once a device is there (balloon 127
-    // for both). Gives true when such an open failed and the rescan should be retried.
-    bool RescanMidiInputs(const DeviceSlotFlags& devices) override;
+    // lost, and opens silently each selected slot that is lost or awaited once its device is
+    // there, at whatever number (balloon 127 for both). Gives true when such an open failed and
+    // the rescan should be retried.
+    bool RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlotNames& names) override;
 
     // For the settings dialog and the main window.
-    const std::optional<std::string>& MidiDeviceName(int slot) const;
+    // The name the last enumeration found at that device number.
+    const std::optional<std::string>& MidiDeviceName(int device) const;
+    // The device the slot's row shows: the open device, none for a lost or awaited slot, and
+    // otherwise a present device that no slot holds: the one at the slot's number when it is
+    // free, else the first free device that no row before it shows.
+    std::optional<std::string> ShownDeviceName(int slot) const;
+    // The name of the device the slot holds (open, lost or awaited); empty when none or when an
+    // awaited slot knows no name.
     const std::string& OpenedDeviceName(int slot) const;
     bool IsDeviceLost(int slot) const;
-    // The slot is selected but no device was at its number when the selection was applied.
+    // The slot is selected but its device was not there when the selection was applied.
     bool IsAwaitingDevice(int slot) const;
     bool IsOpen(int slot) const;
+    // Why the service lists no devices, as a string-table text, or 0.
+    int AbsenceReason() { return service_.AbsenceReason(); }
 
 private:
     bool FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors);
     void CloseInput(MidiInput& input);
     bool IsNamePresent(const std::string& name) const;
-    // The service numbers a device at the slot's number now.
-    bool HasDevice(int slot) const;
-    // Opens a slot whose device has appeared; gives false when it should be tried again.
-    bool OpenAppearedDevice(int slot);
+    // The slot holds a device: open, lost, or awaited by its name.
+    bool HoldsNamedDevice(int slot) const;
+    // The number of a present device of that name that no open slot has, or none.
+    std::optional<unsigned> FindFreeDevice(const std::string& name) const;
+    // For each slot that holds no named device, the device number its row offers.
+    std::array<std::optional<unsigned>, kDeviceSlotCount> OfferedDevices() const;
+    // Opens the slot's device once it is there, silently; gives false when it should be tried
+    // again.
+    bool OpenAppearedDevice(int slot, unsigned device);
 
     MidiInputService& service_;
     MessagePoster& window_;
@@ -86,6 +107,8 @@ private:
     std::array<bool, kDeviceSlotCount> AwaitingDevice{};
     // The devices whose overflowing queue the user was told about; each is told once a run.
     std::set<std::string> overflowTold_;
+    // The stop of the service's MIDI system was told; cleared once it runs again.
+    bool stopTold_ = false;
 };
 
 } // namespace nkmidi

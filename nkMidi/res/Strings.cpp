@@ -107,6 +107,10 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsComPortNoModemLinesBalloon,
      "%s has no modem-status lines: the COM port switches are off.\nSelect a serial port with "
      "modem-status lines in the settings."},
+    {IdsSelectedDevice, "selected device"},
+    {IdsJackServerStopped, "the JACK server stopped; the controllers come back when it returns"},
+    {IdsNoJackServer, "no JACK server is running"},
+    {IdsNoAlsaSequencer, "the ALSA sequencer is not available"},
 });
 
 } // namespace

@@ -38,6 +38,10 @@ enum StringId : int {
     IdsMidiDeviceBack = 127,
     IdsProfileInvalid = 128,
     IdsMidiQueueOverflow = 129,
+    IdsSelectedDevice = 130,
+    IdsJackServerStopped = 131,
+    IdsNoJackServer = 132,
+    IdsNoAlsaSequencer = 133,
     // Why a COM port would not open or stopped; each begins with the port, "COM5 (/dev/ttyUSB0)".
     IdsComPortIsMissing = 140,
     IdsComPortIsBusy = 141,

@@ -74,6 +74,15 @@ private:
     int& count_;
 };
 
+// The device that the slot's ticked box stands for: the one its row shows, or the one it waits
+// for; empty when an awaited slot knows no name or the row shows none.
+std::string SelectedDeviceName(const DeviceSlotState& state) {
+    if (HasDevice(state)) {
+        return *state.Name;
+    }
+    return state.Lost || state.Awaited ? state.OpenedName : std::string();
+}
+
 } // namespace
 
 CSettingsDlg::CSettingsDlg(SettingsDialogView& view, SettingsDialogParts parts)
@@ -227,7 +236,10 @@ void CSettingsDlg::FillControls() {
 bool CSettingsDlg::ReadControls() {
     DataReader reader(view_, parts_.MessageBoxes);
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        Values.Devices[slot] = view_.IsChecked(IdcFirstDevice + slot);
+        const bool checked = view_.IsChecked(IdcFirstDevice + slot);
+        Values.Devices[slot] = checked;
+        Values.DeviceNames[slot] =
+            checked ? SelectedDeviceName(parts_.Devices.DeviceSlot(slot)) : std::string();
     }
     Values.FilterNoteOff = view_.IsChecked(IdcFilterNoteOff);
     const auto readText = [&](const LimitedText& box) {
@@ -316,6 +328,7 @@ void CSettingsDlg::ApplySettingsDialog() {
     SettingsDialogHost& host = parts_.Host;
     Settings& live = host.LiveSettings();
     live.Devices = Values.Devices;
+    live.DeviceNames = Values.DeviceNames;
     live.FilterNoteOff = Values.FilterNoteOff;
     live.TextCmd = Values.TextCmd;
     const bool restartNetwork = !host.SettingsReady() ||
@@ -352,6 +365,8 @@ void CSettingsDlg::ApplySettingsDialog() {
 }
 
 void CSettingsDlg::RefreshDeviceLabels() {
+    // When the MIDI system itself is missing, the first row without a device says why.
+    int absence = parts_.Devices.AbsenceReason();
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         const int box = IdcFirstDevice + slot;
         const bool checked = view_.IsChecked(box);
@@ -360,13 +375,17 @@ void CSettingsDlg::RefreshDeviceLabels() {
             view_.SetControlText(box, DeviceLabel(slot, *state.Name));
             view_.EnableControl(box, true);
         } else if (checked && (state.Lost || state.Awaited)) {
-            // A device awaited since the start has no name yet: the slot says so.
-            const std::string name = state.Lost ? state.OpenedName : "selected device";
+            // A device awaited from a file that names no device: the slot says so.
+            const std::string name = state.OpenedName.empty()
+                                         ? std::string(LoadString(IdsSelectedDevice))
+                                         : state.OpenedName;
             view_.SetControlText(box,
                                  DeviceLabel(slot, FormatString(LoadString(IdsMissing), {name})));
             view_.EnableControl(box, true);
         } else {
-            view_.SetControlText(box, DeviceLabel(slot, LoadString(IdsNotDefined)));
+            view_.SetControlText(
+                box, DeviceLabel(slot, LoadString(absence != 0 ? absence : IdsNotDefined)));
+            absence = 0;
             view_.EnableControl(box, checked);
         }
     }

@@ -54,6 +54,8 @@ class MidiDeviceSlotSource {
 public:
     virtual ~MidiDeviceSlotSource() = default;
     virtual DeviceSlotState DeviceSlot(int slot) const = 0;
+    // Why the MIDI system lists no devices at all, as a string-table text, or 0.
+    virtual int AbsenceReason() const { return 0; }
 };
 
 class ComPortSource {

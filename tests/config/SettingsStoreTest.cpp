@@ -187,6 +187,30 @@ TEST(Devices, EncodingListsSelectedSlotsEachFollowedByASpace) {
     EXPECT_EQ(EncodeDevices(kAllPresent), "0 1 2 3 4 ");
 }
 
+// The names of the selected devices are kept beside their numbers, in a key of the program's
+// own that is written only once a selected slot has a name.
+TEST(Devices, NamesOfTheSelectedDevicesAreKeptBesideTheirNumbers) {
+    IniFixture fixture;
+    Settings settings;
+    settings.Devices = {true, false, false, true, false};
+    settings.DeviceNames = {"PedalA:out", "Stale", "", "a|b\\c", ""};
+    SaveSettings(fixture.Ini(), settings);
+    EXPECT_NE(fixture.Text().find("Devices=0 3 \nDeviceNames=0=PedalA:out|3=a\\|b\\\\c\n"),
+              std::string::npos)
+        << fixture.Text();
+    settings.DeviceNames[1].clear();
+    EXPECT_EQ(LoadSettings(fixture.Ini()), settings);
+
+    // A file of an older version names no device; an entry of a slot that is not selected, or
+    // that is not an entry, is no name.
+    fixture.SetText("[Midi]\nDevices=1 2 \nDeviceNames=0=Gone|1=Keys|x=y|2|2=Pads=2\n");
+    EXPECT_EQ(LoadSettings(fixture.Ini()).DeviceNames,
+              (DeviceSlotNames{"", "Keys", "Pads=2", "", ""}));
+    fixture.SetText("[Midi]\nDevices=0 \n");
+    SaveSettings(fixture.Ini(), LoadSettings(fixture.Ini()));
+    EXPECT_EQ(fixture.Text().find("DeviceNames"), std::string::npos);
+}
+
 TEST(Devices, SlotIsPresentWhenItsDeviceHasAName) {
     EXPECT_EQ(PresentDeviceSlots({std::string("Keys"), std::nullopt, std::string(""),
                                   std::string("Pads"), std::nullopt}),

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <regex>
+#include <thread>
 
 namespace nkmidi {
 namespace {
@@ -20,7 +22,7 @@ namespace {
 // a_pads is gone, b_keys is device 0.
 constexpr const char* kPads = "a_pads";
 constexpr const char* kKeys = "b_keys";
-// A port of no selected slot, sorted last: what it plays marks the passing of process cycles.
+// An input port, so no device: what is sent to it marks the passing of process cycles.
 constexpr const char* kClock = "z_clock";
 
 std::string Remote(const std::string& command) {
@@ -34,7 +36,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(controller.AddPort(kClock));
+        ASSERT_TRUE(controller.AddPort(kClock, true));
         setenv("NKMIDI_MIDI_API", "jack", 1);
     }
 
@@ -67,6 +69,22 @@ protected:
         controller.Send(kClock, {0xF8});
         ASSERT_TRUE(controller.WaitUntilSent());
     }
+    // The port is connected exactly once, as the server tells its client: the news of a
+    // connection reaches the port's client a moment after it was made.
+    bool ConnectedOnce(const char* port) {
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            const int connections = controller.Connections(port);
+            if (connections > 1) {
+                return false;
+            }
+            if (connections == 1) {
+                PassCycle();
+                return controller.Connections(port) == 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
     // The first cycles of a new connection may lose or repeat what is played in them: a probe
     // (control change 127 to 127) is played until one is forwarded, and once a further cycle
     // has passed every forwarded probe is forgotten.
@@ -95,6 +113,29 @@ protected:
             << window.Sent().size() << " of " << count;
     }
 
+    // The pads, lost after note 60, are open again, announced once, and heard playing note 62;
+    // the two notes are what was sent.
+    void PadsAreBackAndHeard() {
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
+        HearNoteOfPads(62, 90, 2);
+    }
+    static std::vector<std::string> NotesBeforeAndAfter() {
+        return {Remote("AUXMIDI/0/144/60/100"), Remote("AUXMIDI/0/144/62/90")};
+    }
+    // The server starts again under its name and the controller rejoins it; the service finds
+    // the server by itself and announces a device change, whose rescan runs.
+    void ServerReturns() {
+        ASSERT_TRUE(server_->Start());
+        ASSERT_TRUE(controller.Rejoin());
+        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+        window.FireRescanTimer();
+    }
+    // The pads are pulled out, and the main window has marked their slot 0 lost.
+    void LosePads() {
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+    }
     // The pads, open in slot 0, are heard playing the note; that many messages were sent.
     void HearNoteOfPads(unsigned char key, unsigned char velocity, std::size_t sent) {
         ASSERT_TRUE(midi->Slots().IsOpen(0));
@@ -115,8 +156,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
     window.Run([&] {
         HearNoteOfPads(60, 100, 1);
 
-        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+        LosePads();
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
         window.FireRescanTimer(); // finds it gone; it is lost already
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
@@ -139,8 +179,9 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
 }
 
 // The JACK server goes away and comes back under the same name: the service hears the server's
-// shutdown (balloon 126), waits for it without being asked, and once it answers again the
-// normal rescan brings the controller back with balloon 127, and it is heard again.
+// shutdown (one notice that names the server, no balloon 126), waits for it without being
+// asked, and once it answers again the normal rescan brings the controller back with balloon
+// 127, and it is heard again.
 TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAgain) {
     ASSERT_TRUE(controller.AddPort(kPads));
     Build({true, false, false, false, false});
@@ -150,31 +191,92 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
         server_->Stop();
         controller.Release();
         ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
-        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 1);
+        EXPECT_EQ(window.BalloonCount(IdsJackServerStopped, ""), 1);
+        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 0);
         window.FireRescanTimer(); // no server: nothing to reopen, nothing to retry
         EXPECT_FALSE(window.RescanPending());
 
-        ASSERT_TRUE(server_->Start());
-        ASSERT_TRUE(controller.Rejoin());
-        // The service finds the server again by itself and announces a device change.
-        ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
-        window.FireRescanTimer();
+        ServerReturns();
         if (!midi->Slots().IsOpen(0)) {
             // The server was back before the controller's port: its registration is announced.
             ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
             window.FireRescanTimer();
         }
-        ASSERT_TRUE(midi->Slots().IsOpen(0));
-        EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
-
-        HearNoteOfPads(62, 90, 2);
+        PadsAreBackAndHeard();
     });
-    EXPECT_EQ(window.Sent(), (std::vector<std::string>{Remote("AUXMIDI/0/144/60/100"),
-                                                       Remote("AUXMIDI/0/144/62/90")}));
+    EXPECT_EQ(window.Sent(), NotesBeforeAndAfter());
     EXPECT_TRUE(window.boxes.shown.empty());
 }
 
-TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsNotReopened) {
+// The controller is unplugged first, then the server stops and starts again, and only then
+// does the controller come back: the service notices the new server although no input was open
+// when the old one went, and the controller is reopened and heard.
+TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenItReturns) {
+    ASSERT_TRUE(controller.AddPort(kPads));
+    Build({true, false, false, false, false});
+    window.Run([&] {
+        HearNoteOfPads(60, 100, 1);
+        LosePads();
+        window.FireRescanTimer();
+
+        ChangePorts([&] {
+            server_->Stop();
+            controller.Release();
+        });
+        ServerReturns();
+
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
+        window.FireRescanTimer();
+        PadsAreBackAndHeard();
+    });
+    EXPECT_EQ(window.Sent(), NotesBeforeAndAfter());
+}
+
+// A controller that plays in the very first cycle in which it is connected is heard: at the
+// first open, and after each of twelve server restarts, when it is reopened.
+TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
+    constexpr int kRestarts = 12;
+    ASSERT_TRUE(controller.AddPort(kPads));
+    controller.PlayOnConnect(kPads, {{0x90, 60, 100}});
+    Build({true, false, false, false, false});
+    std::vector<std::size_t> heard; // the notes forwarded after each connection
+    window.Run([&] {
+        const auto countAfterCycles = [&] {
+            PassCycle();
+            PassCycle();
+            nkmsg::DispatchPending();
+            return window.Sent().size();
+        };
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        heard.push_back(countAfterCycles());
+        for (int restart = 0; restart < kRestarts; ++restart) {
+            server_->Stop();
+            controller.Release();
+            ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots().IsDeviceLost(0); }));
+            ASSERT_TRUE(server_->Start());
+            ASSERT_TRUE(controller.Rejoin());
+            for (int rescan = 0; rescan < 3 && !midi->Slots().IsOpen(0); ++rescan) {
+                ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
+                window.FireRescanTimer();
+            }
+            ASSERT_TRUE(midi->Slots().IsOpen(0));
+            heard.push_back(countAfterCycles() - std::accumulate(heard.begin(), heard.end(), 0u));
+        }
+    });
+    std::string perConnection;
+    for (const auto count : heard) {
+        perConnection += std::to_string(count);
+    }
+    std::printf("first events heard per connection (first open, then each restart): %s\n",
+                perConnection.c_str());
+    EXPECT_EQ(heard, std::vector<std::size_t>(kRestarts + 1, 1));
+    EXPECT_EQ(window.Sent(),
+              std::vector<std::string>(kRestarts + 1, Remote("AUXMIDI/0/144/60/100")));
+}
+
+// A controller that comes back at another number is recognised by its name: it is reopened in
+// its own slot and announced, and its events keep the slot's number.
+TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsReopenedInItsSlotAndAnnounced) {
     ASSERT_TRUE(controller.AddPort(kKeys));
     Build({true, false, false, false, false});
     window.Run([&] {
@@ -189,22 +291,102 @@ TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsNotReopened) {
         window.FireRescanTimer();
         EXPECT_EQ(midi->Slots().MidiDeviceName(0), kPadsName);
         EXPECT_EQ(midi->Slots().MidiDeviceName(1), kKeysName);
-        EXPECT_FALSE(midi->Slots().IsOpen(0));
-        EXPECT_TRUE(midi->Slots().IsDeviceLost(0));
-        EXPECT_FALSE(window.RescanPending()); // nothing failed to open: no retry
+        ASSERT_TRUE(midi->Slots().IsOpen(0));
+        EXPECT_EQ(midi->Slots().OpenedDeviceName(0), kKeysName);
+        EXPECT_FALSE(midi->Slots().IsOpen(1));
+        EXPECT_FALSE(window.RescanPending());
+        EXPECT_TRUE(ConnectedOnce(kKeys));
+        EXPECT_EQ(controller.Connections(kPads), 0);
 
-        // Neither controller is heard: slot 0 waits for its own device, slot 1 is not selected.
+        // The keys are heard as slot 0; the pads, selected in no slot, are not.
+        WaitUntilHeard(kKeys);
         Play(kPads, {0x90, 1, 1});
         Play(kKeys, {0x90, 2, 2});
-        ASSERT_TRUE(controller.WaitUntilSent());
+        WaitUntilSent(1);
         PassCycle();
         nkmsg::DispatchPending();
     });
     EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kKeysName), 1);
-    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kKeysName), 0);
-    EXPECT_TRUE(window.Sent().empty());
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kKeysName), 1);
+    EXPECT_EQ(window.Sent(), std::vector<std::string>{Remote("AUXMIDI/0/144/2/2")});
     EXPECT_TRUE(window.boxes.shown.empty());
 }
+
+// Two selected controllers, slots 0 and 1, of which one is there at the start and the other
+// appears later; JACK numbers them by name, so PedalA appearing moves PedalB from number 0 to 1.
+// With the names of the selected devices stored, or without them (a file of an older version):
+// no controller is ever connected twice, and each is heard, from the moment it is there, under
+// one slot.
+struct ShiftCase {
+    const char* name;
+    bool namesStored;
+    const char* first;
+    const char* second;
+    int slotOfA, slotOfB;
+};
+
+class JackDeviceShiftTest : public JackHotplugTest,
+                            public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(JackDeviceShiftTest, NoControllerIsOpenTwiceAndEachIsHeardUnderItsSlot) {
+    const ShiftCase& c = GetParam();
+    const std::map<std::string, int> slotOf = {{"PedalA", c.slotOfA}, {"PedalB", c.slotOfB}};
+    ASSERT_TRUE(controller.AddPort(c.first));
+    Settings settings = test::HotplugHub::ValidSettings();
+    settings.Devices = {true, true, false, false, false};
+    if (c.namesStored) {
+        settings.DeviceNames = {controller.FullName("PedalA"), controller.FullName("PedalB"), "",
+                                "", ""};
+    }
+    SaveSettings(window.ini.Ini(), settings);
+    window.Build([this](CnkMidiDlg& hub) {
+        auto binding = MakeLinuxMidiDevices(hub);
+        midi = binding.get();
+        return binding;
+    });
+    const auto note = [&](const char* port, int key) {
+        return Remote("AUXMIDI/" + std::to_string(slotOf.at(port)) + "/144/" + std::to_string(key) +
+                      "/1");
+    };
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots().IsOpen(slotOf.at(c.first)));
+        EXPECT_TRUE(ConnectedOnce(c.first));
+        WaitUntilHeard(c.first);
+        Play(c.first, {0x90, 1, 1});
+        WaitUntilSent(1);
+
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(c.second)); });
+        window.FireRescanTimer();
+        ASSERT_TRUE(midi->Slots().IsOpen(slotOf.at(c.second)));
+        EXPECT_TRUE(ConnectedOnce(c.second));
+        EXPECT_TRUE(ConnectedOnce(c.first));
+        WaitUntilHeard(c.second);
+        Play(c.first, {0x90, 2, 1});
+        Play(c.second, {0x90, 3, 1});
+        WaitUntilSent(3);
+        PassCycle();
+        nkmsg::DispatchPending();
+    });
+    auto sent = window.Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], note(c.first, 1));
+    std::sort(sent.begin() + 1, sent.end());
+    std::vector<std::string> expected = {note(c.first, 2), note(c.second, 3)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 1, sent.end()), expected);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, controller.FullName(c.second)), 1);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, controller.FullName(c.first)), 0);
+    EXPECT_TRUE(window.boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, JackDeviceShiftTest,
+    ::testing::Values(ShiftCase{"NamedBFirstThenAMovesIt", true, "PedalB", "PedalA", 0, 1},
+                      ShiftCase{"NamedAFirstThenB", true, "PedalA", "PedalB", 0, 1},
+                      // Without names the controller there first takes slot 0.
+                      ShiftCase{"UnnamedBFirstThenAMovesIt", false, "PedalB", "PedalA", 1, 0},
+                      ShiftCase{"UnnamedAFirstThenB", false, "PedalA", "PedalB", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The command text's device and data bytes.
 struct SentEvent {

@@ -150,14 +150,14 @@ class FakeMidi : public MidiDevices, public CallRecorder {
 public:
     FakeMidi() : CallRecorder("midi") {}
     void EnumerateMidiInputs() override { Record("enumerate"); }
-    void ApplyMidiSelection(const DeviceSlotFlags& d) override {
+    void ApplyMidiSelection(const DeviceSlotFlags& d, DeviceSlotNames&) override {
         Record(std::string("apply ") + (d[0] ? "0" : "-") + (d[1] ? "1" : "-"));
     }
     void DrainMidiQueue(int slot) override { Record("drain " + std::to_string(slot)); }
     void OnMidiInputClosed(int slot) override { Record("closed " + std::to_string(slot)); }
     void CloseAllMidiInputs() override { Record("close all"); }
     bool rescanFails = false;
-    bool RescanMidiInputs(const DeviceSlotFlags&) override {
+    bool RescanMidiInputs(const DeviceSlotFlags&, DeviceSlotNames&) override {
         Record("rescan");
         return rescanFails;
     }

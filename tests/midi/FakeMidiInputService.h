@@ -6,6 +6,7 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiInputServiceBase.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,6 +44,9 @@ public:
     // Inputs opened and not yet closed.
     int OpenInputCount();
     int DeviceChangeCount();
+    // The service's whole MIDI system stopped (its inputs' close notices are then its stop) when
+    // notice is not 0.
+    void SetStopNotice(int notice) { stopNotice_ = notice; }
 
     // MidiInputService
     unsigned DeviceCount() override;
@@ -51,6 +55,7 @@ public:
                     void* instance) override;
     MidiResult Start(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;
+    int StopNotice() override { return stopNotice_; }
 
 private:
     struct Device {
@@ -75,6 +80,7 @@ private:
     bool stopping_ = false;
     int openInputs_ = 0;
     int deviceChanges_ = 0;
+    std::atomic<int> stopNotice_{0};
     std::thread thread_;
 };
 

@@ -6,6 +6,8 @@
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
 #include "midi/MidiInputSlots.h"
+#include "midi/linux/AlsaMidiInputService.h"
+#include "midi/linux/MidiInputServiceFactory.h"
 #include "res/Strings.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,12 @@ bool PollUntil(const std::function<bool()>& done, const std::function<void()>& e
         }
         std::this_thread::sleep_for(5ms);
     }
+}
+
+// Opens the device for the recorder and starts it.
+void OpenStarted(MidiInputService& service, Recorder& recorder, unsigned device) {
+    ASSERT_EQ(service.Open(&recorder.handle, device, Recorder::Proc, &recorder), MidiResult::Ok);
+    ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
 }
 
 class JackServiceTest : public test::JackControllerSuite {};
@@ -110,10 +118,8 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     JackMidiInputService service;
     Recorder closed;
     Recorder witness;
-    ASSERT_EQ(service.Open(&closed.handle, 0, Recorder::Proc, &closed), MidiResult::Ok);
-    ASSERT_EQ(service.Open(&witness.handle, 0, Recorder::Proc, &witness), MidiResult::Ok);
-    service.Start(closed.handle);
-    service.Start(witness.handle);
+    OpenStarted(service, closed, 0);
+    OpenStarted(service, witness, 0);
     // Close while events flow. Once the witness has a message sent after the close, every
     // cycle that could still have reached the closed input is over. A graph change may cost a
     // cycle's events, so the marker is repeated until it arrives.
@@ -134,6 +140,64 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     EXPECT_TRUE(markerSeen);
     EXPECT_EQ(closed.Calls().size(), closedCalls);
     service.Close(witness.handle);
+}
+
+// A device that plays in the first cycle in which it is connected is heard, however long the
+// input was open before it was started: the connection is made when the input starts.
+TEST_F(JackServiceTest, WhatTheDevicePlaysWhenFirstConnectedIsDelivered) {
+    ASSERT_TRUE(controller.AddPort("pedal"));
+    controller.PlayOnConnect("pedal", {{0x90, 60, 100}});
+    JackMidiInputService service;
+    Recorder recorder;
+    ASSERT_EQ(service.Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    for (int cycle = 0; cycle < 3; ++cycle) { // cycles pass between the open and the start
+        controller.Send("pedal", {0xF8});
+        ASSERT_TRUE(controller.WaitUntilSent());
+    }
+    ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x643C90}}));
+    service.Close(recorder.handle);
+}
+
+// One client with several ports: each port is a device of its own, and when the client leaves,
+// every input opened on its ports gets one close notice.
+TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
+    ASSERT_TRUE(controller.AddClient("rig", {"keys", "pads"}));
+    JackMidiInputService service;
+    ASSERT_EQ(service.DeviceCount(), 2u);
+    std::string name;
+    EXPECT_EQ(service.DeviceName(1, name), MidiResult::Ok);
+    EXPECT_EQ(name, controller.FullName("rig:pads"));
+    Recorder keys;
+    Recorder pads;
+    OpenStarted(service, keys, 0);
+    OpenStarted(service, pads, 1);
+    controller.Send("rig:keys", {0x90, 1, 1});
+    controller.Send("rig:pads", {0x90, 2, 2});
+    EXPECT_EQ(keys.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x010190}}));
+    EXPECT_EQ(pads.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x020290}}));
+
+    ASSERT_TRUE(controller.RemoveClient("rig"));
+    EXPECT_EQ(keys.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
+    EXPECT_EQ(pads.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
+    EXPECT_EQ(service.DeviceCount(), 0u);
+    service.Close(keys.handle);
+    service.Close(pads.handle);
+    EXPECT_EQ(keys.Calls().size(), 2u);
+    EXPECT_EQ(pads.Calls().size(), 2u);
+}
+
+// Without a choice and without the ALSA sequencer, a running JACK server is found.
+TEST_F(JackServiceTest, WithoutAChoiceARunningServerIsFound) {
+    if (AlsaMidiInputService("nkChoiceProbe").IsAvailable()) {
+        GTEST_SKIP() << "the ALSA sequencer is there and comes first";
+    }
+    ASSERT_TRUE(controller.AddPort("keys"));
+    unsetenv("NKMIDI_MIDI_API");
+    const auto choice = CreateMidiInputService("");
+    EXPECT_EQ(choice.Api, MidiApi::Jack);
+    EXPECT_EQ(choice.Service->AbsenceReason(), 0);
+    EXPECT_EQ(choice.Service->DeviceCount(), 1u);
 }
 
 // The program's own ports are registered once with its client and only connected and
@@ -163,6 +227,8 @@ TEST_F(JackServiceTest, OwnPortsStayRegisteredWhileInputsOpenAndClose) {
 
     Recorder first;
     ASSERT_EQ(service.Open(&first.handle, 0, Recorder::Proc, &first), MidiResult::Ok);
+    EXPECT_EQ(connections(), 0); // connected when started
+    ASSERT_EQ(service.Start(first.handle), MidiResult::Ok);
     EXPECT_EQ(connections(), 1);
     ASSERT_EQ(service.Close(first.handle), MidiResult::Ok);
     EXPECT_EQ(connections(), 0);
@@ -213,10 +279,11 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     test::TestHost host;
     host.Live.FilterNoteOff = true;
     const DeviceSlotFlags selected = {false, true, false, false, false};
+    DeviceSlotNames names;
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
     EXPECT_EQ(slots.MidiDeviceName(0), controller.FullName("a_keys"));
-    slots.ApplyMidiSelection(selected);
+    slots.ApplyMidiSelection(selected, names);
     ASSERT_TRUE(slots.IsOpen(1));
 
     for (const auto& bytes : std::vector<std::vector<unsigned char>>{
@@ -252,14 +319,14 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     EXPECT_EQ(host.Balloons,
               (std::vector<test::Balloon>{
                   {IdsMidiDeviceLost, controller.FullName("b_pads"), BalloonKind::Warning}}));
-    EXPECT_FALSE(slots.RescanMidiInputs(selected));
+    EXPECT_FALSE(slots.RescanMidiInputs(selected, names));
     for (const auto& message : window.Take()) {
         EXPECT_NE(message.Message, MsgMidiInputClosed);
     }
 
     // Plugged back in at the same number: reopened by the rescan, balloon 127.
     ASSERT_TRUE(controller.AddPort("b_pads"));
-    EXPECT_FALSE(slots.RescanMidiInputs(selected));
+    EXPECT_FALSE(slots.RescanMidiInputs(selected, names));
     EXPECT_TRUE(slots.IsOpen(1));
     EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
 }
@@ -279,7 +346,8 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     test::TestHost host;
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
-    slots.ApplyMidiSelection({true, false, false, false, false});
+    DeviceSlotNames names;
+    slots.ApplyMidiSelection({true, false, false, false, false}, names);
     ASSERT_TRUE(slots.IsOpen(0));
     // A cycle that has run since the connection was made.
     controller.Send("later", {0x90, 0, 0});

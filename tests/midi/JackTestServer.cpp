@@ -89,123 +89,181 @@ JackController::JackController(std::string name) : name_(std::move(name)) {
 }
 
 JackController::~JackController() {
-    for (const auto& port : ports_) {
-        CloseClient(*port);
+    for (const auto& client : clients_) {
+        CloseClient(*client);
     }
 }
 
-std::string JackController::FullName(const std::string& name) const {
-    return ClientName(name) + ":out";
+std::string JackController::FullName(const std::string& key) const {
+    return key.find(':') == std::string::npos ? ClientName(key) + ":out" : ClientName(key);
 }
 
-bool JackController::CloseClient(Port& port) {
-    if (port.Client == nullptr) {
+bool JackController::CloseClient(Client& client) {
+    if (client.Handle == nullptr) {
         return true;
     }
-    jack_deactivate(port.Client);
-    return jack_client_close(port.Client) == 0;
+    jack_deactivate(client.Handle);
+    const bool closed = jack_client_close(client.Handle) == 0;
+    client.Handle = nullptr;
+    return closed;
+}
+
+JackController::PortSpec JackController::MakeSpec(std::string key, std::string name,
+                                                  const char* type, unsigned long flags) {
+    PortSpec spec;
+    spec.Key = std::move(key);
+    spec.Name = std::move(name);
+    spec.Type = type;
+    spec.Flags = flags;
+    return spec;
 }
 
 bool JackController::AddPort(const std::string& name, bool input) {
-    return Add(name, JACK_DEFAULT_MIDI_TYPE, input ? JackPortIsInput : JackPortIsOutput);
+    return Add(name, {MakeSpec(name, input ? "in" : "out", JACK_DEFAULT_MIDI_TYPE,
+                               input ? JackPortIsInput : JackPortIsOutput)});
 }
 
 bool JackController::AddAudioOutput(const std::string& name) {
-    return Add(name, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    return Add(name, {MakeSpec(name, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)});
 }
 
-bool JackController::Add(const std::string& name, const char* type, unsigned long flags) {
-    auto port = std::make_unique<Port>();
-    port->Owner = this;
-    port->Name = name;
-    port->MidiOutput = std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0 && flags == JackPortIsOutput;
-    port->Type = type;
-    port->Flags = flags;
+bool JackController::AddClient(const std::string& client, const std::vector<std::string>& ports) {
+    std::vector<PortSpec> specs;
+    for (const auto& port : ports) {
+        specs.push_back(
+            MakeSpec(client + ":" + port, port, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
+    }
+    return Add(client, std::move(specs));
+}
+
+bool JackController::Add(const std::string& name, std::vector<PortSpec> ports) {
+    auto client = std::make_unique<Client>();
+    client->Owner = this;
+    client->Name = name;
     const std::string clientName = ClientName(name);
-    // The server may still be releasing the name of a port that was just removed.
-    for (int attempt = 0; attempt < 100 && port->Client == nullptr; ++attempt) {
+    // The server may still be releasing the name of a client that just left.
+    for (int attempt = 0; attempt < 100 && client->Handle == nullptr; ++attempt) {
         jack_status_t status{};
-        port->Client = jack_client_open(
+        client->Handle = jack_client_open(
             clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
             &status);
-        if (port->Client == nullptr) {
+        if (client->Handle == nullptr) {
             std::fprintf(stderr, "opening %s failed (status 0x%x), trying again\n",
                          clientName.c_str(), static_cast<unsigned>(status));
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    if (port->Client == nullptr) {
+    if (client->Handle == nullptr) {
         return false;
     }
-    jack_set_process_callback(port->Client, OnProcess, port.get());
-    const char* portName = (flags & JackPortIsInput) != 0 ? "in" : "out";
-    port->Handle = jack_port_register(port->Client, portName, type, flags, 0);
-    if (port->Handle == nullptr || jack_activate(port->Client) != 0) {
-        jack_client_close(port->Client);
+    // Every port is registered before the client is activated; the list never changes after.
+    client->Ports.reserve(ports.size());
+    for (auto& spec : ports) {
+        Port port;
+        port.MidiOutput =
+            std::strcmp(spec.Type, JACK_DEFAULT_MIDI_TYPE) == 0 && spec.Flags == JackPortIsOutput;
+        port.Handle =
+            jack_port_register(client->Handle, spec.Name.c_str(), spec.Type, spec.Flags, 0);
+        port.Spec = std::move(spec);
+        if (port.Handle == nullptr) {
+            jack_client_close(client->Handle);
+            return false;
+        }
+        client->Ports.push_back(std::move(port));
+    }
+    jack_set_process_callback(client->Handle, OnProcess, client.get());
+    if (jack_activate(client->Handle) != 0) {
+        jack_client_close(client->Handle);
         return false;
     }
     std::lock_guard lock(mutex_);
-    ports_.push_back(std::move(port));
+    clients_.push_back(std::move(client));
     return true;
 }
 
-bool JackController::RemovePort(const std::string& name) {
-    std::unique_ptr<Port> port;
+bool JackController::RemoveClient(const std::string& name) {
+    std::unique_ptr<Client> client;
     {
         std::lock_guard lock(mutex_);
-        auto found = std::find_if(ports_.begin(), ports_.end(),
-                                  [&](const auto& p) { return p->Name == name; });
-        if (found == ports_.end()) {
+        auto found = std::find_if(clients_.begin(), clients_.end(),
+                                  [&](const auto& c) { return c->Name == name; });
+        if (found == clients_.end()) {
             return false;
         }
-        port = std::move(*found);
-        ports_.erase(found);
+        client = std::move(*found);
+        clients_.erase(found);
     }
-    return CloseClient(*port);
+    return CloseClient(*client);
 }
 
-void JackController::Send(const std::string& port, std::vector<unsigned char> bytes) {
-    std::lock_guard lock(mutex_);
-    for (const auto& p : ports_) {
-        if (p->Name == port) {
-            p->Pending.push_back(std::move(bytes));
-            return;
+JackController::Port* JackController::Find(const std::string& key) {
+    for (const auto& client : clients_) {
+        for (auto& port : client->Ports) {
+            if (port.Spec.Key == key) {
+                return &port;
+            }
         }
     }
+    return nullptr;
 }
 
-void JackController::SendAll(const std::string& port,
+void JackController::Send(const std::string& key, std::vector<unsigned char> bytes) {
+    std::lock_guard lock(mutex_);
+    if (Port* port = Find(key)) {
+        port->Pending.push_back(std::move(bytes));
+    }
+}
+
+void JackController::SendAll(const std::string& key,
                              std::vector<std::vector<unsigned char>> messages) {
     std::lock_guard lock(mutex_);
-    for (const auto& p : ports_) {
-        if (p->Name == port) {
-            for (auto& bytes : messages) {
-                p->Pending.push_back(std::move(bytes));
-            }
-            return;
+    if (Port* port = Find(key)) {
+        for (auto& bytes : messages) {
+            port->Pending.push_back(std::move(bytes));
         }
     }
+}
+
+void JackController::PlayOnConnect(const std::string& key,
+                                   std::vector<std::vector<unsigned char>> messages) {
+    std::lock_guard lock(mutex_);
+    if (Port* port = Find(key)) {
+        port->Spec.OnConnect = std::move(messages);
+    }
+}
+
+int JackController::Connections(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const Port* port = Find(key);
+    return port != nullptr && port->Handle != nullptr ? jack_port_connected(port->Handle) : 0;
 }
 
 void JackController::Release() {
     std::lock_guard lock(mutex_);
-    for (const auto& port : ports_) {
-        if (port->Client != nullptr) {
-            jack_client_close(port->Client);
-            port->Client = nullptr;
+    for (const auto& client : clients_) {
+        if (client->Handle != nullptr) {
+            jack_client_close(client->Handle);
+            client->Handle = nullptr;
+        }
+        for (auto& port : client->Ports) {
+            port.Handle = nullptr;
         }
     }
 }
 
 bool JackController::Rejoin() {
-    std::vector<std::unique_ptr<Port>> old;
+    std::vector<std::unique_ptr<Client>> old;
     {
         std::lock_guard lock(mutex_);
-        old.swap(ports_);
+        old.swap(clients_);
     }
     bool rejoined = true;
-    for (const auto& port : old) {
-        rejoined = Add(port->Name, port->Type, port->Flags) && rejoined;
+    for (const auto& client : old) {
+        std::vector<PortSpec> specs;
+        for (const auto& port : client->Ports) {
+            specs.push_back(port.Spec);
+        }
+        rejoined = Add(client->Name, std::move(specs)) && rejoined;
     }
     connected_ = ServerAnswers();
     return rejoined && connected_;
@@ -215,8 +273,10 @@ bool JackController::WaitUntilSent() {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         {
             std::lock_guard lock(mutex_);
-            if (std::all_of(ports_.begin(), ports_.end(),
-                            [](const auto& p) { return p->Pending.empty(); })) {
+            if (std::all_of(clients_.begin(), clients_.end(), [](const auto& client) {
+                    return std::all_of(client->Ports.begin(), client->Ports.end(),
+                                       [](const Port& port) { return port.Pending.empty(); });
+                })) {
                 return true;
             }
         }
@@ -229,18 +289,30 @@ bool JackController::WaitUntilSent() {
 // short list changes and never while it calls JACK. Skipping the cycle instead would leave
 // the previous cycle's events in the output buffer, to be read a second time.
 int JackController::OnProcess(jack_nframes_t frames, void* self) {
-    auto& port = *static_cast<Port*>(self);
-    if (!port.MidiOutput) {
-        return 0;
+    auto& client = *static_cast<Client*>(self);
+    std::lock_guard lock(client.Owner->mutex_);
+    for (auto& port : client.Ports) {
+        if (!port.MidiOutput) {
+            port.Pending.clear(); // what is sent to a port that cannot play marks a cycle
+            continue;
+        }
+        void* buffer = jack_port_get_buffer(port.Handle, frames);
+        jack_midi_clear_buffer(buffer);
+        jack_nframes_t time = 0;
+        const bool connected = jack_port_connected(port.Handle) > 0;
+        if (connected && !port.WasConnected) {
+            for (const auto& message : port.Spec.OnConnect) {
+                jack_midi_event_write(buffer, std::min(time++, frames - 1), message.data(),
+                                      message.size());
+            }
+        }
+        port.WasConnected = connected;
+        for (const auto& message : port.Pending) {
+            jack_midi_event_write(buffer, std::min(time++, frames - 1), message.data(),
+                                  message.size());
+        }
+        port.Pending.clear();
     }
-    std::lock_guard lock(port.Owner->mutex_);
-    void* buffer = jack_port_get_buffer(port.Handle, frames);
-    jack_midi_clear_buffer(buffer);
-    jack_nframes_t time = 0;
-    for (const auto& message : port.Pending) {
-        jack_midi_event_write(buffer, std::min(time++, frames - 1), message.data(), message.size());
-    }
-    port.Pending.clear();
     return 0;
 }
 

@@ -40,10 +40,12 @@ private:
 };
 
 // A controller whose ports come and go, the way MIDI devices are plugged in and pulled out. Each
-// port is a JACK client of its own, named "<controller>-<port>" with one port "out" (or "in"),
-// opened when the port is added and closed when it is removed: libjack is not safe against a
-// client registering or unregistering ports while its notification thread runs. Send queues raw
-// messages that the port's process callback writes in the next cycle.
+// device is a JACK client of its own, named "<controller>-<client>", whose ports are registered
+// before it is activated and which leaves with all of them: libjack is not safe against a client
+// registering or unregistering ports while its notification thread runs. A port is known by its
+// key: the client's name for a client of one port ("out", or "in"), "<client>:<port>" for a port of
+// a client of several. Send queues raw messages that the port's process callback writes in the
+// next cycle.
 class JackController {
 public:
     explicit JackController(std::string name = "controller");
@@ -53,42 +55,66 @@ public:
 
     // True when the server answers.
     bool IsConnected() const { return connected_; }
-    // Adds a MIDI port: an output unless input is set.
+    // Adds a client with one MIDI port: an output unless input is set.
     bool AddPort(const std::string& name, bool input = false);
     bool AddAudioOutput(const std::string& name);
-    bool RemovePort(const std::string& name);
+    // Adds one client with a MIDI output port of each name.
+    bool AddClient(const std::string& client, const std::vector<std::string>& ports);
+    // The client leaves, with all of its ports.
+    bool RemovePort(const std::string& client) { return RemoveClient(client); }
+    bool RemoveClient(const std::string& client);
     // The full JACK name of an output port, which is also its device name.
-    std::string FullName(const std::string& name) const;
-    void Send(const std::string& port, std::vector<unsigned char> bytes);
+    std::string FullName(const std::string& key) const;
+    void Send(const std::string& key, std::vector<unsigned char> bytes);
     // Queues all the messages at once, so that they are written in one cycle.
-    void SendAll(const std::string& port, std::vector<std::vector<unsigned char>> messages);
-    // After the server has gone: each port's client is closed, while no server runs.
+    void SendAll(const std::string& key, std::vector<std::vector<unsigned char>> messages);
+    // Each time the port becomes connected, these messages are written in the first cycle that
+    // finds it connected, as a controller that plays as soon as it is heard would.
+    void PlayOnConnect(const std::string& key, std::vector<std::vector<unsigned char>> messages);
+    // The connections of the port as the server sees them now.
+    int Connections(const std::string& key);
+    // After the server has gone: each client is closed, while no server runs.
     void Release();
-    // After the server started again: each port's client is opened again on the new server.
+    // After the server started again: each client is opened again on the new server.
     bool Rejoin();
-    // Returns once every queued message has been written into a cycle.
+    // Returns once every queued message has been written into a cycle (or, for a port that
+    // cannot play, once a cycle has taken it).
     bool WaitUntilSent();
 
 private:
-    struct Port {
-        JackController* Owner;
-        std::string Name;
-        jack_client_t* Client = nullptr;
-        jack_port_t* Handle = nullptr;
-        bool MidiOutput = false;
+    struct PortSpec {
+        std::string Key;
+        std::string Name; // the port's short name in its client
         const char* Type = JACK_DEFAULT_MIDI_TYPE;
         unsigned long Flags = JackPortIsOutput;
+        std::vector<std::vector<unsigned char>> OnConnect;
+    };
+    struct Port {
+        PortSpec Spec;
+        jack_port_t* Handle = nullptr;
+        bool MidiOutput = false;
+        bool WasConnected = false;                       // process thread only
         std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
     };
-    bool Add(const std::string& name, const char* type, unsigned long flags);
-    std::string ClientName(const std::string& port) const { return name_ + "-" + port; }
-    static bool CloseClient(Port& port);
-    static int OnProcess(jack_nframes_t frames, void* port);
+    struct Client {
+        JackController* Owner = nullptr;
+        std::string Name;
+        jack_client_t* Handle = nullptr;
+        std::vector<Port> Ports;
+    };
+    static PortSpec MakeSpec(std::string key, std::string name, const char* type,
+                             unsigned long flags);
+    bool Add(const std::string& client, std::vector<PortSpec> ports);
+    std::string ClientName(const std::string& client) const { return name_ + "-" + client; }
+    // The port of a key, or none; with the owner's mutex held.
+    Port* Find(const std::string& key);
+    static bool CloseClient(Client& client);
+    static int OnProcess(jack_nframes_t frames, void* client);
 
     const std::string name_;
     bool connected_ = false;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Port>> ports_;
+    std::vector<std::unique_ptr<Client>> clients_;
 };
 
 } // namespace nkmidi::test

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace nkmidi {
@@ -40,7 +41,7 @@ struct SlotsFixture : ::testing::Test {
         for (int slot : selected) {
             host.Live.Devices[slot] = true;
         }
-        slots->ApplyMidiSelection(host.Live.Devices);
+        slots->ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
     }
 
     // The main window's handling of what the service's thread posted so far.
@@ -78,8 +79,10 @@ TEST(MidiInputSlotsEnumeration, ListsOnlyDevicesZeroToFourWithNames) {
     EXPECT_EQ(slots.MidiDeviceName(5), std::nullopt);
     EXPECT_EQ(slots.PresentSlots(), (DeviceSlotFlags{true, false, true, true, true}));
     host.Live.Devices = {true, true, true, true, true};
-    slots.ApplyMidiSelection(host.Live.Devices);
-    EXPECT_EQ(service.OpenInputCount(), 5);
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    // A device without a name cannot be recognised, so it is never opened: slot 1 waits.
+    EXPECT_EQ(service.OpenInputCount(), 4);
+    EXPECT_TRUE(slots.IsAwaitingDevice(1));
 
     // Names are cut between characters, never inside one.
     service.Plug(0, std::string(30, 'x') + "\xc3\xa9"
@@ -171,7 +174,9 @@ TEST_F(SlotsFixture, OpenFailuresShowTheirTextOnlyWhenAsked) {
             TestHost failingHost;
             MidiInputSlots failingSlots(failing, window, failingHost);
             failingSlots.EnumerateMidiInputs();
-            EXPECT_FALSE(failingSlots.OpenMidiInput(c.slot, showErrors)) << c.name;
+            EXPECT_FALSE(
+                failingSlots.OpenMidiInput(c.slot, static_cast<unsigned>(c.slot), showErrors))
+                << c.name;
             EXPECT_FALSE(failingSlots.IsOpen(c.slot)) << c.name;
             EXPECT_EQ(failing.OpenInputCount(), 0) << c.name; // closed again after a failed start
             EXPECT_EQ(failingHost.Errors,
@@ -207,7 +212,7 @@ TEST_F(SlotsFixture, UnpluggingAnOpenDeviceMarksItLostOnce) {
     EXPECT_EQ(host.Balloons,
               (std::vector<Balloon>{{IdsMidiDeviceLost, "Pads", BalloonKind::Warning}}));
     // The rescan that the notice schedules finds nothing more to report.
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_EQ(host.Balloons.size(), 1u);
     EXPECT_TRUE(slots->IsOpen(0));
 }
@@ -250,17 +255,17 @@ TEST_F(SlotsFixture, RescanFindsVanishedNamesAndReopensReturningDevices) {
     service.Unplug(1);
     service.WaitUntilIdle();
     window.Take();
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_TRUE(slots->IsDeviceLost(1));
 
     // Back at the same number, but it cannot be opened yet: retry.
     service.SetOpenResult("Pads", MidiResult::Failed);
     service.Plug(1, "Pads");
-    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_TRUE(host.Errors.empty()); // rescans open silently
 
     service.SetOpenResult("Pads", MidiResult::Ok);
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_TRUE(slots->IsOpen(1));
     EXPECT_FALSE(slots->IsDeviceLost(1));
     EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
@@ -276,13 +281,15 @@ TEST_F(SlotsFixture, SelectedSlotWithoutADeviceIsOpenedWhenADeviceAppearsThere) 
     EXPECT_TRUE(host.Errors.empty());
     EXPECT_TRUE(slots->IsOpen(0));
     EXPECT_TRUE(slots->IsAwaitingDevice(3));
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices)); // nothing there yet
+    EXPECT_FALSE(
+        slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames)); // nothing there yet
 
     service.SetOpenResult("Drums", MidiResult::Failed);
     service.Plug(3, "Drums");
-    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices)); // there, but not open yet: retry
+    EXPECT_TRUE(slots->RescanMidiInputs(host.Live.Devices,
+                                        host.Live.DeviceNames)); // there, but not open yet: retry
     service.SetOpenResult("Drums", MidiResult::Ok);
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_TRUE(slots->IsOpen(3));
     EXPECT_FALSE(slots->IsAwaitingDevice(3));
     EXPECT_EQ(host.Balloons,
@@ -296,24 +303,154 @@ TEST_F(SlotsFixture, SelectedSlotWithoutADeviceIsOpenedWhenADeviceAppearsThere) 
     EXPECT_TRUE(slots->IsAwaitingDevice(4));
     Select({0});
     service.Plug(4, "Pads");
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_FALSE(slots->IsOpen(4));
 }
 
-TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsNotReopened) {
+// A device is recognised by its name: back under another number, it is reopened in its own slot
+// and announced, and its events keep the slot's number.
+TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsReopenedInItsOwnSlot) {
     Select({1});
     service.Unplug(1);
     Pump();
     service.Plug(0, "Pads"); // now device 0; device 1 is "Keys"
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
-    EXPECT_FALSE(slots->IsOpen(1));
-    EXPECT_TRUE(slots->IsDeviceLost(1));
-    // Nor does a rescan reopen a lost slot that is no longer selected.
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
+    EXPECT_TRUE(slots->IsOpen(1));
+    EXPECT_FALSE(slots->IsOpen(0));
+    EXPECT_EQ(slots->OpenedDeviceName(1), "Pads");
+    EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
+    service.Play(0, {NoteOn(7, 7)});
+    Pump();
+    EXPECT_EQ(host.SentCommands(), std::vector<std::string>{"AUXMIDI/1/144/7/7"});
+    // A rescan does not reopen a lost slot that is no longer selected.
     host.Live.Devices = {};
     service.Unplug(0);
+    Pump();
     service.Plug(1, "Pads");
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_FALSE(slots->IsOpen(1));
+}
+
+// Two selected controllers of which one is there at the start and the other appears later, at a
+// number that moves the first one or not, with the names of the selected devices stored or
+// (a file of an older version) not: no device is ever open twice, and each is heard, from the
+// moment it is there, under one slot that never changes.
+struct ShiftCase {
+    const char* name;
+    bool namesStored;
+    const char* first;
+    unsigned secondAt; // where the second device appears
+    int slotOfA, slotOfB;
+};
+
+class DeviceShiftTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(DeviceShiftTest, NoDeviceIsOpenTwiceAndEachIsHeardUnderItsSlot) {
+    const ShiftCase& c = GetParam();
+    const std::string first = c.first;
+    const std::string second = first == "PedalA" ? "PedalB" : "PedalA";
+    FakeMidiInputService service{{first}};
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots slots(service, window, host);
+    host.Live.Devices = {true, true, false, false, false};
+    if (c.namesStored) {
+        host.Live.DeviceNames = {"PedalA", "PedalB", "", "", ""};
+    }
+    const std::map<std::string, int> slotOf = {{"PedalA", c.slotOfA}, {"PedalB", c.slotOfB}};
+    const auto hear = [&](const std::vector<std::string>& devices) {
+        std::vector<std::string> expected;
+        for (unsigned device = 0; device < devices.size(); ++device) {
+            service.Play(device, {NoteOn(static_cast<int>(device) + 1, 9)});
+            expected.push_back("AUXMIDI/" + std::to_string(slotOf.at(devices[device])) + "/144/" +
+                               std::to_string(device + 1) + "/9");
+        }
+        service.WaitUntilIdle();
+        host.Sent.clear();
+        for (const auto& message : window.Take()) {
+            slots.DrainMidiQueue(static_cast<int>(message.WParam));
+        }
+        std::sort(expected.begin(), expected.end());
+        auto sent = host.SentCommands();
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(service.OpenInputCount(), static_cast<int>(devices.size()));
+    };
+
+    slots.EnumerateMidiInputs();
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    EXPECT_EQ(slots.OpenedDeviceName(slotOf.at(first)), first);
+    hear({first});
+
+    service.Plug(c.secondAt, second);
+    EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
+    std::vector<std::string> devices = {first};
+    devices.insert(devices.begin() + c.secondAt, second);
+    hear(devices);
+    EXPECT_EQ(slots.OpenedDeviceName(c.slotOfA), "PedalA");
+    EXPECT_EQ(slots.OpenedDeviceName(c.slotOfB), "PedalB");
+    // The slots now name their devices, so the next start finds them wherever they are.
+    EXPECT_EQ(host.Live.DeviceNames[c.slotOfA], "PedalA");
+    EXPECT_EQ(host.Live.DeviceNames[c.slotOfB], "PedalB");
+    EXPECT_TRUE(host.Errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DeviceShiftTest,
+    ::testing::Values(ShiftCase{"NamedBFirstThenAMovesIt", true, "PedalB", 0, 0, 1},
+                      ShiftCase{"NamedAFirstThenB", true, "PedalA", 1, 0, 1},
+                      ShiftCase{"NamedAFirstThenBMovesIt", true, "PedalA", 0, 0, 1},
+                      // Without names the device there first takes the first slot.
+                      ShiftCase{"UnnamedBFirstThenAMovesIt", false, "PedalB", 0, 1, 0},
+                      ShiftCase{"UnnamedAFirstThenB", false, "PedalA", 1, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The settings dialog's rows: an open, lost or awaited slot shows its own device (or none), and
+// every other row offers a present device that no slot holds, its own number's first.
+TEST_F(SlotsFixture, RowsShowWhatEachSlotHoldsAndOfferOnlyFreeDevices) {
+    host.Live.DeviceNames = {"", "Faders", "", "Drums", ""};
+    Select({1, 3}); // Faders is device 2, Drums is not there
+    EXPECT_TRUE(slots->IsOpen(1));
+    EXPECT_TRUE(slots->IsAwaitingDevice(3));
+    EXPECT_EQ(slots->ShownDeviceName(0), "Keys");
+    EXPECT_EQ(slots->ShownDeviceName(1), "Faders");
+    EXPECT_EQ(slots->ShownDeviceName(2), "Pads"); // device 1, which row 1 does not offer
+    EXPECT_EQ(slots->ShownDeviceName(3), std::nullopt);
+    EXPECT_EQ(slots->OpenedDeviceName(3), "Drums");
+    EXPECT_EQ(slots->ShownDeviceName(4), std::nullopt);
+
+    // Ticking the row that offers Pads opens Pads there.
+    host.Live.Devices[2] = true;
+    host.Live.DeviceNames[2] = "Pads";
+    slots->ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    EXPECT_EQ(slots->OpenedDeviceName(2), "Pads");
+    EXPECT_EQ(service.OpenInputCount(), 2);
+    EXPECT_EQ(slots->ShownDeviceName(0), "Keys");
+}
+
+// When the service's whole MIDI system stops, its inputs are told as one stop, not as devices
+// lost one by one; each device that comes back is told as before, and the next stop is told.
+TEST_F(SlotsFixture, AStoppedSystemIsToldOnceAndEachReturningDeviceAsBefore) {
+    Select({0, 1});
+    for (int stop = 0; stop < 2; ++stop) {
+        service.SetStopNotice(IdsJackServerStopped);
+        service.Unplug(1);
+        service.Unplug(0);
+        Pump();
+        EXPECT_TRUE(slots->IsDeviceLost(0));
+        EXPECT_TRUE(slots->IsDeviceLost(1));
+        EXPECT_EQ(host.Balloons,
+                  (std::vector<Balloon>{{IdsJackServerStopped, "", BalloonKind::Warning}}));
+        service.SetStopNotice(0);
+        service.Plug(0, "Keys");
+        service.Plug(1, "Pads");
+        EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
+        EXPECT_EQ(host.Balloons,
+                  (std::vector<Balloon>{{IdsJackServerStopped, "", BalloonKind::Warning},
+                                        {IdsMidiDeviceBack, "Keys", BalloonKind::Information},
+                                        {IdsMidiDeviceBack, "Pads", BalloonKind::Information}}));
+        host.Balloons.clear();
+    }
 }
 
 TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
@@ -325,7 +462,7 @@ TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
     window.Take(); // not yet handled when the rescan runs
     service.WaitUntilIdle();
     window.Take();
-    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices));
+    EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
     EXPECT_TRUE(slots->IsOpen(3)); // the other "Pads" is present, so no loss by name
     // The loss rests on the close notice.
     slots->OnMidiInputClosed(3);

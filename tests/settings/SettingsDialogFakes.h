@@ -122,7 +122,9 @@ public:
     DeviceSlotState DeviceSlot(int slot) const override {
         return slotStates[static_cast<std::size_t>(slot)];
     }
+    int AbsenceReason() const override { return absence; }
     std::array<DeviceSlotState, kDeviceSlotCount> slotStates;
+    int absence = 0;
 };
 
 class FakeComPorts : public ComPortSource {

@@ -7,6 +7,7 @@
 
 #include "base/WindowMessages.h"
 #include "res/ControlIds.h"
+#include "res/Strings.h"
 #include "settings/SettingsDialogRun.h"
 
 #include <gtest/gtest.h>
@@ -325,16 +326,32 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     EXPECT_EQ(C(1005).text, "Dev. 4 - selected device (missing)");
     EXPECT_TRUE(C(1005).enabled);
 
-    // Unticking the missing device and applying removes it from the selection.
+    // Unticking the missing device and applying removes it from the selection; each ticked
+    // slot takes the name of the device it shows or waits for, none when it knows none.
     Tick(1002, false);
     dialog.OnCommand(IdcApply);
     EXPECT_FALSE(host.live.Devices[1]);
+    EXPECT_EQ(host.live.DeviceNames, (DeviceSlotNames{"Keys", "", "", "", ""}));
 
     // Message 1030: the device came back.
     devices.slotStates[1] = {"Pads", false, "Pads"};
     dialog.OnMessage(MsgDeviceListsChanged, 0, 0);
     EXPECT_EQ(C(1002).text, "Dev. 1 - Pads");
     EXPECT_TRUE(C(1002).enabled);
+}
+
+// Without its MIDI system the list is empty, and its first row says why.
+TEST_F(SettingsDialogTest, AnEmptyDeviceListSaysWhy) {
+    devices.absence = IdsNoJackServer;
+    dialog.Values.Devices = {false, true, false, false, false};
+    Open();
+    EXPECT_EQ(C(1001).text, "Dev. 0 - no JACK server is running");
+    EXPECT_FALSE(C(1001).enabled);
+    EXPECT_EQ(C(1002).text, "Dev. 1 - Not Defined");
+    EXPECT_TRUE(C(1002).enabled);
+    devices.absence = 0;
+    dialog.OnMessage(MsgDeviceListsChanged, 0, 0);
+    EXPECT_EQ(C(1001).text, "Dev. 0 - Not Defined");
 }
 
 TEST_F(SettingsDialogTest, PortListWithTheMissingPortEntry) {

@@ -29,11 +29,21 @@ ToolConfiguration::ToolConfiguration(const std::string& alternateAppdata,
                                      const std::string& alternateIni)
     : ini_(IniPathOf(alternateAppdata, alternateIni)) {}
 
-nkmidi::ComSettings ToolConfiguration::ReadComSettings() const {
+template <typename Read> auto ToolConfiguration::ReadIni(Read read) const {
     const nkmidi::IniNameTable names = nkmidi::BuildIniNameTable();
     nkmidi::IniFile file(ini_.Path());
     const nkmidi::IniAccess access(names, file);
-    return nkmidi::LoadSettings(access).Com;
+    return read(access);
+}
+
+nkmidi::ComSettings ToolConfiguration::ReadComSettings() const {
+    return ReadIni([](const nkmidi::IniAccess& ini) { return nkmidi::LoadSettings(ini).Com; });
+}
+
+std::string ToolConfiguration::ReadMidiApi() const {
+    return ReadIni([](const nkmidi::IniAccess& ini) {
+        return ini.ReadIniString(nkmidi::IniMidi, nkmidi::IniMidiApi, "");
+    });
 }
 
 } // namespace nkdevices

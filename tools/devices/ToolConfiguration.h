@@ -19,8 +19,13 @@ public:
     const nkmidi::ComPathPins& Pins() const { return pins_; }
     // The COM settings; their defaults when the file or a key is missing.
     nkmidi::ComSettings ReadComSettings() const;
+    // The MIDI system chosen in the [Midi] section; empty when none is.
+    std::string ReadMidiApi() const;
 
 private:
+    // What read gives from the ini file, read through the program's table of names.
+    template <typename Read> auto ReadIni(Read read) const;
+
     nkmidi::IniFile ini_;
     nkmidi::IniComPathPins pins_{ini_};
 };

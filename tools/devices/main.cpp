@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -74,22 +75,26 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-void PrintLines(const char* heading, const std::vector<std::string>& lines) {
+// An empty list says "none", and why when the reason is known.
+void PrintLines(const char* heading, const std::vector<std::string>& lines,
+                std::string_view whyNone = {}) {
     std::printf("%s\n", heading);
     for (const std::string& line : lines) {
         std::printf("%s\n", line.c_str());
     }
     if (lines.empty()) {
-        std::printf("  none\n");
+        std::printf(whyNone.empty() ? "  none\n" : "  none: %.*s\n",
+                    static_cast<int>(whyNone.size()), whyNone.data());
     }
 }
 
-int ListDevices(nkmidi::LinuxSerialPorts& ports) {
-    const char* api = std::getenv("NKMIDI_MIDI_API");
-    const bool jack = nkmidi::MidiApiFromSetting(api) == nkmidi::MidiApi::Jack;
-    const auto midi = nkmidi::CreateMidiInputService();
-    PrintLines(jack ? "MIDI inputs (JACK):" : "MIDI inputs (ALSA sequencer):",
-               nkdevices::ListMidiInputs(*midi));
+int ListDevices(nkmidi::LinuxSerialPorts& ports,
+                const nkdevices::ToolConfiguration& configuration) {
+    const auto midi = nkmidi::CreateMidiInputService(configuration.ReadMidiApi());
+    const auto inputs = nkdevices::ListMidiInputs(*midi.Service);
+    PrintLines(midi.Api == nkmidi::MidiApi::Jack ? "MIDI inputs (JACK):"
+                                                 : "MIDI inputs (ALSA sequencer):",
+               inputs, nkmidi::LoadString(midi.Service->AbsenceReason()));
     PrintLines("Serial ports:", nkdevices::ListSerialPorts(ports));
     return nkdevices::ExitOk;
 }
@@ -159,5 +164,5 @@ int main(int argc, char** argv) {
     if (!options.watchPort.empty()) {
         return Watch(ports, configuration, options.watchPort);
     }
-    return ListDevices(ports);
+    return ListDevices(ports, configuration);
 }

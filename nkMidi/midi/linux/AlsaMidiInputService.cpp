@@ -1,5 +1,7 @@
 #include "midi/linux/AlsaMidiInputService.h"
 
+#include "res/Strings.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -101,6 +103,10 @@ std::vector<SequencerPort> AlsaMidiInputService::DevicePorts() {
     }
     return SelectMidiInputPorts(calls_.ListPorts(control_),
                                 {calls_.ClientId(reader_), calls_.ClientId(control_)});
+}
+
+int AlsaMidiInputService::AbsenceReason() {
+    return IsAvailable() ? 0 : IdsNoAlsaSequencer;
 }
 
 unsigned AlsaMidiInputService::DeviceCount() {

@@ -38,6 +38,7 @@ public:
     AlsaMidiInputService& operator=(const AlsaMidiInputService&) = delete;
 
     bool IsAvailable() const { return reader_ != nullptr; }
+    int AbsenceReason() override;
 
     unsigned DeviceCount() override;
     MidiResult DeviceName(unsigned device, std::string& name) override;

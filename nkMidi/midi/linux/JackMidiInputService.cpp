@@ -1,6 +1,7 @@
 #include "midi/linux/JackMidiInputService.h"
 
 #include "midi/ShortMessage.h"
+#include "res/Strings.h"
 
 #include <jack/midiport.h>
 
@@ -59,22 +60,29 @@ JackMidiInputService::~JackMidiInputService() {
     while (Input* input = inputs_.FindOpen()) {
         Close(input);
     }
-    if (client_ != nullptr) {
+    std::lock_guard lock(clientMutex_);
+    if (client_ != nullptr && !serverGone_.load()) {
         jack_deactivate(client_);
+    }
+    ReleaseClient();
+}
+
+void JackMidiInputService::ReleaseClient() {
+    if (client_ != nullptr) {
         jack_client_close(client_);
+        client_ = nullptr;
+        ownPorts_ = {};
     }
 }
 
 bool JackMidiInputService::EnsureClient() {
-    if (client_ != nullptr && serverGone_.load()) {
-        // The ports of a client whose server is gone go with it; it is released once the
-        // program has closed its inputs, and a new client is made when a server runs again.
+    if (serverGone_.load()) {
+        // The ports of a client whose server is gone go with it: a new client is made only once
+        // the program has closed the inputs that used them, and never beside the old client.
         if (inputs_.FindOpen() != nullptr) {
             return false;
         }
-        jack_client_close(client_);
-        client_ = nullptr;
-        ownPorts_ = {};
+        ReleaseClient();
         serverGone_.store(false);
     }
     if (client_ != nullptr) {
@@ -82,8 +90,9 @@ bool JackMidiInputService::EnsureClient() {
     }
     jack_status_t status{};
     jack_client_t* client = OpenClientQuietly(clientName_.c_str(), status);
+    noServer_ = client == nullptr && (status & JackServerFailed) != 0;
     if (client == nullptr) {
-        if ((status & JackServerFailed) != 0) {
+        if (noServer_) {
             AwaitServer();
         }
         return false;
@@ -94,8 +103,7 @@ bool JackMidiInputService::EnsureClient() {
     jack_on_shutdown(client, OnShutdown, this);
     client_ = client;
     if (!RegisterOwnPorts(client) || jack_activate(client) != 0) {
-        jack_client_close(client);
-        client_ = nullptr;
+        ReleaseClient();
         return false;
     }
     return true;
@@ -134,10 +142,12 @@ std::vector<std::string> JackMidiInputService::DevicePorts() {
 }
 
 unsigned JackMidiInputService::DeviceCount() {
+    std::lock_guard lock(clientMutex_);
     return static_cast<unsigned>(DevicePorts().size());
 }
 
 MidiResult JackMidiInputService::DeviceName(unsigned device, std::string& name) {
+    std::lock_guard lock(clientMutex_);
     auto names = DevicePorts();
     if (device >= names.size()) {
         return MidiResult::BadDeviceId;
@@ -148,6 +158,7 @@ MidiResult JackMidiInputService::DeviceName(unsigned device, std::string& name) 
 
 MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                                       void* instance) {
+    std::lock_guard lock(clientMutex_);
     const auto names = DevicePorts();
     if (device >= names.size()) {
         return MidiResult::BadDeviceId;
@@ -158,17 +169,33 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     }
     Input& input = *free;
     input.SourcePort = jack_port_by_name(client_, names[device].c_str());
-    if (input.SourcePort == nullptr ||
-        jack_connect(client_, names[device].c_str(), jack_port_name(OwnPort(input))) != 0) {
-        input.SourcePort = nullptr;
+    if (input.SourcePort == nullptr) {
         return MidiResult::Failed;
     }
+    input.SourceName = names[device];
     *handle = &input;
     input.Open(proc, instance);
-    // A port that went away between the connection and now was missed by the notification.
+    // A port that went away between the listing and now was missed by the notification.
     if (jack_port_by_name(client_, names[device].c_str()) != input.SourcePort) {
         MidiInDevice::Use use(input);
         input.DeliverCloseNotice();
+    }
+    return MidiResult::Ok;
+}
+
+// The connection is made only once the input takes data: whatever the device plays in the first
+// cycle of the connection is delivered.
+MidiResult JackMidiInputService::Start(MidiInHandle handle) {
+    std::lock_guard lock(clientMutex_);
+    Input* input = inputs_.Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Start();
+    if (serverGone_.load() || client_ == nullptr ||
+        jack_connect(client_, input->SourceName.c_str(), jack_port_name(OwnPort(*input))) != 0) {
+        input->Stop();
+        return MidiResult::Failed;
     }
     return MidiResult::Ok;
 }
@@ -180,14 +207,21 @@ MidiResult JackMidiInputService::Close(MidiInHandle handle) {
         return MidiResult::InvalidHandle;
     }
     input->SourcePort = nullptr;
-    if (!serverGone_.load()) {
+    std::lock_guard lock(clientMutex_);
+    if (!serverGone_.load() && client_ != nullptr) {
         jack_port_disconnect(client_, OwnPort(*input));
-    } else if (inputs_.FindOpen() == nullptr) {
-        // The client of a server that is gone is released at once, while no server runs:
-        // releasing it after a new server has started under the same name is not safe.
-        EnsureClient();
     }
     return MidiResult::Ok;
+}
+
+int JackMidiInputService::StopNotice() {
+    return serverGone_.load() ? IdsJackServerStopped : 0;
+}
+
+int JackMidiInputService::AbsenceReason() {
+    std::lock_guard lock(clientMutex_);
+    EnsureClient();
+    return client_ == nullptr && (noServer_ || serverGone_.load()) ? IdsNoJackServer : 0;
 }
 
 // JACK's process thread: no locks, no allocation, nothing that waits.
@@ -246,7 +280,12 @@ void JackMidiInputService::OnShutdown(void* self) {
     service.serverGone_.store(true);
     service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
     service.NotifyDevicesChanged();
-    service.AwaitServer();
+    {
+        std::lock_guard lock(service.awaitMutex_);
+        service.releaseDue_ = true;
+        service.awaiting_ = true;
+    }
+    service.awaitChange_.notify_all();
 }
 
 void JackMidiInputService::AwaitServer() {
@@ -257,39 +296,59 @@ void JackMidiInputService::AwaitServer() {
     awaitChange_.notify_all();
 }
 
-// Asleep until a server is awaited; then a probe client at growing intervals, and a device
-// change once a server answers. The probe is a client of its own, so that the program's client
-// is only ever made and released on the main window's thread.
+void JackMidiInputService::ReleaseDeadClient() {
+    std::lock_guard lock(clientMutex_);
+    if (serverGone_.load()) {
+        ReleaseClient();
+    }
+}
+
+// Asleep until a server is awaited or the client of a server that is gone must be released.
+// That client is released at once, even in the middle of waiting for an earlier server: libjack
+// closes and frees any client of a dead server by itself as soon as another client of the
+// process is opened, which would leave the service with a freed client. Then a probe client at
+// growing intervals, and a device change once a server answers. The probe is a client of its
+// own, so that the program's client is only ever made on the main window's thread.
 void JackMidiInputService::AwaitServerThread() {
     const std::string probeName = clientName_ + "-probe";
+    const auto firstInterval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(kFirstServerProbe);
+    const auto longestInterval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(kLongestServerProbeInterval);
     std::unique_lock lock(awaitMutex_);
+    auto interval = firstInterval;
     for (;;) {
-        awaitChange_.wait(lock, [this] { return ending_ || awaiting_; });
-        auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(kFirstServerProbe);
-        while (!ending_) {
-            if (awaitChange_.wait_for(lock, interval, [this] { return ending_; })) {
-                break;
-            }
-            lock.unlock();
-            jack_status_t status{};
-            jack_client_t* probe = OpenClientQuietly(probeName.c_str(), status);
-            if (probe != nullptr) {
-                jack_client_close(probe);
-            }
-            lock.lock();
-            if (probe != nullptr) {
-                awaiting_ = false;
-                lock.unlock();
-                NotifyDevicesChanged();
-                lock.lock();
-                break;
-            }
-            interval = std::min(interval * 2, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  kLongestServerProbeInterval));
-        }
+        awaitChange_.wait(lock, [this] { return ending_ || awaiting_ || releaseDue_; });
         if (ending_) {
             return;
         }
+        if (releaseDue_) {
+            releaseDue_ = false;
+            interval = firstInterval;
+            lock.unlock();
+            ReleaseDeadClient();
+            lock.lock();
+            continue;
+        }
+        if (awaitChange_.wait_for(lock, interval, [this] { return ending_ || releaseDue_; })) {
+            continue;
+        }
+        lock.unlock();
+        jack_status_t status{};
+        jack_client_t* probe = OpenClientQuietly(probeName.c_str(), status);
+        if (probe != nullptr) {
+            jack_client_close(probe);
+        }
+        lock.lock();
+        if (probe == nullptr) {
+            interval = std::min(interval * 2, longestInterval);
+            continue;
+        }
+        awaiting_ = false;
+        interval = firstInterval;
+        lock.unlock();
+        NotifyDevicesChanged();
+        lock.lock();
     }
 }
 
