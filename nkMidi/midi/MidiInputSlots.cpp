@@ -163,17 +163,28 @@ bool MidiInputSlots::IsNamePresent(const std::string& name) const {
                        [&](const auto& present) { return present && *present == name; });
 }
 
+// A device with no name has nothing but its number to be recognised by: it is the nameless
+// device at the slot's number. A named one is recognised by its name alone.
+bool MidiInputSlots::IsOpenedDeviceAtItsSlot(int slot) const {
+    return HasDevice(slot) &&
+           MidiDeviceNames[slot].value_or(std::string()) == OpenedDeviceNames[slot];
+}
+
+bool MidiInputSlots::IsOpenedDevicePresent(int slot) const {
+    return OpenedDeviceNames[slot].empty() ? IsOpenedDeviceAtItsSlot(slot)
+                                           : IsNamePresent(OpenedDeviceNames[slot]);
+}
+
 bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices) {
     EnumerateMidiInputs();
     bool retry = false;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         if (MidiInputs[slot]) {
-            if (!IsNamePresent(OpenedDeviceNames[slot])) {
+            if (!IsOpenedDevicePresent(slot)) {
                 MarkMidiInputLost(slot);
             }
-        } else if (devices[slot] &&
-                   ((DeviceLost[slot] && MidiDeviceNames[slot] == OpenedDeviceNames[slot]) ||
-                    (AwaitingDevice[slot] && HasDevice(slot)))) {
+        } else if (devices[slot] && ((DeviceLost[slot] && IsOpenedDeviceAtItsSlot(slot)) ||
+                                     (AwaitingDevice[slot] && HasDevice(slot)))) {
             retry = !OpenAppearedDevice(slot) || retry;
         }
     }

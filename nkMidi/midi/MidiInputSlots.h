@@ -71,6 +71,12 @@ private:
     bool FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors);
     void CloseInput(MidiInput& input);
     bool IsNamePresent(const std::string& name) const;
+    // The device that the slot's input was opened on is still at the slot's number (for a
+    // device with no name), or still somewhere by its name.
+    bool IsOpenedDevicePresent(int slot) const;
+    // The device at the slot's number carries the name the slot was opened with, or none as it
+    // had none.
+    bool IsOpenedDeviceAtItsSlot(int slot) const;
     // The service numbers a device at the slot's number now.
     bool HasDevice(int slot) const;
     // Opens a slot whose device has appeared; gives false when it should be tried again.

@@ -301,6 +301,40 @@ TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsNotReopened) {
     EXPECT_FALSE(slots->IsOpen(1));
 }
 
+// A selected device with no name is opened; it has only its number to be recognised by, so the
+// rescan keeps it while a nameless device is at that number, and reopens it there after a loss.
+TEST(MidiInputSlotsNameless, ADeviceWithNoNameIsKnownByItsNumber) {
+    FakeMidiInputService service{{"Keys", ""}};
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    host.Live.Devices = {true, true, false, false, false};
+    slots.ApplyMidiSelection(host.Live.Devices);
+    ASSERT_TRUE(slots.IsOpen(1));
+    EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices));
+    EXPECT_TRUE(slots.IsOpen(1));
+    EXPECT_TRUE(host.Balloons.empty());
+
+    service.Unplug(1);
+    service.WaitUntilIdle();
+    slots.OnMidiInputClosed(1);
+    EXPECT_TRUE(slots.IsDeviceLost(1));
+    service.Plug(1, "");
+    service.WaitUntilIdle();
+    EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices));
+    EXPECT_TRUE(slots.IsOpen(1));
+    EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "", BalloonKind::Information}));
+
+    // Another, named device at its number is not the nameless one.
+    service.Unplug(1);
+    service.Plug(1, "Pads");
+    service.WaitUntilIdle();
+    window.Take();
+    EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices));
+    EXPECT_TRUE(slots.IsDeviceLost(1));
+}
+
 TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
     service.Plug(3, "Pads"); // devices: Keys, Pads, Faders, Pads
     service.WaitUntilIdle();
