@@ -11,10 +11,33 @@ NK_PACKAGES=(
     lintian desktop-file-utils appstream file man-db
 )
 
+# The 32-bit Windows programs run under 32-bit wine on qemu's user-mode emulation; only the
+# 32-bit test stage (tests/windows/run-32bit.sh) installs these, never the plain test path.
+NK_32BIT_PACKAGES=(qemu-user-static gcc-multilib wine32:i386)
+
 nk_install_packages() {
+    nk_install_missing "${NK_PACKAGES[@]}"
+}
+
+nk_install_32bit_packages() {
+    if ! dpkg --print-foreign-architectures | grep -q -x i386; then
+        echo "Adding the i386 architecture"
+        $(nk_sudo) dpkg --add-architecture i386
+    fi
+    nk_install_missing "${NK_32BIT_PACKAGES[@]}"
+}
+
+nk_sudo() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo sudo
+    fi
+}
+
+# nk_install_missing PACKAGE...: installs those of the packages that are not installed.
+nk_install_missing() {
     local missing=()
     local package
-    for package in "${NK_PACKAGES[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -23,10 +46,8 @@ nk_install_packages() {
         return 0
     fi
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
+    local sudo
+    sudo="$(nk_sudo)"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null

@@ -42,15 +42,16 @@ midi_wait_log() {
     return 1
 }
 
-# midi_wait_forwarding DEVICE RECEIVED: plays a control change 119 on the device until its
-# command arrives in the received file (the program has opened its inputs and its network),
-# then gives the number of lines received so far. At most 60 s.
+# midi_wait_forwarding DEVICE RECEIVED [COMMAND]: plays a control change 119 on the device
+# until its command (text command COMMAND, AUXMIDI when not given) arrives in the received file
+# (the program has opened its inputs and its network), then gives the number of lines received
+# so far. At most 60 s.
 midi_wait_forwarding() {
-    local device="$1" received="$2" probe
+    local device="$1" received="$2" command="${3:-AUXMIDI}" probe
     for probe in $(seq 1 60); do
         midi_play "data $device B0 77 $(printf '%02X' "$probe")"
         for _ in $(seq 10); do
-            if grep -q -F "AUXMIDI/$device/176/119/$probe\"" "$received" 2>/dev/null; then
+            if grep -q -F "\"$command/$device/176/119/$probe\"" "$received" 2>/dev/null; then
                 wc -l <"$received"
                 return 0
             fi
@@ -72,4 +73,22 @@ midi_received_after() {
     local received="$1" skip="$2" marker="$3"
     wait_for_text "$received" "\"$marker\"" || return 1
     midi_commands_after "$received" "$skip" | sed "/^${marker//\//\\/}\$/,\$d"
+}
+
+# midi_play_rows RECEIVED SKIP COMMAND DEVICES ROW...: plays the rows ("N S [D1 [D2]]"), then a
+# control change 119 of value 127 on each of the devices (a list) as its end mark, and gives
+# the commands received after the first SKIP lines, end marks left out, sorted. Each input's
+# messages keep their order, but one queue notice empties a whole queue, so the inputs'
+# messages interleave as the program's thread happened to drain them.
+midi_play_rows() {
+    local received="$1" skip="$2" command="$3" devices="$4" row device
+    shift 4
+    for row in "$@"; do
+        midi_play "data $row"
+    done
+    for device in $devices; do
+        midi_play "data $device B0 77 7F"
+        wait_for_text "$received" "\"$command/$device/176/119/127\"" || return 1
+    done
+    midi_commands_after "$received" "$skip" | grep -v '/176/119/127$' | sort
 }

@@ -96,21 +96,15 @@ wait_balloons() {
 }
 
 # play_table COLUMN RECEIVED: plays the table after a probe and gives what was sent, then what
-# the table expects (column 2 with the filter on, 3 with it off), separated by a line "--".
-# Each input's messages keep their order, but one queue notice empties a whole queue, so the
-# inputs' messages interleave as the program's thread happened to drain them: both lists are
-# sorted. A last control change on each input marks the end.
+# the table expects (column 2 with the filter on, 3 with it off), separated by a line "--";
+# both sorted (midi_play_rows).
 play_table() {
-    local column="$1" received="$2" row skip device
+    local column="$1" received="$2" row skip rows=()
     skip="$(midi_wait_forwarding 0 "$received")" || return 1
     for row in "${messages[@]}"; do
-        midi_play "data ${row%%|*}"
+        rows+=("${row%%|*}")
     done
-    for device in 0 1 2 3 4; do
-        midi_play "data $device B0 77 7F"
-        wait_for_text "$received" "\"AUXMIDI/$device/176/119/127\"" || return 1
-    done
-    midi_commands_after "$received" "$skip" | grep -v '/176/119/127$' | sort
+    midi_play_rows "$received" "$skip" AUXMIDI "0 1 2 3 4" "${rows[@]}"
     echo "--"
     for row in "${messages[@]}"; do
         expected="$(cut -d'|' -f"$column" <<<"$row")"
