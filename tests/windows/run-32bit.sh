@@ -52,10 +52,7 @@ wineserver=/usr/lib/wine/wineserver
 
 xvfb_pid=""
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_started "${pids[@]}"
     "$wineserver" -k 2>/dev/null
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null

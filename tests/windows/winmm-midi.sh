@@ -24,10 +24,7 @@ work="$(mktemp -d)"
 config="$WINEPREFIX/drive_c/nkwinmm"
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_started "${pids[@]}"
     midi_driver_remove
     rm -rf "$work" "$config"
     nk_wine_cleanup
@@ -55,13 +52,21 @@ messages=(
     "0 FF|-|-"
 )
 
-# start_program LOG ARGS...: nkMidi.exe in the background with the driver folder of the run.
-start_program() {
-    local log="$1"
-    shift
-    nk_wine "$program" -m -a 'C:\nkwinmm' "$@" >"$log" 2>&1 &
-    started=$!
-    pids+=("$started")
+# start_run NAME FILTER DEVICES DEVICE-LINES: a listener on a new port, the ini (FilterNoteOff,
+# Devices), the driver's folder midi-NAME with its inputs, and nkMidi.exe started; the
+# listener writes received-NAME, the program's process id is program_pid.
+start_run() {
+    local name="$1" port
+    port="$(free_port)"
+    mkdir -p "$config/cfg"
+    printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=%s\r\nApplicationId=MIDI\r\n[RemoteCmd]\r\nDestination=RUN1\r\n[Midi]\r\nFilterNoteOff=%s\r\nDevices=%s\r\n' \
+        "$port" "$2" "$3" >"$config/cfg/nkMidi.ini"
+    midi_run_prepare "$work/midi-$name" "$4"
+    "$listen" --port "$port" >"$work/received-$name" 2>&1 &
+    pids+=("$!")
+    nk_wine "$program" -m -a 'C:\nkwinmm' >"$work/program-$name.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
 }
 
 # exit_program PID: Exit from the tray menu; gives the program's exit code.
@@ -72,12 +77,6 @@ exit_program() {
         sleep 0.1
     done
     wait "$1"
-}
-
-write_ini() {
-    mkdir -p "$config/cfg"
-    printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=%s\r\nApplicationId=MIDI\r\n[RemoteCmd]\r\nDestination=RUN1\r\n[Midi]\r\nFilterNoteOff=%s\r\nDevices=%s\r\n' \
-        "$1" "$2" "$3" >"$config/cfg/nkMidi.ini"
 }
 
 balloons() {
@@ -126,13 +125,7 @@ check_table() {
 }
 
 # 1. Filter on, eight inputs, five selected; then input 1 is pulled and plugged back in.
-port="$(free_port)"
-write_ini "$port" 1 "0 1 2 3 4 "
-midi_run_prepare "$work/midi-on" "$eight_devices"
-"$listen" --port "$port" >"$work/received-on" 2>&1 &
-pids+=("$!")
-start_program "$work/program-on.log"
-program_pid=$started
+start_run on 1 "0 1 2 3 4 " "$eight_devices"
 play_table 2 "$work/received-on" >"$work/filter-on"
 check_table filter-on
 opened="$(sed -n 's/^open \([0-9]\)$/\1/p' "$midi_dir/log" | sort -u | tr '\n' ' ')"
@@ -168,27 +161,15 @@ done
 report "$closing_order" "at the end every open input is stopped, reset and closed in that order"
 
 # 2. Filter off: the same table.
-port="$(free_port)"
-write_ini "$port" 0 "0 1 2 3 4 "
-midi_run_prepare "$work/midi-off" "$eight_devices"
-"$listen" --port "$port" >"$work/received-off" 2>&1 &
-pids+=("$!")
-start_program "$work/program-off.log"
-program_pid=$started
+start_run off 0 "0 1 2 3 4 " "$eight_devices"
 play_table 3 "$work/received-off" >"$work/filter-off"
 check_table filter-off
 exit_program "$program_pid" >/dev/null
 
 # 3. A burst of 70 messages while the program's thread is held (in midiInStart of input 1):
 #    the first 63 are forwarded in order, the rest dropped, and one warning is shown.
-port="$(free_port)"
-write_ini "$port" 1 "0 1 "
-midi_run_prepare "$work/midi-burst" $'device Pedal A\ndevice Pedal B\nhold-start 1'
-"$listen" --port "$port" >"$work/received-burst" 2>&1 &
-pids+=("$!")
 balloon_mark="$(balloons)"
-start_program "$work/program-burst.log"
-program_pid=$started
+start_run burst 1 "0 1 " $'device Pedal A\ndevice Pedal B\nhold-start 1'
 midi_wait_log "hold start 1"
 midi_play "burst 0 70 B0 07"
 midi_wait_log "burst 0 done"
@@ -203,7 +184,7 @@ report $? "the overflow is told once ($shown balloon(s))"
 exit_program "$program_pid" >/dev/null
 
 if [ "$failures" -ne 0 ]; then
-    for file in "$work"/*.log "$work"/midi-*/log "$work"/received-*; do
+    for file in "$work"/program-*.log "$work"/midi-*/log "$work"/received-*; do
         echo "$file:"
         grep -v '^ALSA' "$file" | sed 's/^/    /'
     done
