@@ -175,10 +175,13 @@ nkmidi_with_profile() {
     pids+=("$pid")
     # The probe's command starts with the profile's text command.
     local skip
-    skip="$(midi_wait_forwarding 0 "$received" PED)" || {
-        echo "FAIL: nothing was forwarded within 60 s"
-        failed=1
-    }
+    if ! skip="$(midi_wait_forwarding 0 "$received" PED)"; then
+        # A program that never came so far is not asked to exit.
+        echo "FAIL: nothing was forwarded within 60 s; driver log:"
+        sed 's/^/    /' "$midi_dir/log" | head -20
+        kill "$pid" 2>/dev/null
+        return 1
+    fi
     local sent expected
     sent="$(midi_play_rows "$received" "$skip" PED "0 1" "0 90 3C 64" "1 90 3C 00" "1 F8" "1 B0 40 7F")"
     expected="$(printf '%s\n' PED/0/144/60/100 PED/1/176/64/127)"
