@@ -179,6 +179,8 @@ nkmidi_with_profile() {
         # A program that never came so far is not asked to exit.
         echo "FAIL: nothing was forwarded within 60 s; driver log:"
         sed 's/^/    /' "$midi_dir/log" | head -20
+        echo "program output:"
+        sed 's/^/    /' "$work/nkmidi-32.log" | tail -40
         kill "$pid" 2>/dev/null
         return 1
     fi
