@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds nkCom.dll and its Windows test program with mingw-w64: the 32-bit library (the
-# interface other programs load) in build-win32/, the 64-bit one in build-win64/.
+# Cross-builds nkCom.dll, nkMidi.exe and their Windows test programs with mingw-w64: the 32-bit
+# library (the interface other programs load) in build-win32/, the 64-bit one in build-win64/,
+# each with its width of the test MIDI driver (tests/windows/winenktestmidi.drv) that the winmm
+# tests give wine.
 #   scripts/build-windows.sh
 # The Linux build's tests (scripts/test.sh) then check both and run the 64-bit one under wine.
 set -euo pipefail

@@ -26,6 +26,15 @@ require_built() {
     done
 }
 
+# stop_started PID...: stops the background processes that the script started.
+stop_started() {
+    local pid
+    for pid in "$@"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
+
 free_port() {
     python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
 }
