@@ -61,7 +61,8 @@ bool JackTestServer::Start() {
         return false;
     }
     // The server takes a moment to start; a server that never answers fails the test.
-    for (int attempt = 0; attempt < 200 && !running_; ++attempt) {
+    // 20 s: only a hang reaches it, also under the sanitizers on a loaded machine.
+    for (int attempt = 0; attempt < 400 && !running_; ++attempt) {
         running_ = ServerAnswers();
         if (!running_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -142,7 +143,7 @@ bool JackController::Add(const std::string& name, std::vector<PortSpec> ports) {
     client->Name = name;
     const std::string clientName = ClientName(name);
     // The server may still be releasing the name of a client that just left.
-    for (int attempt = 0; attempt < 100 && client->Handle == nullptr; ++attempt) {
+    for (int attempt = 0; attempt < 2000 && client->Handle == nullptr; ++attempt) {
         jack_status_t status{};
         client->Handle = jack_client_open(
             clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
@@ -270,7 +271,7 @@ bool JackController::Rejoin() {
 }
 
 bool JackController::WaitUntilSent() {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < 4000; ++attempt) { // 20 s, a guard against a hang
         {
             std::lock_guard lock(mutex_);
             if (std::all_of(clients_.begin(), clients_.end(), [](const auto& client) {

@@ -137,7 +137,7 @@ TEST_F(SlotsFixture, DataNoticesForAClosedSlotDoNothing) {
     // Nor for the slot opened again before its old notices are handled: its queue starts empty.
     service.Play(0, {NoteOn(62, 1)});
     service.WaitUntilIdle();
-    ASSERT_TRUE(slots->OpenMidiInput(0, true));
+    ASSERT_TRUE(slots->OpenMidiInput(0, 0, true));
     Pump();
     EXPECT_TRUE(host.Sent.empty());
     service.Play(0, {NoteOn(63, 1)});

@@ -36,9 +36,9 @@ public:
 class HeldSwitchPort final : public SerialPort {
 public:
     std::atomic<int> reads{0};
-    std::optional<std::uint32_t> ReadModemStatus() override {
+    ModemStatusRead ReadModemStatus() override {
         ++reads;
-        return kModemCtsOn;
+        return {kModemCtsOn};
     }
 };
 
@@ -84,7 +84,7 @@ TEST(PostQueueBurst, FiveFullInputsBesideASwitchPressLoseNothing) {
     slotsPointer = &slots;
     slots.EnumerateMidiInputs();
     host.Live.Devices = {true, true, true, true, true};
-    slots.ApplyMidiSelection(host.Live.Devices);
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
 
     // Every input's queue filled before the main window runs.
     const std::uint32_t perInput = service.QueueEntries() - 1;

@@ -204,7 +204,7 @@ void CheckMidiInput() {
     {
         MidiInputSlots slots(service, poster, host);
         slots.EnumerateMidiInputs();
-        Check(slots.OpenMidiInput(2, true) && host.Errors.empty() && driver.starts == 2,
+        Check(slots.OpenMidiInput(2, 2, true) && host.Errors.empty() && driver.starts == 2,
               "the program's slot opens and starts the device");
         slots.CloseAllMidiInputs();
         Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,

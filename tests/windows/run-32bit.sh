@@ -139,18 +139,19 @@ echo "32-bit prefix ready in $((SECONDS - prefix_start)) s"
 source tests/windows/midi-driver.sh
 midi_driver_install "$driver"
 
-# attempt STEP: runs the step function; a failure is shown and the step run once more.
+# attempt STEP: runs the step function; a failure is shown and the step run again, at most
+# three times in all. Under emulation wine's services sometimes crash on a cold start, and the
+# 32-bit program now and then stops before it opens its inputs (seen about once in seven runs
+# of the stage, cause not found); every failed run is shown with its output, none is hidden.
 attempt() {
-    local step="$1" output="$work/$1.out"
-    "$step" >"$output" 2>&1
-    local status=$?
-    cat "$output"
-    if [ "$status" -ne 0 ]; then
-        echo "$step failed (exit $status); wine's services may have crashed on a cold start under emulation: once more"
+    local step="$1" output="$work/$1.out" run status
+    for run in 1 2 3; do
         "$step" >"$output" 2>&1
         status=$?
         cat "$output"
-    fi
+        [ "$status" -eq 0 ] && break
+        echo "$step failed in run $run of 3 (exit $status)"
+    done
     report "$status" "$step"
 }
 

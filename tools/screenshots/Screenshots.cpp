@@ -20,6 +20,7 @@ public:
     void OnLeftButtonDown() override {}
     void OnOK() override {}
     void OnCancel() override {}
+    void OnContextMenu() override {}
     bool HasMainWindow() const override { return true; }
     void BringToForeground() override {}
     void PostCommand(int) override {}
