@@ -30,7 +30,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\nkMidi'
 installed_files="nkMidi.exe nkCom.dll 32-bit/nkCom.dll Uninstall.exe"
 work="$(mktemp -d)"
 cleanup() {
-    stop_started
+    stop_started "${pids[@]}"
     rm -rf "$work" "$config"
     nk_wine_cleanup
 }

@@ -14,7 +14,7 @@ first="$WINEPREFIX/drive_c/nkownedfirst"
 config="$WINEPREFIX/drive_c/nkowned"
 serial_value='\Device\nkTestSerial8'
 cleanup() {
-    stop_started
+    stop_started "${pids[@]}"
     rm -f "$WINEPREFIX/dosdevices/com8"
     nk_wine reg delete 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v "$serial_value" /f >/dev/null 2>&1
     rm -rf "$work" "$first" "$config"

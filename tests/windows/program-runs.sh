@@ -1,6 +1,6 @@
 # Starting the Windows program in a test script, answering its windows and collecting its exit
 # code. Sourced after wine-prefix.sh; the script sets program (the .exe to start) and helper
-# (nkMidiWineTest.exe), and calls stop_started when it ends.
+# (nkMidiWineTest.exe), and calls stop_started "${pids[@]}" when it ends.
 
 pids=()
 
@@ -32,15 +32,6 @@ finished() {
         kill "$pid" 2>/dev/null
     fi
     wait "$pid"
-}
-
-# Stops every program the script started that still runs.
-stop_started() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
 }
 
 # The end of the script: with failed checks, the given logs (ALSA's noise left out) and the

@@ -14,7 +14,7 @@ work="$(mktemp -d)"
 first="$WINEPREFIX/drive_c/nkfirst"
 tray="$WINEPREFIX/drive_c/nktray"
 cleanup() {
-    stop_started
+    stop_started "${pids[@]}"
     rm -rf "$work" "$first" "$tray"
     nk_wine_cleanup
 }
