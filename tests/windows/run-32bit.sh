@@ -182,6 +182,11 @@ nkmidi_with_profile() {
         sed 's/^/    /' "$midi_dir/log" | head -20
         echo "program output:"
         sed 's/^/    /' "$work/nkmidi-32.log" | tail -40
+        echo "windows on the display:"
+        xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*"' | sort | uniq -c | sed 's/^/    /'
+        echo "the texts of the program's window:"
+        timeout 60 "$wine" "$helper" --answer nkMidi 1 </dev/null 2>/dev/null | tr -d '\r' |
+            sed 's/^/    /'
         kill "$pid" 2>/dev/null
         return 1
     fi
