@@ -1,5 +1,9 @@
 #include "switches/ComSwitchOperations.h"
 
+#include "command/CommandComposer.h"
+#include "command/ForwardCommand.h"
+#include "res/Strings.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -9,6 +13,12 @@ namespace {
 
 std::array<std::int32_t, kComLineCount> EnabledLines(const ComSettings& com) {
     return {com.Cts, com.Dcd, com.Dsr, com.Ri};
+}
+
+bool MuteFlag(const ComSettings& com, int line) {
+    const std::array<bool, kComLineCount> mutes = {com.CtsMute, com.DcdMute, com.DsrMute,
+                                                   com.RiMute};
+    return mutes[static_cast<std::size_t>(line)];
 }
 
 } // namespace
@@ -138,6 +148,126 @@ void ComSwitchOperations::StopComSwitches() {
     }
     monitor_.reset();
     ++monitorGeneration_;
+}
+
+// The callers: start-up, the settings dialog's OK and Apply, the rescan.
+void ComSwitchOperations::StartComSwitchesAtStartup(MessagePoster& window) {
+    if (!host_.LiveSettings().ComEnable) {
+        StopComSwitches();
+    } else if (IsComPortPresent()) {
+        ApplyStartResult(StartComSwitches(window, true));
+    } else {
+        host_.ShowBalloon(IdsComPortMissingAtStart, host_.LiveSettings().Com.ComPort,
+                          BalloonKind::Warning);
+    }
+}
+
+ComStartResult ComSwitchOperations::RestartComSwitchesForSettings(MessagePoster& window) {
+    if (!host_.LiveSettings().ComEnable) {
+        StopComSwitches();
+        return ComStartResult::Started;
+    }
+    return ApplyStartResult(StartComSwitches(window, true));
+}
+
+ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
+    if (result == ComStartResult::DisabledForSession ||
+        result == ComStartResult::DisabledPermanently) {
+        host_.LiveSettings().ComEnable = false;
+    }
+    if (result == ComStartResult::DisabledPermanently) {
+        host_.SaveSettings();
+    }
+    return result;
+}
+
+bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
+    const Settings& settings = host_.LiveSettings();
+    if (!settings.ComEnable || !host_.SettingsReady()) {
+        return false;
+    }
+    // While the error dialog asks about the port, the start routine that shows it owns the
+    // monitor; a loss found now would delete that monitor under it, and the port, never
+    // opened, was not lost. The user's choice settles the port instead.
+    if (IsAskingUser()) {
+        return false;
+    }
+    const bool present = IsComPortPresent();
+    if (!present) {
+        toldNoModemLines_.clear();
+    }
+    if (monitor_ && !present) {
+        HandleComPortLoss();
+    } else if (!monitor_ && present) {
+        if (StartComSwitches(window, false) != ComStartResult::Started) {
+            if (lastOpenStatus_ != SerialOpenStatus::NoModemLines) {
+                return true;
+            }
+            TellNoModemLines(settings.Com.ComPort);
+            return false;
+        }
+        host_.ShowBalloon(IdsComPortBack, settings.Com.ComPort, BalloonKind::Information);
+    }
+    return false;
+}
+
+// Switch events and the loss of the port, as the main window receives them.
+void ComSwitchOperations::OnComSwitchChange(SwitchEvent event) {
+    if (monitor_ && event.Line >= 0 && event.Line < kComLineCount) {
+        SendSwitchEvent(event);
+    }
+}
+
+void ComSwitchOperations::OnComPortLost() {
+    if (monitor_ && monitor_->PortLost.load() == 1) {
+        HandleComPortLoss();
+    }
+}
+
+void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
+    pressed_.at(static_cast<std::size_t>(event.Line)) = event.Pressed;
+
+    const Settings& settings = host_.LiveSettings();
+    const int device = settings.Com.ComDevice;
+    ForwardCommand(host_,
+                   ComposeCommandText(settings.TextCmd, device, kSwitchCommandStatus, event.Line,
+                                      event.Pressed ? kSwitchPressedValue : 0),
+                   device, SwitchLamp{event.Line, event.Pressed});
+
+    // Down and up each clear a mute, so the audio is muted after a press and not after a
+    // release, whatever its state was before.
+    if (MuteFlag(settings.Com, event.Line)) {
+        audio_.Execute(AudioCommand::VolumeDown);
+        audio_.Execute(AudioCommand::VolumeUp);
+        if (event.Pressed) {
+            audio_.Execute(AudioCommand::VolumeMute);
+        }
+    }
+}
+
+void ComSwitchOperations::HandleComPortLoss() {
+    const std::string portName = host_.LiveSettings().Com.ComPort;
+    const bool noModemLines = monitor_ && monitor_->NoModemLines.load() == 1;
+    StopComSwitches();
+    for (int line = 0; line < kComLineCount; ++line) {
+        if (pressed_.at(static_cast<std::size_t>(line))) {
+            SendSwitchEvent({line, false});
+        }
+    }
+    if (noModemLines) {
+        TellNoModemLines(portName);
+    } else {
+        host_.ShowBalloon(IdsComPortLost, portName, BalloonKind::Warning);
+    }
+}
+
+void ComSwitchOperations::TellNoModemLines(const std::string& portName) {
+    if (toldNoModemLines_ == portName) {
+        return;
+    }
+    toldNoModemLines_ = portName;
+    host_.ShowBalloon(IdsComPortNoModemLinesBalloon, ports_.PortLabel(portName),
+                      BalloonKind::Warning);
 }
 
 } // namespace nkmidi
