@@ -4,11 +4,13 @@
 #include "res/Strings.h"
 
 #include <jack/midiport.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace nkmidi {
 namespace {
@@ -26,6 +28,24 @@ bool IsMidiPort(const jack_port_t* port) {
 // While a thread opens a client that may find no server, libjack's complaints about it are
 // expected and kept off the console; every other message is written as libjack would.
 thread_local bool quietJackErrors = false;
+
+// libjack cancels its client thread (pthread_cancel) when a client of a dead server is closed,
+// also while that thread runs one of our callbacks. A cancellation must not unwind through our
+// code, whose destructors may not be left by an unwinding (the process would end), so each
+// callback runs with cancellation held off; a cancellation that came meanwhile takes effect when
+// it is allowed again, here, in a frame that may be unwound.
+template <typename Body> auto WithoutCancellation(Body body) {
+    int previous = PTHREAD_CANCEL_ENABLE;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+    if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        pthread_setcancelstate(previous, nullptr);
+    } else {
+        auto result = body();
+        pthread_setcancelstate(previous, nullptr);
+        return result;
+    }
+}
 
 void WriteJackError(const char* message) {
     if (!quietJackErrors) {
@@ -226,66 +246,74 @@ int JackMidiInputService::AbsenceReason() {
 
 // JACK's process thread: no locks, no allocation, nothing that waits.
 int JackMidiInputService::OnProcess(jack_nframes_t frames, void* self) {
-    auto& service = *static_cast<JackMidiInputService*>(self);
-    service.inputs_.ForEachInUse([&service, frames](Input& input) {
-        if (!input.IsStarted()) {
-            return;
-        }
-        void* buffer = jack_port_get_buffer(service.OwnPort(input), frames);
-        const jack_nframes_t count = jack_midi_get_event_count(buffer);
-        for (jack_nframes_t index = 0; index < count; ++index) {
-            jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, index) != 0) {
-                continue;
+    return WithoutCancellation([&] {
+        auto& service = *static_cast<JackMidiInputService*>(self);
+        service.inputs_.ForEachInUse([&service, frames](Input& input) {
+            if (!input.IsStarted()) {
+                return;
             }
-            if (const auto message = ShortMessageFromBytes(event.buffer, event.size)) {
-                input.DeliverShortMessage(*message);
+            void* buffer = jack_port_get_buffer(service.OwnPort(input), frames);
+            const jack_nframes_t count = jack_midi_get_event_count(buffer);
+            for (jack_nframes_t index = 0; index < count; ++index) {
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, buffer, index) != 0) {
+                    continue;
+                }
+                if (const auto message = ShortMessageFromBytes(event.buffer, event.size)) {
+                    input.DeliverShortMessage(*message);
+                }
             }
-        }
+        });
+        return 0;
     });
-    return 0;
 }
 
 void JackMidiInputService::OnPortRegistration(jack_port_id_t port, int registered, void* self) {
-    auto& service = *static_cast<JackMidiInputService*>(self);
-    const jack_port_t* handle = jack_port_by_id(service.client_, port);
-    if (handle == nullptr || jack_port_is_mine(service.client_, handle)) {
-        return;
-    }
-    if (registered) {
-        if (IsMidiPort(handle)) {
-            service.NotifyDevicesChanged();
+    WithoutCancellation([&] {
+        auto& service = *static_cast<JackMidiInputService*>(self);
+        const jack_port_t* handle = jack_port_by_id(service.client_, port);
+        if (handle == nullptr || jack_port_is_mine(service.client_, handle)) {
+            return;
         }
-        return;
-    }
-    service.inputs_.ForEachInUse([handle](Input& input) {
-        if (input.SourcePort == handle) {
-            input.DeliverCloseNotice();
+        if (registered) {
+            if (IsMidiPort(handle)) {
+                service.NotifyDevicesChanged();
+            }
+            return;
         }
+        service.inputs_.ForEachInUse([handle](Input& input) {
+            if (input.SourcePort == handle) {
+                input.DeliverCloseNotice();
+            }
+        });
+        // The type of a port that is gone can no longer be read.
+        service.NotifyDevicesChanged();
     });
-    // The type of a port that is gone can no longer be read.
-    service.NotifyDevicesChanged();
 }
 
 void JackMidiInputService::OnPortRename(jack_port_id_t port, const char*, const char*, void* self) {
-    auto& service = *static_cast<JackMidiInputService*>(self);
-    const jack_port_t* handle = jack_port_by_id(service.client_, port);
-    if (handle != nullptr && IsMidiPort(handle)) {
-        service.NotifyDevicesChanged();
-    }
+    WithoutCancellation([&] {
+        auto& service = *static_cast<JackMidiInputService*>(self);
+        const jack_port_t* handle = jack_port_by_id(service.client_, port);
+        if (handle != nullptr && IsMidiPort(handle)) {
+            service.NotifyDevicesChanged();
+        }
+    });
 }
 
 void JackMidiInputService::OnShutdown(void* self) {
-    auto& service = *static_cast<JackMidiInputService*>(self);
-    service.serverGone_.store(true);
-    service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
-    service.NotifyDevicesChanged();
-    {
-        std::lock_guard lock(service.awaitMutex_);
-        service.releaseDue_ = true;
-        service.awaiting_ = true;
-    }
-    service.awaitChange_.notify_all();
+    WithoutCancellation([&] {
+        auto& service = *static_cast<JackMidiInputService*>(self);
+        service.serverGone_.store(true);
+        service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
+        service.NotifyDevicesChanged();
+        {
+            std::lock_guard lock(service.awaitMutex_);
+            service.releaseDue_ = true;
+            service.awaiting_ = true;
+        }
+        service.awaitChange_.notify_all();
+    });
 }
 
 void JackMidiInputService::AwaitServer() {
