@@ -109,35 +109,35 @@ bool JackController::CloseClient(Client& client) {
     return closed;
 }
 
-JackController::PortSpec JackController::MakeSpec(std::string key, std::string name,
+JackController::PortPlan JackController::MakePlan(std::string key, std::string name,
                                                   const char* type, unsigned long flags) {
-    PortSpec spec;
-    spec.Key = std::move(key);
-    spec.Name = std::move(name);
-    spec.Type = type;
-    spec.Flags = flags;
-    return spec;
+    PortPlan plan;
+    plan.Key = std::move(key);
+    plan.Name = std::move(name);
+    plan.Type = type;
+    plan.Flags = flags;
+    return plan;
 }
 
 bool JackController::AddPort(const std::string& name, bool input) {
-    return Add(name, {MakeSpec(name, input ? "in" : "out", JACK_DEFAULT_MIDI_TYPE,
+    return Add(name, {MakePlan(name, input ? "in" : "out", JACK_DEFAULT_MIDI_TYPE,
                                input ? JackPortIsInput : JackPortIsOutput)});
 }
 
 bool JackController::AddAudioOutput(const std::string& name) {
-    return Add(name, {MakeSpec(name, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)});
+    return Add(name, {MakePlan(name, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)});
 }
 
 bool JackController::AddClient(const std::string& client, const std::vector<std::string>& ports) {
-    std::vector<PortSpec> specs;
+    std::vector<PortPlan> plans;
     for (const auto& port : ports) {
-        specs.push_back(
-            MakeSpec(client + ":" + port, port, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
+        plans.push_back(
+            MakePlan(client + ":" + port, port, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
     }
-    return Add(client, std::move(specs));
+    return Add(client, std::move(plans));
 }
 
-bool JackController::Add(const std::string& name, std::vector<PortSpec> ports) {
+bool JackController::Add(const std::string& name, std::vector<PortPlan> ports) {
     auto client = std::make_unique<Client>();
     client->Owner = this;
     client->Name = name;
@@ -159,13 +159,13 @@ bool JackController::Add(const std::string& name, std::vector<PortSpec> ports) {
     }
     // Every port is registered before the client is activated; the list never changes after.
     client->Ports.reserve(ports.size());
-    for (auto& spec : ports) {
+    for (auto& plan : ports) {
         Port port;
         port.MidiOutput =
-            std::strcmp(spec.Type, JACK_DEFAULT_MIDI_TYPE) == 0 && spec.Flags == JackPortIsOutput;
+            std::strcmp(plan.Type, JACK_DEFAULT_MIDI_TYPE) == 0 && plan.Flags == JackPortIsOutput;
         port.Handle =
-            jack_port_register(client->Handle, spec.Name.c_str(), spec.Type, spec.Flags, 0);
-        port.Spec = std::move(spec);
+            jack_port_register(client->Handle, plan.Name.c_str(), plan.Type, plan.Flags, 0);
+        port.Plan = std::move(plan);
         if (port.Handle == nullptr) {
             jack_client_close(client->Handle);
             return false;
@@ -200,7 +200,7 @@ bool JackController::RemoveClient(const std::string& name) {
 JackController::Port* JackController::Find(const std::string& key) {
     for (const auto& client : clients_) {
         for (auto& port : client->Ports) {
-            if (port.Spec.Key == key) {
+            if (port.Plan.Key == key) {
                 return &port;
             }
         }
@@ -229,7 +229,7 @@ void JackController::PlayOnConnect(const std::string& key,
                                    std::vector<std::vector<unsigned char>> messages) {
     std::lock_guard lock(mutex_);
     if (Port* port = Find(key)) {
-        port->Spec.OnConnect = std::move(messages);
+        port->Plan.OnConnect = std::move(messages);
     }
 }
 
@@ -260,11 +260,11 @@ bool JackController::Rejoin() {
     }
     bool rejoined = true;
     for (const auto& client : old) {
-        std::vector<PortSpec> specs;
+        std::vector<PortPlan> plans;
         for (const auto& port : client->Ports) {
-            specs.push_back(port.Spec);
+            plans.push_back(port.Plan);
         }
-        rejoined = Add(client->Name, std::move(specs)) && rejoined;
+        rejoined = Add(client->Name, std::move(plans)) && rejoined;
     }
     connected_ = ServerAnswers();
     return rejoined && connected_;
@@ -302,7 +302,7 @@ int JackController::OnProcess(jack_nframes_t frames, void* self) {
         jack_nframes_t time = 0;
         const bool connected = jack_port_connected(port.Handle) > 0;
         if (connected && !port.WasConnected) {
-            for (const auto& message : port.Spec.OnConnect) {
+            for (const auto& message : port.Plan.OnConnect) {
                 jack_midi_event_write(buffer, std::min(time++, frames - 1), message.data(),
                                       message.size());
             }

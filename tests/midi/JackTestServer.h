@@ -82,7 +82,7 @@ public:
     bool WaitUntilSent();
 
 private:
-    struct PortSpec {
+    struct PortPlan {
         std::string Key;
         std::string Name; // the port's short name in its client
         const char* Type = JACK_DEFAULT_MIDI_TYPE;
@@ -90,7 +90,7 @@ private:
         std::vector<std::vector<unsigned char>> OnConnect;
     };
     struct Port {
-        PortSpec Spec;
+        PortPlan Plan;
         jack_port_t* Handle = nullptr;
         bool MidiOutput = false;
         bool WasConnected = false;                       // process thread only
@@ -102,9 +102,9 @@ private:
         jack_client_t* Handle = nullptr;
         std::vector<Port> Ports;
     };
-    static PortSpec MakeSpec(std::string key, std::string name, const char* type,
+    static PortPlan MakePlan(std::string key, std::string name, const char* type,
                              unsigned long flags);
-    bool Add(const std::string& client, std::vector<PortSpec> ports);
+    bool Add(const std::string& client, std::vector<PortPlan> ports);
     std::string ClientName(const std::string& client) const { return name_ + "-" + client; }
     // The port of a key, or none; with the owner's mutex held.
     Port* Find(const std::string& key);
