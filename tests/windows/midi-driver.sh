@@ -4,10 +4,21 @@
 
 # midi_driver_install DRIVER: wine's winmm takes the driver as its MIDI driver in every program
 # started afterwards in this prefix. A program without NK_TEST_MIDI_DIR sees no MIDI inputs, as
-# with wine's own driver on these machines.
+# with wine's own driver on these machines. The registry value is read back: a reg.exe that
+# crashed (wine's services sometimes do on a cold start under emulation) would otherwise leave
+# every later program without the driver. Fails when the value could not be set in three tries.
 midi_driver_install() {
-    cp "$1" "$WINEPREFIX/drive_c/windows/system32/winenktestmidi.drv"
-    nk_wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d nktestmidi /f >/dev/null 2>&1
+    cp "$1" "$WINEPREFIX/drive_c/windows/system32/winenktestmidi.drv" || return 1
+    local try
+    for try in 1 2 3; do
+        nk_wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d nktestmidi /f >/dev/null 2>&1
+        if nk_wine reg query 'HKCU\Software\Wine\Drivers' /v Audio 2>/dev/null |
+            grep -q -w nktestmidi; then
+            return 0
+        fi
+        echo "the test MIDI driver is not yet wine's driver (try $try of 3)"
+    done
+    return 1
 }
 
 midi_driver_remove() {

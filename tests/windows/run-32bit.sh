@@ -137,7 +137,10 @@ fi
 echo "32-bit prefix ready in $((SECONDS - prefix_start)) s"
 
 source tests/windows/midi-driver.sh
-midi_driver_install "$driver"
+if ! midi_driver_install "$driver"; then
+    echo "FAIL: the test MIDI driver could not be made wine's MIDI driver; the 32-bit stage could not run"
+    exit 1
+fi
 
 # attempt STEP: runs the step function; a failure is shown and the step run again, at most
 # three times in all. Under emulation wine's services sometimes crash on a cold start, and the
@@ -177,17 +180,22 @@ nkmidi_with_profile() {
     # The probe's command starts with the profile's text command.
     local skip
     if ! skip="$(midi_wait_forwarding 0 "$received" PED)"; then
-        # A program that never came so far is not asked to exit.
-        echo "FAIL: nothing was forwarded within 60 s; driver log:"
-        sed 's/^/    /' "$midi_dir/log" | head -20
-        echo "program output:"
-        sed 's/^/    /' "$work/nkmidi-32.log" | tail -40
+        # A program that never came so far is not asked to exit; it is ended, so that a
+        # run after this one starts alone. What tells most comes last: CI shows the tail.
+        echo "FAIL: nothing was forwarded within 60 s"
         echo "windows on the display:"
         xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*"' | sort | uniq -c | sed 's/^/    /'
-        echo "the texts of the program's window:"
+        echo "a box of the program, if one is shown:"
         timeout 60 "$wine" "$helper" --answer nkMidi 1 </dev/null 2>/dev/null | tr -d '\r' |
             sed 's/^/    /'
-        kill "$pid" 2>/dev/null
+        echo "program output:"
+        sed 's/^/    /' "$work/nkmidi-32.log" | tail -20
+        echo "wine's MIDI driver: $("$wine" reg query 'HKCU\Software\Wine\Drivers' /v Audio \
+            2>&1 </dev/null | tr -d '\r' | grep -w Audio || echo 'not set')"
+        echo "driver log ($(wc -l <"$midi_dir/log") lines, the first 20):"
+        sed 's/^/    /' "$midi_dir/log" | head -20
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
         return 1
     fi
     local sent expected

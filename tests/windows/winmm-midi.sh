@@ -30,7 +30,10 @@ cleanup() {
     nk_wine_cleanup
 }
 trap cleanup EXIT
-midi_driver_install "$driver"
+if ! midi_driver_install "$driver"; then
+    echo "FAIL: the test MIDI driver could not be made wine's MIDI driver"
+    exit 1
+fi
 
 # Eight inputs; the third has no name, so it is not present and never opened, although the
 # settings select it.
