@@ -24,7 +24,6 @@ AREA_RANKS = {
     "nkMidi/base": 40,
     "nkMidi/qt": 45,  # the Qt helpers that every view shares
     "nkMidi/win": 45,  # the Win32 helpers that every view shares
-    "nkMidi/link": 50,
     "nkMidi/config": 60,
     "nkMidi/command": 70,
     "nkMidi/midi": 80,
@@ -45,8 +44,8 @@ PLATFORM_HEADER = re.compile(
 # The link-library adapter is the one platform-free file of the program that includes nkCom's
 # headers; nkCom.h in turn includes the Windows headers on Windows only.
 ALLOWED_PLATFORM_HEADERS = {
-    ("nkMidi/link/NkComLinkLibrary.cpp", "nkCom.h"),
-    ("nkMidi/link/NkComLinkLibrary.cpp", "LibraryVersion.h"),
+    ("nkMidi/command/NkComLinkLibrary.cpp", "nkCom.h"),
+    ("nkMidi/command/NkComLinkLibrary.cpp", "LibraryVersion.h"),
     ("nkCom/include/nkCom.h", "windows.h"),
     ("nkCom/include/nkCom.h", "oleauto.h"),
 }

@@ -1,7 +1,7 @@
 #include "app/ProgramHub.h"
 
 #include "app/CnkMidiApp.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 
 namespace nkmidi {
 

@@ -1,7 +1,5 @@
 #include "command/CommandComposer.h"
 
-#include "link/NkComLinkLibrary.h"
-
 namespace nkmidi {
 
 std::string ComposeCommandText(std::string_view textCmd, int device, int status, int data1,
@@ -12,22 +10,6 @@ std::string ComposeCommandText(std::string_view textCmd, int device, int status,
         text += std::to_string(number);
     }
     return text;
-}
-
-std::string ComposeRemoteMessage(std::string_view applicationId, std::string_view destination,
-                                 std::string_view commandText) {
-    const std::string command = EscapeField(commandText);
-    const std::string addressee = EscapeField(destination);
-    const std::string sender =
-        EscapeField(applicationId.empty() ? kDefaultSenderName : applicationId);
-    std::string message = "REMOTE: \"";
-    message += sender;
-    message += "\" \"";
-    message += addressee;
-    message += "\" \"";
-    message += command;
-    message += "\" 1";
-    return message;
 }
 
 } // namespace nkmidi

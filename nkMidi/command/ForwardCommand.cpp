@@ -1,7 +1,7 @@
 #include "command/ForwardCommand.h"
 
 #include "base/WindowMessages.h"
-#include "command/CommandComposer.h"
+#include "command/RemoteMessage.h"
 
 namespace nkmidi {
 
@@ -20,9 +20,7 @@ void ForwardCommand(CommandOutput& output, const std::string& commandText, int d
     if (linkUp) {
         output.SignalActivity();
     }
-    const Settings& settings = output.LiveSettings();
-    output.SendToNetwork(
-        ComposeRemoteMessage(settings.ApplicationId, settings.Destination, commandText));
+    SendRemoteMessage(output, commandText);
 }
 
 } // namespace nkmidi

@@ -16,10 +16,10 @@ struct SwitchLamp {
 
 // The command text becomes LastCommandText, the settings dialog hears of it (message 1028,
 // lParam the device) and, for a switch, of its line's state (message 1029), the tray icon shows
-// activity, and the text goes to the network in the REMOTE message of the current sender and
-// addressee. The dialog's messages are posted before the send, so that they are queued even
-// when the send runs a nested loop (a message box of the link library). While the link cannot
-// reach the network (LinkUp), the text is still handed to it but not shown as sent.
+// activity, and the text goes to the network (SendRemoteMessage). The dialog's messages are posted
+// before the send, so that they are queued even when the send runs a nested loop (a message box of
+// the link library). While the link cannot reach the network (LinkUp), the text is still handed to
+// it but not shown as sent.
 void ForwardCommand(CommandOutput& output, const std::string& commandText, int device,
                     std::optional<SwitchLamp> lamp = std::nullopt);
 

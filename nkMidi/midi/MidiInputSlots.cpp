@@ -29,14 +29,6 @@ void MidiInputSlots::CloseAllMidiInputs() {
     }
 }
 
-DeviceSlotFlags MidiInputSlots::PresentSlots() const {
-    DeviceSlotFlags present{};
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        present[slot] = MidiDeviceNames[slot].has_value();
-    }
-    return present;
-}
-
 void MidiInputSlots::EnumerateMidiInputs() {
     const unsigned count = std::min(service_.DeviceCount(), unsigned{kDeviceSlotCount});
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {

@@ -40,8 +40,6 @@ public:
 
     // Refreshes MidiDeviceNames for device numbers 0 to 4.
     void EnumerateMidiInputs() override;
-    // The device numbers at which the last enumeration found a named device.
-    DeviceSlotFlags PresentSlots() const;
     // Opens and starts the device of that number for the slot; a failure is shown when
     // showErrors is set.
     bool OpenMidiInput(int slot, unsigned device, bool showErrors);

@@ -6,7 +6,7 @@
 #include "app/CnkMidiDlg.h"
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
-#include "link/LinkLibrary.h"
+#include "command/LinkLibrary.h"
 #include "midi/MidiDevices.h"
 #include "settings/SettingsDialogRunner.h"
 #include "switches/ComSwitches.h"

@@ -74,10 +74,10 @@ TEST(MidiInputSlotsEnumeration, ListsOnlyDevicesZeroToFourWithNames) {
     slots.EnumerateMidiInputs();
     EXPECT_EQ(slots.MidiDeviceName(0), "A");
     EXPECT_EQ(slots.MidiDeviceName(1), std::nullopt);
+    EXPECT_EQ(slots.MidiDeviceName(2), "C");
     EXPECT_EQ(slots.MidiDeviceName(3), "An input name much longer than ");
     EXPECT_EQ(slots.MidiDeviceName(4), "E");
     EXPECT_EQ(slots.MidiDeviceName(5), std::nullopt);
-    EXPECT_EQ(slots.PresentSlots(), (DeviceSlotFlags{true, false, true, true, true}));
     host.Live.Devices = {true, true, true, true, true};
     slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
     // A device without a name cannot be recognised, so it is never opened: slot 1 waits.

@@ -10,7 +10,7 @@
 #include "app/linux/StderrMessageBox.h"
 #include "app/qt/QtMainWindow.h"
 #include "app/qt/QtMessageBox.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 
 #include <QApplication>
 

@@ -12,7 +12,7 @@
 #include "base/WindowMessages.h"
 #include "base/linux/ExitSignals.h"
 #include "base/linux/MessageTargetWindow.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 
 #include <QEventLoop>
 

@@ -6,7 +6,7 @@
 #include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32ModalLoop.h"
 #include "app/win/Win32NotificationArea.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 #include "win/CLabel.h"
 
 #include <optional>

@@ -11,7 +11,7 @@
 #include "app/win/WinComSwitches.h"
 #include "base/win/Win32WindowPoster.h"
 #include "config/IniAccess.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 #include "midi/win/WinMmMidiInputService.h"
 #include "settings/win/Win32SettingsDialogRunner.h"
 #include "switches/win/Win32ComPortErrorDialog.h"

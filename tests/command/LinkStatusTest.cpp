@@ -1,7 +1,7 @@
 // Whether commands reach the network: the route look-up of the system, in a network of the
 // test's own whose loopback is down and then up, and the rule of when it is asked.
-#include "link/LinkStatus.h"
-#include "link/RouteProbe.h"
+#include "command/LinkStatus.h"
+#include "command/RouteProbe.h"
 
 #include <gtest/gtest.h>
 

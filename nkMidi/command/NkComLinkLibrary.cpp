@@ -1,6 +1,6 @@
-#include "link/NkComLinkLibrary.h"
+#include "command/NkComLinkLibrary.h"
 
-#include "link/RouteProbe.h"
+#include "command/RouteProbe.h"
 
 #include <LibraryVersion.h>
 #include <nkCom.h>

@@ -1,4 +1,4 @@
-#include "link/RouteProbe.h"
+#include "command/RouteProbe.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -1,4 +1,4 @@
-#include "link/LinkStatus.h"
+#include "command/LinkStatus.h"
 
 namespace nkmidi {
 

@@ -1,4 +1,4 @@
-#include "link/RouteProbe.h"
+#include "command/RouteProbe.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // besides the platform folders that includes its headers.
 #pragma once
 
-#include "link/LinkLibrary.h"
+#include "command/LinkLibrary.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-#include "command/CommandComposer.h"
-#include "link/NkComLinkLibrary.h"
+#include "command/RemoteMessage.h"
+#include "command/NkComLinkLibrary.h"
 
 #include <nkCom.h>
 
@@ -11,28 +11,7 @@
 namespace nkmidi {
 namespace {
 
-struct CommandCase {
-    const char* textCmd;
-    int device, status, data1, data2;
-    const char* expected;
-};
-
-TEST(CommandComposer, CommandTextJoinsFiveFields) {
-    const CommandCase cases[] = {
-        {"", 1, 0x90, 60, 100, "AUXMIDI/1/144/60/100"},
-        {"AUXMIDI", 0, 0xB1, 7, 0, "AUXMIDI/0/177/7/0"},
-        {"", 2, 0xC0, 5, 0, "AUXMIDI/2/192/5/0"},
-        {"PED1", 3, 0xB0, 64, 127, "PED1/3/176/64/127"},
-        {"", 10, 144, 2, 0, "AUXMIDI/10/144/2/0"},
-        {"X", 255, 255, 255, 255, "X/255/255/255/255"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ComposeCommandText(c.textCmd, c.device, c.status, c.data1, c.data2), c.expected)
-            << c.expected;
-    }
-}
-
-TEST(CommandComposer, RemoteMessageNamesSenderAddresseeAndCommand) {
+TEST(RemoteMessage, RemoteMessageNamesSenderAddresseeAndCommand) {
     EXPECT_EQ(ComposeRemoteMessage("", "RUN1", "PED1/3/176/64/127"),
               "REMOTE: \"MIDI\" \"RUN1\" \"PED1/3/176/64/127\" 1");
     EXPECT_EQ(ComposeRemoteMessage("DESK", "", "AUXMIDI/0/144/60/0"),
@@ -40,7 +19,7 @@ TEST(CommandComposer, RemoteMessageNamesSenderAddresseeAndCommand) {
 }
 
 // Whatever the sender and addressee hold, the receiver's field parser gives them back.
-TEST(CommandComposer, EscapedFieldsParseBackToTheSameTexts) {
+TEST(RemoteMessage, EscapedFieldsParseBackToTheSameTexts) {
     const std::array<std::string, 5> awkward = {"Studio A", "say \"go\"", "C:\\path\\",
                                                 "caf\xe9 \xff",
                                                 "\x80"
@@ -59,7 +38,7 @@ TEST(CommandComposer, EscapedFieldsParseBackToTheSameTexts) {
     }
 }
 
-TEST(CommandComposer, EscapeFieldStopsAtTheFirstZeroByte) {
+TEST(RemoteMessage, EscapeFieldStopsAtTheFirstZeroByte) {
     EXPECT_EQ(EscapeField(std::string("ab\0cd", 5)), "ab");
     EXPECT_EQ(EscapeField(""), "");
 }
