@@ -1,6 +1,4 @@
-// The lamp image's cell and the lamp's place in its control, and the broadcast address chosen
-// from given interface lists.
-#include "base/Led.h"
+// The broadcast address chosen from given interface lists and from this computer's own.
 #include "config/BroadcastAddress.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +9,6 @@
 
 namespace nkmidi {
 namespace {
-
-TEST(LampGeometryTest, CellOfEachColourStateAndShape) {
-    struct Case {
-        LampColour colour;
-        LampState state;
-        LampShape shape;
-        LampPoint cell;
-    };
-    const Case cases[] = {
-        {LampColour::Red, LampState::On, LampShape::Round, {0, 0}},
-        {LampColour::Blue, LampState::Off, LampShape::Round, {16, 48}},
-        {LampColour::Yellow, LampState::Disabled, LampShape::Round, {32, 32}},
-        {LampColour::Green, LampState::On, LampShape::Square, {0, 80}},
-        {LampColour::Green, LampState::Off, LampShape::Square, {16, 80}},
-        {LampColour::Green, LampState::Disabled, LampShape::Square, {32, 80}},
-        {LampColour::Blue, LampState::Disabled, LampShape::Square, {32, 112}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(LampCell(c.colour, c.state, c.shape), c.cell);
-    }
-}
-
-TEST(LampGeometryTest, CentredInLargeControlsAndCutInSmallOnes) {
-    const std::vector<std::pair<std::pair<int, int>, LampPoint>> cases = {
-        {{16, 16}, {0, 0}}, {{20, 20}, {2, 2}}, {{21, 30}, {2, 7}},
-        {{12, 13}, {0, 0}}, {{40, 15}, {0, 0}}, {{15, 40}, {0, 0}},
-    };
-    for (const auto& [size, origin] : cases) {
-        EXPECT_EQ(LampOrigin(size.first, size.second), origin)
-            << size.first << " x " << size.second;
-    }
-}
 
 constexpr std::uint32_t Ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     return a << 24 | b << 16 | c << 8 | d;
