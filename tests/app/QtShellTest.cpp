@@ -1,5 +1,6 @@
 // The Qt side of the running program, on the offscreen platform: the messaging layer inside
-// Qt's event loop (also inside a modal dialog), the tray menu, and the About window.
+// Qt's event loop (also inside a modal dialog), the tray menu from its table, and the About
+// window.
 #include "TrayFakes.h"
 
 #include "app/qt/MessageLoopBridge.h"
@@ -9,6 +10,7 @@
 #include "app/qt/WaitingDialogs.h"
 #include "base/WindowMessages.h"
 #include "base/linux/MessageWindow.h"
+#include "res/DialogTemplates.h"
 
 #include <Messaging.h>
 
@@ -101,6 +103,41 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
 
     area.Menu().actions()[6]->trigger();
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 32779"}));
+}
+
+// The menu is the table of menu 134: each entry in its place with its text, the submenu with
+// its entries, and each command posting its number.
+TEST(QtNotificationArea, MenuIsTheMenuTable) {
+    testing::RecordingOwner owner;
+    QtNotificationArea area(owner);
+    std::vector<QMenu*> open{&area.Menu()};
+    std::vector<qsizetype> next{0};
+    std::vector<std::string> posted;
+    for (const MenuEntry& entry : TrayMenuEntries()) {
+        SCOPED_TRACE(std::string(entry.Text));
+        if (entry.Kind == MenuEntryKind::SubmenuEnd) {
+            EXPECT_EQ(open.back()->actions().size(), next.back());
+            open.pop_back();
+            next.pop_back();
+            continue;
+        }
+        ASSERT_LT(next.back(), open.back()->actions().size());
+        QAction* action = open.back()->actions()[next.back()++];
+        EXPECT_EQ(action->isSeparator(), entry.Kind == MenuEntryKind::Separator);
+        EXPECT_EQ(action->text().toStdString(), entry.Text);
+        if (entry.Kind == MenuEntryKind::SubmenuBegin) {
+            ASSERT_NE(action->menu(), nullptr);
+            open.push_back(action->menu());
+            next.push_back(0);
+        } else if (entry.Kind == MenuEntryKind::Command) {
+            EXPECT_EQ(action->menu(), nullptr);
+            action->trigger();
+            posted.push_back("command " + std::to_string(entry.Command));
+        }
+    }
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(area.Menu().actions().size(), next.back());
+    EXPECT_EQ(owner.calls, posted);
 }
 
 // A choice is the program's to handle: the tick shows the profile the program has set

@@ -3,8 +3,8 @@
 #include "app/AboutBox.h"
 #include "app/qt/QtNotificationArea.h"
 #include "base/WindowMessages.h"
-#include "qt/DialogUnits.h"
-#include "res/DialogTemplates.h"
+#include "qt/DialogControls.h"
+#include "res/ControlIds.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -12,41 +12,39 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace nkmidi {
 
-namespace {
-
-QString FromLocal(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
+    : TemplateDialog(AboutDialogTemplate(), nullptr), events_(events) {
+    Attach<CLabel>(IdcTitleLabel);
+    setWindowIcon(LoadProgramIcon(IconProgram));
+    // The template's icon, until PlaceAboutIcon sizes it for the screen.
+    const auto& controls = Template().Controls;
+    const auto icon =
+        std::find_if(controls.begin(), controls.end(),
+                     [](const ControlTemplate& control) { return control.Icon != 0; });
+    AboutIcon().setPixmap(LoadProgramIcon(icon->Icon).pixmap(AboutIcon().size()));
 }
 
-} // namespace
+QLabel& QtMainWindowView::AboutIcon() {
+    return *ControlAs<QLabel>(IdcAboutIcon);
+}
 
-QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
-    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), events_(events), icon_(this),
-      title_(this), libraryLine_(this), notice_(this) {
-    setWindowIcon(LoadProgramIcon(IconProgram));
-    const DialogUnits units(font());
-    setFixedSize(units.X(233), units.Y(54));
-    icon_.setGeometry(units.Rect(7, 12, 32, 30));
-    icon_.setPixmap(LoadProgramIcon(IconProgram).pixmap(units.X(32), units.Y(30)));
-    title_.setGeometry(units.Rect(45, 7, 181, 11));
-    title_.setText(QStringLiteral("nkMidi"));
-    libraryLine_.setGeometry(units.Rect(46, 20, 180, 8));
-    notice_.setGeometry(units.Rect(46, 29, 180, 19));
-    notice_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    notice_.setText(FromLocal(kAboutNotice));
+CLabel& QtMainWindowView::TitleLabel() {
+    return *ControlAs<CLabel>(IdcTitleLabel);
 }
 
 void QtMainWindowView::SetTitle(std::string_view title) {
-    setWindowTitle(FromLocal(title));
+    setWindowTitle(ToQString(title));
 }
 
 void QtMainWindowView::ShowVersions(std::string_view programLine, std::string_view libraryLine) {
-    title_.setText(FromLocal(programLine));
-    title_.SetBoldWeight();
-    title_.SetFontHeight(-18);
-    libraryLine_.setText(FromLocal(libraryLine));
+    TitleLabel().setText(ToQString(programLine));
+    TitleLabel().SetBoldWeight();
+    TitleLabel().SetFontHeight(-18);
+    ControlAs<QLabel>(IdcLibraryVersion)->setText(ToQString(libraryLine));
 }
 
 void QtMainWindowView::PlaceAboutIcon() {
@@ -57,8 +55,8 @@ void QtMainWindowView::PlaceAboutIcon() {
     if (pixmap.isNull()) {
         return;
     }
-    icon_.setPixmap(pixmap);
-    icon_.setGeometry(icon_.x(), placement.top, placement.size, placement.size);
+    AboutIcon().setPixmap(pixmap);
+    AboutIcon().setGeometry(AboutIcon().x(), placement.top, placement.size, placement.size);
 }
 
 void QtMainWindowView::BringToForeground() {

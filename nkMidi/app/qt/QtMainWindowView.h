@@ -1,16 +1,15 @@
-// Dialog 102 in Qt: the About window with the program icon, the title label, the library
-// version line and the notice text, laid out in dialog units.
+// Dialog 102 in Qt, built from its template: the About window with the program icon, the title
+// label (a CLabel in place of the template's static text), the library version line and the
+// notice text.
 #pragma once
 
 #include "app/MainWindowView.h"
 #include "qt/CLabel.h"
-
-#include <QDialog>
-#include <QLabel>
+#include "qt/TemplateDialog.h"
 
 namespace nkmidi {
 
-class QtMainWindowView : public QDialog, public MainWindowView {
+class QtMainWindowView : public TemplateDialog, public MainWindowView {
 public:
     explicit QtMainWindowView(MainWindowEvents& events);
 
@@ -22,8 +21,8 @@ public:
     bool IsVisible() const override { return isVisible(); }
     void BringToForeground() override;
 
-    QLabel& AboutIcon() { return icon_; }
-    CLabel& TitleLabel() { return title_; }
+    QLabel& AboutIcon();
+    CLabel& TitleLabel();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -33,10 +32,6 @@ protected:
 
 private:
     MainWindowEvents& events_;
-    QLabel icon_;
-    CLabel title_;
-    QLabel libraryLine_;
-    QLabel notice_;
 };
 
 } // namespace nkmidi

@@ -2,9 +2,13 @@
 
 #include "app/HeadlessNotificationArea.h"
 #include "base/WindowMessages.h"
+#include "qt/DialogControls.h"
+#include "res/DialogTemplates.h"
 
 #include <QCursor>
 #include <QString>
+
+#include <vector>
 
 // The icons are compiled into a static library, whose resource registration the linker would
 // leave out unless something calls it.
@@ -13,14 +17,6 @@ static void RegisterProgramIcons() {
 }
 
 namespace nkmidi {
-
-namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 QIcon LoadProgramIcon(int icon) {
     static const bool registered = (RegisterProgramIcons(), true);
@@ -33,17 +29,24 @@ QIcon LoadProgramIcon(int icon) {
 }
 
 QtNotificationArea::QtNotificationArea(TrayOwner& owner) : owner_(owner) {
-    AddCommand(menu_, CmdAbout, "About nkMidi...");
-    menu_.addSeparator();
-    profiles_ = menu_.addMenu("Profiles");
-    for (int command = CmdFirstProfile; command <= CmdLastProfile; ++command) {
-        const std::string text = "Profile " + std::to_string(command - CmdFirstProfile + 1);
-        AddCommand(*profiles_, command, text.c_str());
+    // Menu 134, entry by entry; a submenu takes the entries up to its end.
+    std::vector<QMenu*> open{&menu_};
+    for (const MenuEntry& entry : TrayMenuEntries()) {
+        switch (entry.Kind) {
+        case MenuEntryKind::Command:
+            AddCommand(*open.back(), entry.Command, entry.Text);
+            break;
+        case MenuEntryKind::Separator:
+            open.back()->addSeparator();
+            break;
+        case MenuEntryKind::SubmenuBegin:
+            open.push_back(open.back()->addMenu(ToQString(entry.Text)));
+            break;
+        case MenuEntryKind::SubmenuEnd:
+            open.pop_back();
+            break;
+        }
     }
-    AddCommand(menu_, CmdSettings, "Settings...");
-    AddCommand(menu_, CmdCommandLineArguments, "Command-line arguments...");
-    AddCommand(menu_, CmdRestart, "Restart");
-    AddCommand(menu_, CmdExit, "Exit");
 
     QObject::connect(&icon_, &QSystemTrayIcon::activated,
                      [this](QSystemTrayIcon::ActivationReason reason) {
@@ -62,8 +65,8 @@ QtNotificationArea::QtNotificationArea(TrayOwner& owner) : owner_(owner) {
 
 QtNotificationArea::~QtNotificationArea() = default;
 
-QAction* QtNotificationArea::AddCommand(QMenu& menu, int command, const char* text) {
-    QAction* action = menu.addAction(QString::fromLatin1(text));
+QAction* QtNotificationArea::AddCommand(QMenu& menu, int command, std::string_view text) {
+    QAction* action = menu.addAction(ToQString(text));
     QObject::connect(action, &QAction::triggered, [this, action, command](bool checked) {
         // Qt ticks a checkable entry before the choice is handled; the tick is the program's
         // to set (a refused profile stays unticked), so the click's own toggle is undone.

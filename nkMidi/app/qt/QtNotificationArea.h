@@ -1,4 +1,5 @@
-// The notification area of a Qt desktop: QSystemTrayIcon with the popup menu of menu 134.
+// The notification area of a Qt desktop: QSystemTrayIcon with the popup menu built from the
+// table of menu 134.
 #pragma once
 
 #include "app/CSystemTray.h"
@@ -36,13 +37,12 @@ public:
     QMenu& Menu() { return menu_; }
 
 private:
-    QAction* AddCommand(QMenu& menu, int command, const char* text);
+    QAction* AddCommand(QMenu& menu, int command, std::string_view text);
 
     TrayOwner& owner_;
     CSystemTray* tray_ = nullptr;
     QSystemTrayIcon icon_;
     QMenu menu_;
-    QMenu* profiles_ = nullptr;
     std::map<int, QAction*> actions_;
 };
 

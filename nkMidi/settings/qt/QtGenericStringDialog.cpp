@@ -1,58 +1,31 @@
 #include "settings/qt/QtGenericStringDialog.h"
 
-#include "qt/DialogUnits.h"
 #include "res/ControlIds.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace nkmidi {
 
-namespace {
-
-constexpr int kWidthUnits = 186;
-constexpr int kHeightUnits = 72;
-
-} // namespace
-
 QtGenericStringDialog::QtGenericStringDialog(QWidget* owner, MessageBoxService& messageBoxes)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint),
-      logic_(*this, messageBoxes), prompt_(QStringLiteral("Static"), this),
-      value_(this, EditBox::Plain), ok_(QStringLiteral("OK"), this),
-      cancel_(QStringLiteral("Cancel"), this) {
-    setFont(DialogFont());
-    const DialogUnits units(font());
-    setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
-    prompt_.setGeometry(units.Rect(7, 7, 172, 19));
-    prompt_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    prompt_.setWordWrap(true);
-    value_.setGeometry(units.Rect(7, 32, 172, 12));
-    ok_.setGeometry(units.Rect(39, 51, 50, 14));
-    ok_.setDefault(true);
-    cancel_.setGeometry(units.Rect(101, 51, 50, 14));
-    connect(&ok_, &QPushButton::clicked, this, [this] { logic_.OnOK(); });
-    connect(&cancel_, &QPushButton::clicked, this, [this] { logic_.OnCancel(); });
-}
+    : TemplateDialog(NamePromptDialogTemplate(), owner), logic_(*this, messageBoxes) {}
 
 void QtGenericStringDialog::Prepare() {
     logic_.OnInitDialog();
-    value_.setFocus();
-    value_.selectAll();
+    Value().setFocus();
+    Value().selectAll();
 }
 
-QWidget* QtGenericStringDialog::Control(int control) {
-    switch (control) {
-    case IdcNamePrompt:
-        return &prompt_;
-    case IdcNameValue:
-        return &value_;
-    case IdcOk:
-        return &ok_;
-    case IdcCancel:
-        return &cancel_;
-    default:
-        return nullptr;
+void QtGenericStringDialog::OnControlCommand(int control) {
+    if (control == IdcOk) {
+        logic_.OnOK();
+    } else if (control == IdcCancel) {
+        logic_.OnCancel();
     }
+}
+
+EditBox& QtGenericStringDialog::Value() const {
+    return *ControlAs<EditBox>(IdcNameValue);
 }
 
 void QtGenericStringDialog::accept() {
@@ -66,22 +39,23 @@ void QtGenericStringDialog::reject() {
 
 std::string QtGenericStringDialog::ControlText(int control) const {
     if (control == IdcNameValue) {
-        return FromQString(value_.text());
+        return FromQString(Value().text());
     }
-    return control == IdcNamePrompt ? FromQString(prompt_.text()) : std::string();
+    return control == IdcNamePrompt ? FromQString(ControlAs<QLabel>(control)->text())
+                                    : std::string();
 }
 
 void QtGenericStringDialog::SetControlText(int control, std::string_view text) {
     if (control == IdcNameValue) {
-        value_.SetText(ToQString(text));
+        Value().SetText(ToQString(text));
     } else if (control == IdcNamePrompt) {
-        prompt_.setText(ToQString(text));
+        ControlAs<QLabel>(IdcNamePrompt)->setText(ToQString(text));
     }
 }
 
 void QtGenericStringDialog::SetTextLimit(int control, int limit) {
     if (control == IdcNameValue) {
-        value_.SetLimit(limit);
+        Value().SetLimit(limit);
     }
 }
 
@@ -90,7 +64,7 @@ void QtGenericStringDialog::FocusControl(int control) {
         widget->setFocus();
     }
     if (control == IdcNameValue) {
-        value_.selectAll();
+        Value().selectAll();
     }
 }
 

@@ -1,18 +1,15 @@
-// Dialog 139 in Qt, the name prompt, with its logic; and the NamePrompt of the profile
-// operations that runs it.
+// Dialog 139 in Qt, the name prompt, built from its template, with its logic; and the NamePrompt of
+// the profile operations that runs it.
 #pragma once
 
 #include "qt/DialogControls.h"
+#include "qt/TemplateDialog.h"
 #include "settings/CGenericStringDlg.h"
 #include "settings/NamePrompt.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-
 namespace nkmidi {
 
-class QtGenericStringDialog final : public QDialog, private GenericStringDialogView {
+class QtGenericStringDialog final : public TemplateDialog, private GenericStringDialogView {
 public:
     QtGenericStringDialog(QWidget* owner, MessageBoxService& messageBoxes);
 
@@ -20,13 +17,14 @@ public:
     // Runs OnInitDialog; then show the dialog modally with exec(), which gives IdcOk or
     // IdcCancel.
     void Prepare();
-    // The widget of a control number, for the tests.
-    QWidget* Control(int control);
 
     void accept() override;
     void reject() override;
 
 private:
+    void OnControlCommand(int control) override;
+    EditBox& Value() const;
+
     std::string ControlText(int control) const override;
     void SetControlText(int control, std::string_view text) override;
     void SetTextLimit(int control, int limit) override;
@@ -35,10 +33,6 @@ private:
     void SetCaption(std::string_view caption) override;
 
     CGenericStringDlg logic_;
-    QLabel prompt_;
-    EditBox value_;
-    QPushButton ok_;
-    QPushButton cancel_;
 };
 
 class QtNamePrompt final : public NamePrompt {

@@ -1,19 +1,16 @@
-// Dialog 103 in Qt, the settings dialog, with its logic; and the runner through which the main
-// window opens it.
+// Dialog 103 in Qt, the settings dialog, built from its template with lamps in place of the
+// lamp controls, and its logic; and the runner through which the main window opens it.
 #pragma once
 
 #include "base/linux/MessageWindow.h"
+#include "qt/TemplateDialog.h"
 #include "settings/CSettingsDlg.h"
 #include "settings/SettingsDialogRunner.h"
 #include "settings/qt/QtGenericStringDialog.h"
 
-#include <QDialog>
-
-#include <map>
-
 namespace nkmidi {
 
-class QtSettingsDialog final : public QDialog, private SettingsDialogView {
+class QtSettingsDialog final : public TemplateDialog, private SettingsDialogView {
 public:
     QtSettingsDialog(QWidget* owner, SettingsDialogParts parts);
 
@@ -21,17 +18,12 @@ public:
     // Runs OnInitDialog and puts the focus on the first control that takes it; then show the
     // dialog modally with exec(), which gives IdcOk or IdcCancel.
     void Prepare();
-    // The widget of a control number, for the tests.
-    QWidget* Control(int control) const;
-
     void accept() override;
     void reject() override;
 
-    // One control of the dialog template.
-    struct ControlTemplate;
-
 private:
-    void AddControl(const ControlTemplate& control);
+    void OnControlCommand(int control) override;
+    void OnListSelection(int control) override;
 
     std::string ControlText(int control) const override;
     void SetControlText(int control, std::string_view text) override;
@@ -54,7 +46,6 @@ private:
 
     CSettingsDlg logic_;
     MessageWindow window_;
-    std::map<int, QWidget*> controls_;
 };
 
 // Opens the settings dialog for the main window. The references must outlive the runner.

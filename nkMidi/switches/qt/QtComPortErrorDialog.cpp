@@ -1,72 +1,27 @@
 #include "switches/qt/QtComPortErrorDialog.h"
 
-#include "qt/DialogUnits.h"
+#include "qt/DialogControls.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace nkmidi {
 
 namespace {
 
-constexpr int kWidthUnits = 304;
-constexpr int kHeightUnits = 98;
-constexpr int kButtonY = 62;
-constexpr int kButtonWidth = 91;
-constexpr int kButtonHeight = 29;
-// The hint below the explanation: room for three lines of text, like the explanation.
-constexpr int kHintY = 55;
-constexpr int kHintHeight = 27;
-constexpr int kHintGrowth = kHintHeight + 3;
-
-QString Text(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont DialogFont() {
-    QFont font = QFont("MS Shell Dlg");
-    font.setPointSize(8);
-    return font;
-}
+// Space between the explanation and the hint below it, in dialog units.
+constexpr int kHintGap = 3;
 
 } // namespace
 
 QtComPortErrorDialog::QtComPortErrorDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logic_(*this) {
-    setFont(DialogFont());
-    setWindowTitle(Text(kComPortErrorCaption));
-    const DialogUnits units(font());
-    setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
+    : TemplateDialog(ComPortErrorDialogTemplate(), parent), logic_(*this) {}
 
-    // Template order, which is also the tab order.
-    QPushButton* session = AddButton(IdcOk, kComPortErrorDisableForSessionText, 106);
-    session->setDefault(true);
-    AddButton(IdcCancel, kComPortErrorDisablePermanentlyText, 205);
-    AddButton(IdcComPortErrorRetry, kComPortErrorRetryText, 7);
-
-    auto* explanation = new QLabel(Text(kComPortErrorExplanation), this);
-    explanation->setWordWrap(true);
-    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    explanation->setGeometry(units.Rect(38, 25, 259, 27));
-
-    auto* icon = new QLabel(this);
-    icon->setGeometry(units.Rect(7, 7, 20, 20));
-    controls_[IdcComPortErrorIcon] = icon;
-
-    auto* message = new QLabel(QStringLiteral("Static"), this);
-    message->setGeometry(units.Rect(38, 7, 259, 8));
-    controls_[IdcComPortErrorMessage] = message;
-}
-
-QPushButton* QtComPortErrorDialog::AddButton(int control, std::string_view text, int x) {
-    auto* button = new QPushButton(Text(text), this);
-    button->setAutoDefault(true);
-    button->setGeometry(DialogUnits(font()).Rect(x, kButtonY, kButtonWidth, kButtonHeight));
-    connect(button, &QPushButton::clicked, this, [this, control] { logic_.OnCommand(control); });
-    controls_[control] = button;
-    return button;
+void QtComPortErrorDialog::OnControlCommand(int control) {
+    logic_.OnCommand(control);
 }
 
 void QtComPortErrorDialog::Prepare(const std::string& portName) {
@@ -80,24 +35,28 @@ void QtComPortErrorDialog::ShowHint(const std::string& hint) {
     if (hint.empty()) {
         return;
     }
-    const DialogUnits units(font());
-    auto* label = new QLabel(Text(hint), this);
+    // The hint takes the explanation's width and height, right below it.
+    const auto& controls = Template().Controls;
+    const auto explanation =
+        std::find_if(controls.begin(), controls.end(), [](const ControlTemplate& control) {
+            return control.Text == kComPortErrorExplanation;
+        });
+    const int growth = explanation->Height + kHintGap;
+    ControlTemplate place = *explanation;
+    place.Y += growth;
+    auto* label = new QLabel(ToQString(hint), this);
     label->setObjectName(QStringLiteral("hint"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(units.Rect(38, kHintY, 259, kHintHeight));
+    label->setGeometry(ControlRect(place));
     // The buttons keep their distance from the bottom edge.
-    const int growth = units.Y(kHeightUnits + kHintGrowth) - units.Y(kHeightUnits);
+    const DialogUnits units = Units();
+    const int pixels = units.Y(Template().Height + growth) - units.Y(Template().Height);
     for (const int button : std::initializer_list<int>{IdcOk, IdcCancel, IdcComPortErrorRetry}) {
         QWidget* widget = Control(button);
-        widget->move(widget->x(), widget->y() + growth);
+        widget->move(widget->x(), widget->y() + pixels);
     }
-    setFixedSize(width(), height() + growth);
-}
-
-QWidget* QtComPortErrorDialog::Control(int control) const {
-    const auto found = controls_.find(control);
-    return found == controls_.end() ? nullptr : found->second;
+    setFixedSize(width(), height() + pixels);
 }
 
 // Escape and a close request act as the "Disable this port permanently" button.
@@ -114,7 +73,7 @@ void QtComPortErrorDialog::ShowErrorIcon(int control) {
 
 void QtComPortErrorDialog::SetControlText(int control, std::string_view text) {
     if (auto* label = qobject_cast<QLabel*>(Control(control))) {
-        label->setText(Text(text));
+        label->setText(ToQString(text));
     }
 }
 

@@ -1,20 +1,16 @@
-// The Qt view of dialog 138, the COM port opening error dialog, with its logic.
+// The Qt view of dialog 138, the COM port opening error dialog, built from its template, with
+// its logic.
 #pragma once
 
+#include "qt/TemplateDialog.h"
 #include "switches/CComPortErrorDlg.h"
 
-#include <QDialog>
-
 #include <functional>
-#include <map>
 #include <string>
-
-class QLabel;
-class QPushButton;
 
 namespace nkmidi {
 
-class QtComPortErrorDialog final : public QDialog, private ComPortErrorDialogView {
+class QtComPortErrorDialog final : public TemplateDialog, private ComPortErrorDialogView {
 public:
     // parent: the window the dialog is modal to; none for a dialog of its own.
     explicit QtComPortErrorDialog(QWidget* parent = nullptr);
@@ -27,20 +23,16 @@ public:
     // or the lack of modem-status lines); the dialog grows by their height and the buttons move
     // down with it. Nothing is added for an empty hint.
     void ShowHint(const std::string& hint);
-    // The widget of a control number, for the tests.
-    QWidget* Control(int control) const;
 
     void reject() override;
 
 private:
+    void OnControlCommand(int control) override;
     void ShowErrorIcon(int control) override;
     void SetControlText(int control, std::string_view text) override;
     void EndDialog(int result) override;
 
-    QPushButton* AddButton(int control, std::string_view text, int x);
-
     CComPortErrorDlg logic_;
-    std::map<int, QWidget*> controls_;
 };
 
 // Shows the dialog modal to the dialog that asks (the settings dialog during Apply), and gives
