@@ -1,7 +1,7 @@
 // The ALSA service on a sequencer that behaves like the kernel's: devices listed from other
-// clients' ports, subscriptions made once per device and removed with its last input, ports that
-// exit between listing and subscribing, announcements routed to the close notice and to the
-// device change, and a queue that overflows.
+// clients' ports, subscriptions made once per device when an input starts and removed with its last
+// input, ports that exit between listing and subscribing, announcements routed to the close notice
+// and to the device change, and a queue that overflows.
 #include "FakeAlsaSequencer.h"
 #include "InputRecorder.h"
 
@@ -58,13 +58,11 @@ protected:
         service.emplace("nkMidi", FakeAlsaSequencer::Calls());
         service->SetDeviceChangeListener(&changes);
     }
+    // Opens and starts the input, as the program does; the first failure is the result.
     MidiResult Open(Recorder& recorder, unsigned device) {
         const MidiResult result =
             service->Open(&recorder.handle, device, Recorder::Proc, &recorder);
-        if (result == MidiResult::Ok) {
-            service->Start(recorder.handle);
-        }
-        return result;
+        return result == MidiResult::Ok ? service->Start(recorder.handle) : result;
     }
     // Waits until the service's reader has taken everything queued so far: a note played after
     // it reaches the witness.
@@ -149,16 +147,37 @@ TEST_F(AlsaServiceTest, AConnectionThatExistsAlreadyIsTaken) {
     EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimData, NoteOnMessage(5, 6)}}));
 }
 
-TEST_F(AlsaServiceTest, APortThatExitsBeforeItIsSubscribedIsNotOpened) {
+TEST_F(AlsaServiceTest, APortThatExitsBeforeItIsSubscribedIsNotStarted) {
     sequencer.beforeSubscribe = [&] { sequencer.RemovePort(keys, 0); };
     Recorder& recorder = NewRecorder();
     EXPECT_EQ(Open(recorder, 0), MidiResult::Failed);
-    EXPECT_EQ(recorder.handle, nullptr);
-    EXPECT_TRUE(recorder.Calls().empty());
+    EXPECT_EQ(service->Close(recorder.handle), MidiResult::Ok);
     // Nothing of it is left open: every entry of the service can still be opened.
+    sequencer.beforeSubscribe = nullptr;
     for (std::size_t i = 0; i < AlsaMidiInputService::kMaxInputs; ++i) {
-        EXPECT_EQ(Open(NewRecorder(), 0), MidiResult::Ok);
+        EXPECT_EQ(Open(NewRecorder(), 1), MidiResult::Ok);
     }
+}
+
+// The connection is made when the input is started, not when it is opened: a device that plays
+// the moment the connection shows is heard from its first event, however soon the service's
+// reader takes it.
+TEST_F(AlsaServiceTest, TheFirstEventAfterTheConnectionShowsIsDelivered) {
+    Recorder& recorder = NewRecorder();
+    ASSERT_EQ(service->Open(&recorder.handle, 0, Recorder::Proc, &recorder), MidiResult::Ok);
+    EXPECT_FALSE(sequencer.IsSubscribed(At(keys, 0), sequencer.ProgramPort()));
+    sequencer.afterSubscribe = [&] {
+        sequencer.Play(At(keys, 0), {NoteOn(60, 1)});
+        WaitUntilDrained();
+    };
+    ASSERT_EQ(service->Start(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(recorder.WaitFor(1), (std::vector<Recorder::Call>{{MimData, NoteOnMessage(60, 1)}}));
+    // A second start of the same input makes no second subscription.
+    sequencer.afterSubscribe = nullptr;
+    const int subscribeCalls = sequencer.SubscribeCalls();
+    service->Stop(recorder.handle);
+    ASSERT_EQ(service->Start(recorder.handle), MidiResult::Ok);
+    EXPECT_EQ(sequencer.SubscribeCalls(), subscribeCalls);
 }
 
 TEST_F(AlsaServiceTest, APortThatExitsRightAfterItIsSubscribedGivesTheCloseNotice) {

@@ -145,12 +145,7 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     Input& input = *free;
     input.Source.client = static_cast<unsigned char>(ports[device].Client);
     input.Source.port = static_cast<unsigned char>(ports[device].Port);
-    // Several inputs of one device share the subscription; only the first makes it.
-    const bool shared =
-        inputs_.AnyOpen([&](const Input& other) { return other.IsFrom(input.Source); });
-    if (!shared && !Subscribe(input.Source, true)) {
-        return MidiResult::Failed;
-    }
+    input.Subscribed = false;
     *handle = &input;
     input.Open(proc, instance);
     // A port that exited before the input was open was missed by the reader.
@@ -161,15 +156,39 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
+bool AlsaMidiInputService::SubscriptionShared(const Input& input) {
+    return inputs_.AnyOpen([&](const Input& other) {
+        return &other != &input && other.Subscribed && other.IsFrom(input.Source);
+    });
+}
+
+// The subscription is made only once the input takes data, so that whatever the device plays
+// from the moment the connection shows is delivered. Several inputs of one device share it;
+// only the first makes it.
+MidiResult AlsaMidiInputService::Start(MidiInHandle handle) {
+    Input* input = inputs_.Find(handle);
+    if (input == nullptr) {
+        return MidiResult::InvalidHandle;
+    }
+    input->Start();
+    if (!input->Subscribed && !SubscriptionShared(*input) && !Subscribe(input->Source, true)) {
+        input->Stop();
+        return MidiResult::Failed;
+    }
+    input->Subscribed = true;
+    return MidiResult::Ok;
+}
+
 MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {
     Input* input = inputs_.Close(handle);
     if (input == nullptr) {
         return MidiResult::InvalidHandle;
     }
-    if (!inputs_.AnyOpen([&](const Input& other) { return other.IsFrom(input->Source); })) {
+    if (input->Subscribed && !SubscriptionShared(*input)) {
         // Fails harmlessly when the port has gone.
         Subscribe(input->Source, false);
     }
+    input->Subscribed = false;
     return MidiResult::Ok;
 }
 

@@ -1,6 +1,6 @@
 // MIDI input through the ALSA sequencer: the devices are the readable ports of the other
 // clients, by client and port number, named by their port names. The program's client has one
-// input port that every open device is subscribed to, and a reader thread of its own, the
+// input port that every started device is subscribed to, and a reader thread of its own, the
 // thread of the callbacks, which sleeps in poll until events arrive or it is told to stop. A
 // second client without ports lists the ports and makes the subscriptions, so that the reader's
 // handle is used by the reader thread alone. The system's announcements of exiting ports and
@@ -20,9 +20,11 @@
 
 namespace nkmidi {
 
-// An open input: the port it is subscribed to.
+// An open input: the port it reads, and whether it holds a share of that port's subscription
+// (from its first start to its close; owner's thread only).
 struct AlsaMidiInput : MidiInDevice {
     snd_seq_addr_t Source{};
+    bool Subscribed = false;
     bool IsFrom(const snd_seq_addr_t& address) const {
         return Source.client == address.client && Source.port == address.port;
     }
@@ -44,6 +46,7 @@ public:
     MidiResult DeviceName(unsigned device, std::string& name) override;
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
+    MidiResult Start(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;
 
 private:
@@ -53,6 +56,8 @@ private:
     void Disconnect();
     std::vector<SequencerPort> DevicePorts();
     bool Subscribe(const snd_seq_addr_t& source, bool subscribe);
+    // Whether another open input of the same port holds the subscription.
+    bool SubscriptionShared(const Input& input);
     void ReaderThread();
     void HandleEvent(const snd_seq_event_t& event);
 
