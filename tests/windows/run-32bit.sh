@@ -142,10 +142,23 @@ if ! midi_driver_install "$driver"; then
     exit 1
 fi
 
-# attempt STEP: runs the step function; a failure is shown and the step run again, at most
-# three times in all. Under emulation wine's services sometimes crash on a cold start, and the
-# 32-bit program now and then stops before it opens its inputs (seen about once in seven runs
-# of the stage, cause not found); every failed run is shown with its output, none is hidden.
+# restart_wine: every wine process of the prefix is ended and its services start afresh, with
+# the helper's window and the test MIDI driver, so that a try after a failed one does not
+# inherit a crashed service or a lost registry value.
+restart_wine() {
+    kill "$holder_pid" 2>/dev/null
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w 2>/dev/null
+    "$wineserver" -p >/dev/null 2>&1 </dev/null
+    start_holder || echo "the 32-bit helper did not start again"
+    midi_driver_install "$driver" || echo "the test MIDI driver could not be set again"
+}
+
+# attempt STEP: runs the step function; a failure is shown, wine is started afresh and the step
+# run again, at most three times in all. Under emulation wine's services sometimes crash on a
+# cold start, and the 32-bit program now and then stops before it opens its inputs (seen about
+# once in seven runs of the stage, cause not found); every failed run is shown with its output,
+# none is hidden.
 attempt() {
     local step="$1" output="$work/$1.out" run status
     for run in 1 2 3; do
@@ -154,6 +167,7 @@ attempt() {
         cat "$output"
         [ "$status" -eq 0 ] && break
         echo "$step failed in run $run of 3 (exit $status)"
+        [ "$run" -lt 3 ] && restart_wine
     done
     report "$status" "$step"
 }
