@@ -47,19 +47,35 @@ elseif(NOT NK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "NK_SANITIZER must be empty, 'address' or 'thread'")
 endif()
 
-# The platform folders of this platform. Every area folder builds its platform-free sources
-# into a library and then adds those of its platform folders that exist (linux/, qt/, win/),
-# each of which builds a library of its own.
+# The platform folders of this platform and its folder of shared view controls.
 if(WIN32)
     set(NK_PLATFORM_FOLDERS win)
+    set(NK_VIEW_CONTROLS_FOLDER win)
 else()
     set(NK_PLATFORM_FOLDERS linux qt)
+    set(NK_VIEW_CONTROLS_FOLDER qt)
 endif()
 
-function(nk_add_platform_folders)
-    foreach(folder IN LISTS NK_PLATFORM_FOLDERS)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
-            add_subdirectory(${folder})
+# nk_add_area_library(<name> [<source>...]): the one library of the area folder that calls it,
+# rooted at nkMidi/ for its includes: the area's platform-free sources, and then those that
+# the Sources.cmake of each of its platform folders of this platform adds (with the links they
+# need). An area that has no source on this platform is a library of headers (INTERFACE).
+# A macro, so that the packages that the platform folders find stay visible in the folder.
+macro(nk_add_area_library name)
+    set(nk_area_platform_sources)
+    foreach(nk_folder IN LISTS NK_PLATFORM_FOLDERS)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${nk_folder}/Sources.cmake)
+            list(APPEND nk_area_platform_sources ${CMAKE_CURRENT_SOURCE_DIR}/${nk_folder}/Sources.cmake)
         endif()
     endforeach()
-endfunction()
+    if("${ARGN}${nk_area_platform_sources}" STREQUAL "")
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/nkMidi)
+    else()
+        add_library(${name} STATIC ${ARGN})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/nkMidi)
+    endif()
+    foreach(nk_sources IN LISTS nk_area_platform_sources)
+        include(${nk_sources})
+    endforeach()
+endmacro()

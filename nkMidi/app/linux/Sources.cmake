@@ -1,0 +1,16 @@
+# The program's platform services on Linux, its MIDI inputs and COM switches, and the
+# executable.
+target_sources(nkMidiApp PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/LinuxFolderSystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlockInstanceLock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExecRelauncher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StderrMessageBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinuxComSwitches.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinuxMidiDevices.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramSubsystems.cpp
+)
+
+add_executable(nkMidi ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(nkMidi PRIVATE nkMidiApp)
+# The program stays build/nkMidi/nkMidi, where the scripts and the README find it.
+set_target_properties(nkMidi PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/nkMidi)

@@ -1,0 +1,5 @@
+# Text files and the network interfaces of Windows.
+target_sources(nkMidiConfig PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TextFile.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/ProgramText.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/InterfaceList.cpp)
+target_link_libraries(nkMidiConfig PUBLIC ws2_32)
