@@ -2,11 +2,19 @@
 """Checks that the folders' includes follow the layers and prints the folder graph.
 
     scripts/check-layering.py           check; exit 1 and one line per fault otherwise
-    scripts/check-layering.py --graph   print the include arrows between folders
+    scripts/check-layering.py --graph   print the include arrows between folders and the
+                                        links between the libraries
 
 A folder includes only folders of a lower layer (or itself). A platform folder (linux/, qt/,
 win/) sits above the area it serves, qt/ below linux/ and win/. Platform-free folders include
 no platform folder and no platform header, and the area folders form no cycle.
+
+The CMake files of the components follow the same layers: a library belongs to the area of the
+file that adds it, and only that area's files (its CMakeLists.txt and its platform folders'
+Sources.cmake) add sources and links to it. An area of nkMidi is one library. A library links
+only libraries of lower areas, and each link is used: the folder whose CMake file makes it
+includes a header of the linked library's area. Only platform folders link the libraries of the
+platform areas (nkMessaging, nkMidi/qt, nkMidi/win). The links form no cycle.
 """
 import pathlib
 import re
@@ -53,6 +61,13 @@ ALLOWED_PLATFORM_HEADERS = {
 OWN_HEADERS = {"nkCom": {"nkCom.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+# The commands of the CMake files that add libraries, their sources and their links.
+CMAKE_COMMAND = re.compile(
+    r"\b(add_library|nk_add_area_library|target_sources|target_link_libraries)\s*\(", re.I)
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
+# Components whose every area is one library.
+ONE_LIBRARY_COMPONENTS = {"nkMidi"}
 
 
 def folder_of(path):
@@ -110,6 +125,85 @@ def includes():
                 yield str(relative), folder_of(relative), target_folder, match.group(2)
 
 
+def cmake_files():
+    for component in COMPONENTS:
+        base = ROOT / component
+        if base.is_dir():
+            for path in sorted(base.rglob("*")):
+                if path.name == "CMakeLists.txt" or path.suffix == ".cmake":
+                    yield path
+
+
+def cmake_commands(text):
+    """Yields (command, arguments) of the commands that add libraries, sources and links."""
+    text = "\n".join(line.split("#", 1)[0] for line in text.splitlines())
+    for match in CMAKE_COMMAND.finditer(text):
+        depth, end = 1, match.end()
+        while end < len(text) and depth:
+            depth += {"(": 1, ")": -1}.get(text[end], 0)
+            end += 1
+        arguments = [argument.strip('"') for argument in text[match.end():end - 1].split()]
+        yield match.group(1).lower(), arguments
+
+
+def cmake_library_calls():
+    """Yields (CMake file, its folder, command, arguments)."""
+    for path in cmake_files():
+        relative = path.relative_to(ROOT)
+        for command, arguments in cmake_commands(path.read_text(errors="replace")):
+            if arguments:
+                yield str(relative), str(relative.parent), command, arguments
+
+
+def library_faults(folder_edges):
+    """The faults of the libraries' ownership and links, and the links (for --graph)."""
+    faults, owners, calls = [], {}, list(cmake_library_calls())
+    for file, folder, command, arguments in calls:
+        if command in ("add_library", "nk_add_area_library") and "ALIAS" not in arguments:
+            owners[arguments[0]] = folder
+    areas = {library: area_of(folder)[0] for library, folder in owners.items()}
+    for area in sorted(set(areas.values())):
+        libraries = sorted(name for name, owner in areas.items() if owner == area)
+        if area.split("/")[0] in ONE_LIBRARY_COMPONENTS and len(libraries) > 1:
+            faults.append(f"{area}: an area of one library has {len(libraries)}: "
+                          + ", ".join(libraries))
+    used = {(source, area_of(target)[0]) for source, target in folder_edges}
+    links = set()
+    for file, folder, command, arguments in calls:
+        library = arguments[0]
+        if command in ("add_library", "nk_add_area_library") or library not in owners:
+            continue
+        if areas[library] != area_of(folder)[0]:
+            faults.append(f"{file}: adds to {library}, a library of {areas[library]}")
+        if command != "target_link_libraries":
+            continue
+        for target in arguments[1:]:
+            if target not in owners or target == library:
+                continue
+            links.add((library, target))
+            # Within an area, a library links none of a platform folder above its own.
+            source_area, target_area = areas[library], areas[target]
+            source_rank, target_rank = rank_of(owners[library]), rank_of(owners[target])
+            if source_rank is None or target_rank is None:
+                unknown = source_area if source_rank is None else target_area
+                faults.append(f"{unknown}: a folder without a layer (add it to AREA_RANKS)")
+            elif source_area == target_area:
+                if target_rank > source_rank:
+                    faults.append(f"{file}: {library} links {target}, which is above it")
+            elif target_rank >= source_rank:
+                faults.append(f"{file}: {library} links {target}, which is not below it")
+            elif target_area in PLATFORM_AREAS and not is_platform(folder):
+                faults.append(f"{file}: a platform-free folder links {target} of the platform "
+                              f"folder {target_area}")
+            elif (folder, target_area) not in used:
+                faults.append(f"{file}: {library} links {target}, but {folder} includes "
+                              f"nothing of {target_area}")
+    cycle = find_cycle(links)
+    if cycle:
+        faults.append("libraries in a link cycle: " + " -> ".join(cycle))
+    return faults, links
+
+
 def find_cycle(edges):
     graph = {}
     for source, target in edges:
@@ -147,10 +241,14 @@ def main():
         if target is not None and target != folder:
             folder_edges.add((folder, target))
 
+    link_faults, links = library_faults(folder_edges)
     if "--graph" in sys.argv:
         for source, target in sorted(folder_edges):
             print(f"{source} -> {target}")
+        for source, target in sorted(links):
+            print(f"{source} links {target}")
         return 0
+    faults += link_faults
 
     for source, target in sorted(folder_edges):
         source_rank, target_rank = rank_of(source), rank_of(target)
