@@ -4,6 +4,7 @@
     scripts/check-layering.py           check; exit 1 and one line per fault otherwise
     scripts/check-layering.py --graph   print the include arrows between folders and the
                                         links between the libraries
+    --root DIR                          check the tree at DIR instead of this one
 
 A folder includes only folders of a lower layer (or itself). A platform folder (linux/, qt/,
 win/) sits above the area it serves, qt/ below linux/ and win/. Platform-free folders include
@@ -231,6 +232,9 @@ def find_cycle(edges):
 
 
 def main():
+    global ROOT
+    if "--root" in sys.argv:
+        ROOT = pathlib.Path(sys.argv[sys.argv.index("--root") + 1]).resolve()
     folder_edges = set()
     faults = []
     for file, folder, target, header in includes():
