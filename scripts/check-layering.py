@@ -66,7 +66,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # The commands of the CMake files that add libraries, their sources and their links.
 CMAKE_COMMAND = re.compile(
     r"\b(add_library|nk_add_area_library|target_sources|target_link_libraries)\s*\(", re.I)
-LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
 # Components whose every area is one library.
 ONE_LIBRARY_COMPONENTS = {"nkMidi"}
 
