@@ -63,8 +63,8 @@ void IdlePolling(benchmark::State& state) {
     const bool watched = state.range(0) != 0;
     host.settings.Com.Cts = host.settings.Com.Dcd = host.settings.Com.Dsr = host.settings.Com.Ri =
         watched;
-    ComSwitchOperations switches(host, ports, prompt, host);
-    if (switches.StartComSwitches(window.Poster(), false) != ComStartResult::Started) {
+    ComSwitchOperations switches(host, window.Poster(), ports, prompt, host);
+    if (switches.StartComSwitches(false) != ComStartResult::Started) {
         state.SkipWithError("the pseudo-terminal did not open");
         ::close(master);
         return;
@@ -100,7 +100,7 @@ void LineChangeToRemoteMessage(benchmark::State& state) {
     test::RecordingWindow window;
     host.settings.Com = ComSettings{.ComPort = "COM3", .ComDevice = 10, .Cts = true};
     service.present = {3};
-    ComSwitchOperations switches(host, service, prompt, host);
+    ComSwitchOperations switches(host, window.Poster(), service, prompt, host);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComSwitchChange) {
             if (const auto event = DecodeSwitchEvent(m.wParam, m.lParam)) {
@@ -108,7 +108,7 @@ void LineChangeToRemoteMessage(benchmark::State& state) {
             }
         }
     };
-    switches.StartComSwitches(window.Poster(), false);
+    switches.StartComSwitches(false);
     service.lines->WaitUntilSeen();
     bool pressed = false;
     long long changes = 0;

@@ -67,7 +67,7 @@ bool CnkMidiDlg::OnInitDialog() {
         SaveSettings();
     }
     if (settingsReady_) {
-        midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
+        ApplyMidiSelection();
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
         com_->StartComSwitchesAtStartup();
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
@@ -214,7 +214,7 @@ void CnkMidiDlg::SettingsCommand() {
         settings_ = dialog.Values;
         SaveSettings();
         if (!ended_) {
-            midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
+            ApplyMidiSelection();
             com_->RestartComSwitchesForSettings();
             RestartNetwork(settings_.BroadcastAddress, settings_.Port);
         }
@@ -315,6 +315,10 @@ void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
     if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
         target_.PostTo(SettingsDialogWindow, message, wParam, lParam);
     }
+}
+
+void CnkMidiDlg::ApplyMidiSelection() {
+    midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
 }
 
 void CnkMidiDlg::SaveSettings() {

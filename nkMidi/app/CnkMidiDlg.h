@@ -7,12 +7,13 @@
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
 #include "base/MessageTarget.h"
-#include "config/Profiles.h"
-#include "config/Settings.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
+#include "config/Profiles.h"
+#include "config/Settings.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiHost.h"
+#include "settings/SettingsDialogHost.h"
 #include "settings/SettingsDialogRunner.h"
 #include "switches/ComSwitchHost.h"
 #include "switches/ComSwitches.h"
@@ -43,11 +44,12 @@ struct MainWindowParts {
 };
 
 // The main window is where every forwarded event goes (MidiHost and ComSwitchHost are both
-// CommandOutputs, implemented once here).
+// CommandOutputs, implemented once here), and what the settings dialog works on.
 class CnkMidiDlg : public MainWindowEvents,
                    public TrayOwner,
                    public MidiHost,
                    public ComSwitchHost,
+                   public SettingsDialogHost,
                    private ProfileSelectionHost {
 public:
     explicit CnkMidiDlg(MainWindowParts parts);
@@ -55,7 +57,7 @@ public:
     CnkMidiDlg(const CnkMidiDlg&) = delete;
     CnkMidiDlg& operator=(const CnkMidiDlg&) = delete;
 
-    // The MIDI inputs, the COM switches and the settings dialog are made for a main window
+    // The MIDI input slots, the COM switches and the settings dialog are made for a main window
     // that exists, so they are given after its construction and before RunModal. They must
     // outlive the main window.
     void AttachSubsystems(MidiDevices& midi, ComSwitches& com, SettingsDialogRunner& dialog);
@@ -78,23 +80,26 @@ public:
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
     // MidiHost
     void ShowErrorMessage(std::string_view text) override;
-    // ComSwitchHost
+    // ComSwitchHost and SettingsDialogHost
     bool SettingsReady() const override { return settingsReady_; }
     void SaveSettings() override;
+    // SettingsDialogHost
+    void SetSettingsReady() override { settingsReady_ = true; }
+    void SetSettingsDialogWindow(WindowHandle window) override { SettingsDialogWindow = window; }
+    const std::string& LastCommandText() const override { return lastCommandText_; }
+    // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
+    void RestartNetwork() override { RestartNetwork(settings_.BroadcastAddress, settings_.Port); }
+    void ApplyMidiSelection() override;
+    void StopComSwitches() override { com_->StopComSwitches(); }
+    ComStartResult StartComSwitches() override { return com_->StartComSwitches(true); }
 
     IniAccess& Ini() { return parts_.Ini; }
     MessageBoxService& MessageBoxes() { return parts_.MessageBoxes; }
     WindowHandle Handle() const { return target_.Handle(); }
     // Posts to the main window from any thread.
     MessagePoster& Poster() { return target_; }
-    const std::string& LastCommandText() const { return lastCommandText_; }
     WindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;
-    void SetSettingsReady() { settingsReady_ = true; }
-    // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
-    void RestartNetworkWithLiveSettings() {
-        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
-    }
     bool SettingsDialogOpen() const { return settingsDialogOpen_; }
     int CurrentProfile() const { return currentProfile_; }
     int RescanRetries() const { return rescanRetries_; }

@@ -329,6 +329,11 @@ bool MidiInputSlots::IsAwaitingDevice(int slot) const {
     return IsSlot(slot) && AwaitingDevice[slot];
 }
 
+DeviceSlotState MidiInputSlots::DeviceSlot(int slot) const {
+    return {ShownDeviceName(slot), IsDeviceLost(slot), OpenedDeviceName(slot),
+            IsAwaitingDevice(slot)};
+}
+
 bool MidiInputSlots::IsOpen(int slot) const {
     return IsSlot(slot) && MidiInputs[slot] != nullptr;
 }

@@ -1,11 +1,13 @@
 // The MIDI input device slots 0 to 4 of the main window: which devices exist, which are open,
 // which were lost, and the operations that open, close, drain and follow them. The main window
-// owns one, drives it as its MidiDevices and runs every operation on its own thread.
+// drives it as its MidiDevices and runs every operation on its own thread; the settings dialog
+// shows its slots through it.
 #pragma once
 
 #include "base/MessagePoster.h"
 #include "config/Settings.h"
 #include "midi/MidiDeviceNames.h"
+#include "midi/MidiDeviceSlotSource.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiHost.h"
 #include "midi/MidiInput.h"
@@ -29,7 +31,7 @@ inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device"
 // was applied). A slot selected without a name (a file of an older version) takes the device
 // that its row offers (see ShownDeviceName) and learns its name. No device is ever open in two
 // slots.
-class MidiInputSlots final : public MidiDevices {
+class MidiInputSlots final : public MidiDevices, public MidiDeviceSlotSource {
 public:
     // window receives messages 963 and 1046 from the service's threads.
     MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host);
@@ -78,8 +80,10 @@ public:
     // The slot is selected but its device was not there when the selection was applied.
     bool IsAwaitingDevice(int slot) const;
     bool IsOpen(int slot) const;
+    // The slot as the settings dialog shows it.
+    DeviceSlotState DeviceSlot(int slot) const override;
     // Why the service lists no devices, as a string-table text, or 0.
-    int AbsenceReason() { return service_.AbsenceReason(); }
+    int AbsenceReason() const override { return service_.AbsenceReason(); }
 
 private:
     bool FailOpen(std::unique_ptr<MidiInput> input, const char* text, bool showErrors);

@@ -1,15 +1,16 @@
 // What the settings dialog needs of the running program: the main window's live settings and
 // the operations that Apply runs, the MIDI device slots as the last enumeration left them, and
-// the serial ports. The main window binds them; tests bind fakes.
+// the serial ports. The main window, its MIDI input slots and its COM switches give them; tests
+// give fakes.
 #pragma once
 
 #include "base/WindowHandle.h"
 #include "config/Settings.h"
+#include "midi/MidiDeviceSlotSource.h"
 #include "switches/ComLines.h"
+#include "switches/ComPortSource.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace nkmidi {
 
@@ -36,34 +37,6 @@ public:
     virtual ComStartResult StartComSwitches() = 0;
     // Writes the live settings to the ini file.
     virtual void SaveSettings() = 0;
-};
-
-// One MIDI input device slot as the dialog shows it.
-struct DeviceSlotState {
-    // The product name the last enumeration found at the slot; nothing or empty when none.
-    std::optional<std::string> Name;
-    // The slot's device was open and disappeared; it waits to come back.
-    bool Lost = false;
-    // The name of the device last opened in the slot.
-    std::string OpenedName;
-    // The slot is selected but its device has not been there since the program started.
-    bool Awaited = false;
-};
-
-class MidiDeviceSlotSource {
-public:
-    virtual ~MidiDeviceSlotSource() = default;
-    virtual DeviceSlotState DeviceSlot(int slot) const = 0;
-    // Why the MIDI system lists no devices at all, as a string-table text, or 0.
-    virtual int AbsenceReason() const { return 0; }
-};
-
-class ComPortSource {
-public:
-    virtual ~ComPortSource() = default;
-    // Enumerates the serial ports again (the program-wide ComPortList) and gives their names
-    // in the list's order.
-    virtual std::vector<std::string> EnumerateComPorts() = 0;
 };
 
 } // namespace nkmidi

@@ -23,11 +23,12 @@ bool MuteFlag(const ComSettings& com, int line) {
 
 } // namespace
 
-ComSwitchOperations::ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports,
-                                         ComPortErrorPrompt& prompt, AudioMute& audio,
-                                         ComSleeper& openRetryWait, ComSleeper& pollWait)
-    : host_(host), ports_(ports), prompt_(prompt), audio_(audio), openRetryWait_(openRetryWait),
-      pollWait_(pollWait) {}
+ComSwitchOperations::ComSwitchOperations(ComSwitchHost& host, MessagePoster& window,
+                                         SerialPortService& ports, ComPortErrorPrompt& prompt,
+                                         AudioMute& audio, ComSleeper& openRetryWait,
+                                         ComSleeper& pollWait)
+    : host_(host), window_(window), ports_(ports), prompt_(prompt), audio_(audio),
+      openRetryWait_(openRetryWait), pollWait_(pollWait) {}
 
 ComSwitchOperations::~ComSwitchOperations() {
     StopComSwitches();
@@ -44,7 +45,7 @@ bool ComSwitchOperations::IsComPortPresent() {
     return !port.empty() && std::find(portList_.begin(), portList_.end(), port) != portList_.end();
 }
 
-bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
+bool ComSwitchOperations::OpenComSwitches() {
     if (!monitor_) {
         return false;
     }
@@ -52,7 +53,7 @@ bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
     if (monitor.IsOpen == 1) {
         return true;
     }
-    monitor.Window = &window;
+    monitor.Window = &window_;
 
     const ComSettings& com = host_.LiveSettings().Com;
     SerialOpenResult opened;
@@ -85,7 +86,7 @@ bool ComSwitchOperations::OpenComSwitches(MessagePoster& window) {
     return true;
 }
 
-ComStartResult ComSwitchOperations::StartComSwitches(MessagePoster& window, bool mayAsk) {
+ComStartResult ComSwitchOperations::StartComSwitches(bool mayAsk) {
     if (monitor_) {
         StopComSwitches();
     }
@@ -96,7 +97,7 @@ ComStartResult ComSwitchOperations::StartComSwitches(MessagePoster& window, bool
     const std::uint64_t generation = ++monitorGeneration_;
 
     for (;;) {
-        if (OpenComSwitches(window)) {
+        if (OpenComSwitches()) {
             toldNoModemLines_.clear();
             return ComStartResult::Started;
         }
@@ -151,23 +152,23 @@ void ComSwitchOperations::StopComSwitches() {
 }
 
 // The callers: start-up, the settings dialog's OK and Apply, the rescan.
-void ComSwitchOperations::StartComSwitchesAtStartup(MessagePoster& window) {
+void ComSwitchOperations::StartComSwitchesAtStartup() {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
     } else if (IsComPortPresent()) {
-        ApplyStartResult(StartComSwitches(window, true));
+        ApplyStartResult(StartComSwitches(true));
     } else {
         host_.ShowBalloon(IdsComPortMissingAtStart, host_.LiveSettings().Com.ComPort,
                           BalloonKind::Warning);
     }
 }
 
-ComStartResult ComSwitchOperations::RestartComSwitchesForSettings(MessagePoster& window) {
+ComStartResult ComSwitchOperations::RestartComSwitchesForSettings() {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
         return ComStartResult::Started;
     }
-    return ApplyStartResult(StartComSwitches(window, true));
+    return ApplyStartResult(StartComSwitches(true));
 }
 
 ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
@@ -181,7 +182,7 @@ ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
     return result;
 }
 
-bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
+bool ComSwitchOperations::RescanComSwitches() {
     const Settings& settings = host_.LiveSettings();
     if (!settings.ComEnable || !host_.SettingsReady()) {
         return false;
@@ -199,7 +200,7 @@ bool ComSwitchOperations::RescanComSwitches(MessagePoster& window) {
     if (monitor_ && !present) {
         HandleComPortLoss();
     } else if (!monitor_ && present) {
-        if (StartComSwitches(window, false) != ComStartResult::Started) {
+        if (StartComSwitches(false) != ComStartResult::Started) {
             if (lastOpenStatus_ != SerialOpenStatus::NoModemLines) {
                 return true;
             }

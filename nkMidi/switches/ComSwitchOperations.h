@@ -1,6 +1,7 @@
 // The COM-port switches of the main window: the port list, the monitor's start and stop, the
 // switch events, the loss of the port and the COM side of the main window's callers. All of it
-// runs on the main window's thread; only ComPollThread runs on a thread of its own.
+// runs on the main window's thread; only ComPollThread runs on a thread of its own. The main
+// window drives it as its ComSwitches and the settings dialog lists the ports through it.
 #pragma once
 
 #include "base/MessagePoster.h"
@@ -8,9 +9,11 @@
 #include "switches/ComLines.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComPortNames.h"
+#include "switches/ComPortSource.h"
 #include "switches/ComSleeper.h"
 #include "switches/ComSwitchHost.h"
 #include "switches/ComSwitchMonitor.h"
+#include "switches/ComSwitches.h"
 #include "switches/SerialPortService.h"
 #include "switches/SwitchEvent.h"
 
@@ -23,18 +26,20 @@ namespace nkmidi {
 inline constexpr int kComOpenAttempts = 3;
 inline constexpr std::chrono::milliseconds kComOpenRetryWait{100};
 
-class ComSwitchOperations {
+class ComSwitchOperations final : public ComSwitches, public ComPortSource {
 public:
-    ComSwitchOperations(ComSwitchHost& host, SerialPortService& ports, ComPortErrorPrompt& prompt,
-                        AudioMute& audio, ComSleeper& openRetryWait = SystemSleeper(),
+    // window receives messages 1044 and 1045 from the polling thread.
+    ComSwitchOperations(ComSwitchHost& host, MessagePoster& window, SerialPortService& ports,
+                        ComPortErrorPrompt& prompt, AudioMute& audio,
+                        ComSleeper& openRetryWait = SystemSleeper(),
                         ComSleeper& pollWait = SystemSleeper());
     // Stops the monitor.
-    ~ComSwitchOperations();
+    ~ComSwitchOperations() override;
     ComSwitchOperations(const ComSwitchOperations&) = delete;
     ComSwitchOperations& operator=(const ComSwitchOperations&) = delete;
 
     // Lists the ports afresh into ComPortList.
-    const ComPortList& EnumerateComPorts();
+    const ComPortList& EnumerateComPorts() override;
     const ComPortList& PortList() const { return portList_; }
     // Enumerates and looks for ComPort exactly (case-sensitive); an empty ComPort is never
     // present.
@@ -42,17 +47,17 @@ public:
 
     // Opens ComPort into the existing monitor: three attempts 100 ms apart, then the lines and
     // the polling thread when a line is enabled. True at once for a monitor already open.
-    bool OpenComSwitches(MessagePoster& window);
+    bool OpenComSwitches();
     // Stops any monitor, then creates and opens a new one; on failure asks the user when
     // mayAsk, else gives NotOpened. For every result but Started no monitor exists after it.
-    ComStartResult StartComSwitches(MessagePoster& window, bool mayAsk);
+    ComStartResult StartComSwitches(bool mayAsk) override;
     // Stops and joins the thread, closes the port, deletes the monitor. Sends nothing.
-    void StopComSwitches();
+    void StopComSwitches() override;
 
     // Handlers of message 1044 (a switch event) and of message 1045; both act only while a
     // monitor exists.
-    void OnComSwitchChange(SwitchEvent event);
-    void OnComPortLost();
+    void OnComSwitchChange(SwitchEvent event) override;
+    void OnComPortLost() override;
     // One switch change as a command, with its side effects and the audio mute.
     void SendSwitchEvent(SwitchEvent event);
     // Stops the monitor, releases the pressed lines in line order and shows balloon 124, or,
@@ -61,15 +66,15 @@ public:
 
     // The COM side of the main window's callers.
     // Initialisation with valid settings: start when the port is present, else balloon 123.
-    void StartComSwitchesAtStartup(MessagePoster& window);
+    void StartComSwitchesAtStartup() override;
     // Settings OK and Apply: start (asking) when ComEnable, else stop.
-    ComStartResult RestartComSwitchesForSettings(MessagePoster& window);
+    ComStartResult RestartComSwitchesForSettings() override;
     // Clears ComEnable after a disable choice, and saves it when it is permanent.
     ComStartResult ApplyStartResult(ComStartResult result);
     // The hot-plug rescan: a port gone while a monitor exists is lost; a port back while none
     // exists is started (balloon 125). True when the rescan should be tried again; a port
     // without modem-status lines is told once instead, since trying again cannot help.
-    bool RescanComSwitches(MessagePoster& window);
+    bool RescanComSwitches() override;
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
     // The last reported state of the line; stopping the switches leaves it alone.
@@ -81,6 +86,7 @@ private:
     void TellNoModemLines(const std::string& portName);
 
     ComSwitchHost& host_;
+    MessagePoster& window_;
     SerialPortService& ports_;
     ComPortErrorPrompt& prompt_;
     AudioMute& audio_;

@@ -2,6 +2,7 @@
 // main window's live settings and report through it.
 #pragma once
 
+#include "switches/ComLines.h"
 #include "switches/SwitchEvent.h"
 
 namespace nkmidi {
@@ -12,7 +13,10 @@ public:
     // Start with valid settings: start when the port is present, else warn with balloon 123.
     virtual void StartComSwitchesAtStartup() = 0;
     // After the settings dialog's OK: start (asking on failure) when enabled, else stop.
-    virtual void RestartComSwitchesForSettings() = 0;
+    virtual ComStartResult RestartComSwitchesForSettings() = 0;
+    // Stops any monitor, then starts one on the live settings; on failure asks the user when
+    // mayAsk.
+    virtual ComStartResult StartComSwitches(bool mayAsk) = 0;
     virtual void StopComSwitches() = 0;
     virtual void OnComSwitchChange(SwitchEvent event) = 0; // message 1044
     virtual void OnComPortLost() = 0;                      // message 1045

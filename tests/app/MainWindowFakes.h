@@ -167,7 +167,14 @@ class FakeCom : public ComSwitches, public CallRecorder {
 public:
     FakeCom() : CallRecorder("com") {}
     void StartComSwitchesAtStartup() override { Record("start at startup"); }
-    void RestartComSwitchesForSettings() override { Record("restart for settings"); }
+    ComStartResult RestartComSwitchesForSettings() override {
+        Record("restart for settings");
+        return ComStartResult::Started;
+    }
+    ComStartResult StartComSwitches(bool mayAsk) override {
+        Record(mayAsk ? "start asking" : "start");
+        return ComStartResult::Started;
+    }
     void StopComSwitches() override { Record("stop"); }
     void OnComSwitchChange(SwitchEvent event) override {
         Record("switch " + std::to_string(event.Line) + (event.Pressed ? " on" : " off"));

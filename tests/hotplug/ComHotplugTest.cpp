@@ -6,7 +6,7 @@
 #include "HotplugHub.h"
 #include "TempFolder.h"
 
-#include "app/linux/LinuxComSwitches.h"
+#include "app/linux/LinuxComParts.h"
 
 #include <gtest/gtest.h>
 
@@ -91,13 +91,13 @@ protected:
         SaveSettings(window.ini.Ini(), settings);
         window.ini.SetText(window.ini.Text() + "[ComPaths]\nCOM200=" + linkPath + "\n");
         window.Build({}, [this, &calls](CnkMidiDlg& hub) {
-            auto binding = std::make_unique<LinuxComSwitches>(
+            auto parts = std::make_shared<LinuxComParts>(
                 hub, true, calls, DeviceNodeFolders{dev, dev / "serial/by-id"});
-            com = binding.get();
-            return binding;
+            com = parts.get();
+            return std::shared_ptr<ComSwitches>(parts, &parts->Switches());
         });
     }
-    bool Running() const { return com->Operations().Monitor() != nullptr; }
+    bool Running() const { return com->Switches().Monitor() != nullptr; }
     // Starts the program without a desktop on the calls, whose port does not open, and expects
     // the reason on standard error.
     void ExpectToldAtStart(const SerialSystemCalls& calls, const std::string& reason) {
@@ -124,7 +124,7 @@ protected:
     int master = -1;
     std::string terminal;
     test::HotplugHub window;
-    LinuxComSwitches* com = nullptr;
+    LinuxComParts* com = nullptr;
 };
 
 TEST_P(ComHotplugTest, APinnedPortPulledAndPluggedInStopsAndStartsWithOneBalloonEach) {

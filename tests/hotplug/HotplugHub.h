@@ -33,16 +33,17 @@ using ControlledClockTarget = nkmidi::testing::RecordedTimers<MessageTargetWindo
 
 class HotplugHub : public MainWindowRig {
 public:
-    using MidiMaker = std::function<std::unique_ptr<MidiDevices>(CnkMidiDlg&)>;
-    using ComMaker = std::function<std::unique_ptr<ComSwitches>(CnkMidiDlg&)>;
+    // A maker gives the part the main window drives; the pointer owns whatever holds the part.
+    using MidiMaker = std::function<std::shared_ptr<MidiDevices>(CnkMidiDlg&)>;
+    using ComMaker = std::function<std::shared_ptr<ComSwitches>(CnkMidiDlg&)>;
 
     std::map<unsigned, int> received; // messages that reached the window, by number
     ControlledClockTarget target{[this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
         ++received[m];
         return hub ? hub->HandleMessage(m, w, l) : 0;
     }};
-    std::unique_ptr<MidiDevices> midi = std::make_unique<testing::FakeMidi>();
-    std::unique_ptr<ComSwitches> com = std::make_unique<testing::FakeCom>();
+    std::shared_ptr<MidiDevices> midi = std::make_shared<testing::FakeMidi>();
+    std::shared_ptr<ComSwitches> com = std::make_shared<testing::FakeCom>();
     std::unique_ptr<CnkMidiDlg> hub;
 
     // Valid settings that send to the loopback broadcast address as MIDI to RUN1.

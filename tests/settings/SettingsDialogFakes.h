@@ -129,7 +129,7 @@ public:
 
 class FakeComPorts : public ComPortSource {
 public:
-    std::vector<std::string> EnumerateComPorts() override {
+    const std::vector<std::string>& EnumerateComPorts() override {
         ++enumerations;
         return ports;
     }

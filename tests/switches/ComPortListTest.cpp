@@ -187,9 +187,10 @@ TEST(ComPortPresenceTest, ExactNameAmongTheListedPorts) {
         test::FakeHost host;
         test::FakeSerialService service;
         test::FakePrompt prompt;
+        test::RecordingWindow window;
         host.settings.Com.ComPort = c.comPort;
         service.present = c.present;
-        ComSwitchOperations switches(host, service, prompt, host);
+        ComSwitchOperations switches(host, window.Poster(), service, prompt, host);
         EXPECT_EQ(switches.IsComPortPresent(), c.expected) << c.comPort;
     }
 }

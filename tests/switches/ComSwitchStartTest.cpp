@@ -33,12 +33,13 @@ protected:
     FakePrompt prompt;
     RecordingSleeper retryWaits;
     RecordingSleeper pollWaits;
-    ComSwitchOperations switches{host, service, prompt, host, retryWaits, pollWaits};
+    ComSwitchOperations switches{host, window.Poster(), service,  prompt,
+                                 host, retryWaits,      pollWaits};
 };
 
 TEST_F(ComSwitchStart, EmptyPortStartsNothing) {
     host.settings.Com.ComPort.clear();
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(true), ComStartResult::Started);
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_TRUE(service.opens.empty());
 }
@@ -46,7 +47,7 @@ TEST_F(ComSwitchStart, EmptyPortStartsNothing) {
 TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines) {
     host.settings.Com.RtsOn = true;
     host.settings.Com.DtrOn = false;
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(true), ComStartResult::Started);
     ASSERT_NE(switches.Monitor(), nullptr);
     EXPECT_EQ(switches.Monitor()->IsOpen, 1);
     EXPECT_FALSE(switches.Monitor()->ThreadHandle.joinable());
@@ -57,7 +58,7 @@ TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines
     EXPECT_TRUE(retryWaits.waits.empty());
 
     // Already open: nothing is touched.
-    EXPECT_TRUE(switches.OpenComSwitches(window.Poster()));
+    EXPECT_TRUE(switches.OpenComSwitches());
     EXPECT_EQ(service.opens.size(), 1u);
 
     switches.StopComSwitches();
@@ -68,7 +69,7 @@ TEST_F(ComSwitchStart, OpensWithTheConfiguredOutputLevelsAndNoThreadWithoutLines
 
 TEST_F(ComSwitchStart, WatchedLinesStartTheThreadThatStopJoinsBeforeClosing) {
     host.settings.Com.Dsr = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     EXPECT_TRUE(switches.Monitor()->ThreadHandle.joinable());
     EXPECT_EQ(switches.Monitor()->LineEnabled, (std::array<std::int32_t, 4>{0, 0, 1, 0}));
     service.lines->WaitUntilSeen();
@@ -78,7 +79,7 @@ TEST_F(ComSwitchStart, WatchedLinesStartTheThreadThatStopJoinsBeforeClosing) {
 
 TEST_F(ComSwitchStart, ThreeAttemptsWithAWaitAfterEachThenNotOpenedWithoutAsking) {
     service.openResults = {kFailed, kFailed, kFailed};
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
+    EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::NotOpened);
     EXPECT_EQ(service.opens.size(), 3u);
     EXPECT_EQ(retryWaits.waits, std::vector<std::chrono::milliseconds>(3, kComOpenRetryWait));
     EXPECT_EQ(switches.Monitor(), nullptr);
@@ -87,7 +88,7 @@ TEST_F(ComSwitchStart, ThreeAttemptsWithAWaitAfterEachThenNotOpenedWithoutAsking
 
 TEST_F(ComSwitchStart, SecondAttemptSucceeds) {
     service.openResults = {kFailed, SerialOpenStatus::Opened};
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 2u);
     EXPECT_EQ(retryWaits.waits.size(), 1u);
 }
@@ -96,7 +97,7 @@ TEST_F(ComSwitchStart, SetupFailureAndAPortWithoutModemLinesAreNotRetried) {
     for (const auto status : {SerialOpenStatus::SetupFailed, SerialOpenStatus::NoModemLines}) {
         service.opens.clear();
         service.openResults = {status};
-        EXPECT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::NotOpened);
+        EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::NotOpened);
         EXPECT_EQ(service.opens.size(), 1u);
         EXPECT_TRUE(retryWaits.waits.empty());
     }
@@ -118,7 +119,7 @@ TEST_F(ComSwitchStart, DialogChoices) {
         host.settings.Com.ComPort = "COM3";
         service.openResults = {kFailed, kFailed, kFailed};
         prompt.answers = {c.choice};
-        EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), c.result);
+        EXPECT_EQ(switches.StartComSwitches(true), c.result);
         EXPECT_EQ(switches.Monitor(), nullptr);
         EXPECT_EQ(host.settings.Com.ComPort, c.portAfter);
         EXPECT_TRUE(host.log.empty()); // nothing is saved by the start routine
@@ -129,7 +130,7 @@ TEST_F(ComSwitchStart, DialogChoices) {
 TEST_F(ComSwitchStart, RetryMakesThreeMoreAttempts) {
     service.openResults = {kFailed, kFailed, kFailed, kFailed, kFailed, SerialOpenStatus::Opened};
     prompt.answers = {ComPortErrorRetry};
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(true), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 6u);
     EXPECT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(retryWaits.waits.size(), 5u);
@@ -137,9 +138,9 @@ TEST_F(ComSwitchStart, RetryMakesThreeMoreAttempts) {
 
 TEST_F(ComSwitchStart, NewStartStopsTheRunningMonitorFirst) {
     host.settings.Com.Cts = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     service.lines->WaitUntilSeen();
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     EXPECT_EQ(service.opens.size(), 2u);
     EXPECT_EQ(service.openPorts, 1);
 }
@@ -154,11 +155,11 @@ TEST_F(ComSwitchStart, RescanWhileTheDialogIsOpenLeavesTheMonitorAlone) {
     prompt.whileOpen = [&] {
         service.present = {};
         EXPECT_TRUE(switches.IsAskingUser());
-        rescanAskedForRetry = switches.RescanComSwitches(window.Poster());
+        rescanAskedForRetry = switches.RescanComSwitches();
         EXPECT_NE(switches.Monitor(), nullptr);
         service.present = {3};
     };
-    EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
+    EXPECT_EQ(switches.StartComSwitches(true), ComStartResult::Started);
     EXPECT_FALSE(rescanAskedForRetry);
     EXPECT_TRUE(host.Entries("balloon").empty());
     EXPECT_EQ(switches.Monitor()->IsOpen, 1);
@@ -177,13 +178,12 @@ TEST_F(ComSwitchStart, MonitorRemovedOrReplacedWhileTheDialogIsOpen) {
             prompt.whileOpen = [&] {
                 prompt.whileOpen = nullptr;
                 if (replaced) {
-                    EXPECT_EQ(switches.StartComSwitches(window.Poster(), false),
-                              ComStartResult::Started);
+                    EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
                 } else {
                     switches.StopComSwitches();
                 }
             };
-            EXPECT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::NotOpened);
+            EXPECT_EQ(switches.StartComSwitches(true), ComStartResult::NotOpened);
             EXPECT_EQ(host.settings.Com.ComPort, "COM3");
             EXPECT_EQ(switches.Monitor() != nullptr, replaced);
             EXPECT_EQ(service.openPorts, replaced ? 1 : 0);
@@ -193,13 +193,13 @@ TEST_F(ComSwitchStart, MonitorRemovedOrReplacedWhileTheDialogIsOpen) {
 }
 
 TEST_F(ComSwitchStart, StartupStartsAPresentPortAndWarnsOfAMissingOne) {
-    switches.StartComSwitchesAtStartup(window.Poster());
+    switches.StartComSwitchesAtStartup();
     EXPECT_NE(switches.Monitor(), nullptr);
     EXPECT_TRUE(host.log.empty());
 
     switches.StopComSwitches();
     service.present = {4};
-    switches.StartComSwitchesAtStartup(window.Poster());
+    switches.StartComSwitchesAtStartup();
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_EQ(host.log,
               (std::vector<std::string>{"balloon " + std::to_string(IdsComPortMissingAtStart) +
@@ -208,14 +208,14 @@ TEST_F(ComSwitchStart, StartupStartsAPresentPortAndWarnsOfAMissingOne) {
 
     host.settings.ComEnable = false;
     service.present = {3};
-    switches.StartComSwitchesAtStartup(window.Poster());
+    switches.StartComSwitchesAtStartup();
     EXPECT_EQ(switches.Monitor(), nullptr);
 }
 
 TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     service.openResults = {kFailed, kFailed, kFailed};
     prompt.answers = {ComPortErrorDisableForSession};
-    switches.StartComSwitchesAtStartup(window.Poster());
+    switches.StartComSwitchesAtStartup();
     EXPECT_FALSE(host.settings.ComEnable);
     EXPECT_TRUE(host.Entries("save").empty());
 
@@ -223,8 +223,7 @@ TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     host.settings.Com.ComPort = "COM3";
     service.openResults = {kFailed, kFailed, kFailed};
     prompt.answers = {ComPortErrorDisablePermanently};
-    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()),
-              ComStartResult::DisabledPermanently);
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(), ComStartResult::DisabledPermanently);
     EXPECT_FALSE(host.settings.ComEnable);
     EXPECT_EQ(host.Entries("save").size(), 1u);
 
@@ -233,40 +232,39 @@ TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     host.settings.ComEnable = true;
     service.present = {};
     prompt.answers = {ComPortErrorDisableForSession};
-    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()),
-              ComStartResult::DisabledForSession);
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(), ComStartResult::DisabledForSession);
     EXPECT_EQ(prompt.asked.back(), "COM3");
     host.settings.Com.ComPort = "COM3";
     service.present = {3};
 
     // Switched off in the settings: the switches stop.
     host.settings.ComEnable = true;
-    ASSERT_EQ(switches.RestartComSwitchesForSettings(window.Poster()), ComStartResult::Started);
+    ASSERT_EQ(switches.RestartComSwitchesForSettings(), ComStartResult::Started);
     ASSERT_NE(switches.Monitor(), nullptr);
     host.settings.ComEnable = false;
-    EXPECT_EQ(switches.RestartComSwitchesForSettings(window.Poster()), ComStartResult::Started);
+    EXPECT_EQ(switches.RestartComSwitchesForSettings(), ComStartResult::Started);
     EXPECT_EQ(switches.Monitor(), nullptr);
 }
 
 TEST_F(ComSwitchStart, RescanStartsAReturnedPortAndRetriesOneThatDoesNotOpen) {
     const std::string back = "balloon " + std::to_string(IdsComPortBack) + " COM3 information";
     service.openResults = {kFailed, kFailed, kFailed};
-    EXPECT_TRUE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_TRUE(switches.RescanComSwitches());
     EXPECT_EQ(switches.Monitor(), nullptr);
     EXPECT_TRUE(host.log.empty());
     EXPECT_TRUE(prompt.asked.empty());
 
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_NE(switches.Monitor(), nullptr);
     EXPECT_EQ(host.log, std::vector<std::string>{back});
 
     // Not ready or not enabled: the COM side does nothing.
     service.present = {};
     host.ready = false;
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     host.ready = true;
     host.settings.ComEnable = false;
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_NE(switches.Monitor(), nullptr);
 }
 
@@ -277,18 +275,18 @@ TEST_F(ComSwitchStart, RescanTellsAReturnedPortWithoutModemLinesOnce) {
                              " COM3 (/dev/fake-COM3) warning";
     for (int rescan = 0; rescan < 2; ++rescan) {
         service.openResults = {SerialOpenStatus::NoModemLines};
-        EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+        EXPECT_FALSE(switches.RescanComSwitches());
         EXPECT_EQ(switches.Monitor(), nullptr);
     }
     EXPECT_EQ(host.log, std::vector<std::string>{told});
     EXPECT_TRUE(prompt.asked.empty());
 
     // Once it opens, a later port without lines is new again.
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     ASSERT_NE(switches.Monitor(), nullptr);
     switches.StopComSwitches();
     service.openResults = {SerialOpenStatus::NoModemLines};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_EQ(host.Entries("balloon " + std::to_string(IdsComPortNoModemLinesBalloon)).size(), 2u);
 }
 

@@ -370,7 +370,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
         }
     } gate;
     test::RecordingSleeper retryWaits;
-    ComSwitchOperations switches(host, ports, prompt, host, retryWaits, gate);
+    ComSwitchOperations switches(host, window.Poster(), ports, prompt, host, retryWaits, gate);
     window.onMessage = [&](const test::ReceivedMessage& m) {
         if (m.message == MsgComPortLost) {
             switches.OnComPortLost();
@@ -378,7 +378,7 @@ TEST_F(PseudoTerminalPort, LostPseudoTerminalRunsTheLossPathToItsBalloon) {
     };
 
     EXPECT_TRUE(switches.IsComPortPresent());
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), true), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(true), ComStartResult::Started);
     switches.SendSwitchEvent({ComLineCts, true}); // held before the port went
     host.log.clear();
     CloseMaster();

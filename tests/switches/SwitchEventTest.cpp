@@ -58,7 +58,8 @@ protected:
     FakeSerialService service;
     FakePrompt prompt;
     test::RecordingSleeper waits;
-    ComSwitchOperations switches{host, service, prompt, host, waits, SystemSleeper()};
+    ComSwitchOperations switches{host, window.Poster(), service,        prompt,
+                                 host, waits,           SystemSleeper()};
 };
 
 TEST_F(SwitchEvents, PressAndReleaseOfALine) {
@@ -133,7 +134,7 @@ TEST_F(SwitchEvents, HandlersActOnlyWhileAMonitorExists) {
     switches.OnComPortLost();
     EXPECT_TRUE(host.log.empty());
 
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     switches.OnComSwitchChange({1, true});
     switches.OnComSwitchChange({4, true}); // no such line
     EXPECT_EQ(host.Entries("text"), std::vector<std::string>{"text AUXMIDI/10/144/1/127"});
@@ -148,7 +149,7 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
     host.settings.Com.Cts = true;
     host.settings.Com.Dsr = true;
     host.settings.Com.DsrMute = true;
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     RouteMessagesToSwitches();
     service.lines->Set(kModemCtsOn | kModemDsrOn);
     ASSERT_TRUE(test::DispatchUntil(
@@ -169,7 +170,7 @@ TEST_F(SwitchEvents, LossReleasesHeldLinesInOrderThenShowsOneBalloon) {
 
     // The rescan that finds the port gone as well has nothing more to report.
     service.present = {};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_EQ(host.Entries("balloon").size(), 1u);
 }
 
@@ -181,7 +182,7 @@ TEST_F(SwitchEvents, APortWithoutModemLinesIsToldOnceAndNeverCalledUnplugged) {
     host.settings.Com.Cts = true;
     const std::string told = "balloon " + std::to_string(IdsComPortNoModemLinesBalloon) +
                              " COM3 (/dev/fake-COM3) warning";
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     RouteMessagesToSwitches();
     service.lines->Set(kModemCtsOn);
     ASSERT_TRUE(test::DispatchUntil([&] { return switches.SwitchPressed(0); }));
@@ -196,28 +197,28 @@ TEST_F(SwitchEvents, APortWithoutModemLinesIsToldOnceAndNeverCalledUnplugged) {
 
     host.log.clear();
     service.openResults = {SerialOpenStatus::NoModemLines};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_EQ(service.opens.size(), 2u);
     EXPECT_TRUE(host.log.empty());
 
     service.present = {};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     service.present = {3};
     service.openResults = {SerialOpenStatus::NoModemLines};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_EQ(host.log, std::vector<std::string>{told});
 }
 
 TEST_F(SwitchEvents, RescanLosesAPortWithoutLinesAndAStopSendsNoRelease) {
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     switches.SendSwitchEvent({ComLineRi, true});
     switches.StopComSwitches();
-    ASSERT_EQ(switches.StartComSwitches(window.Poster(), false), ComStartResult::Started);
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
     EXPECT_TRUE(switches.SwitchPressed(3)); // the stop left it held
 
     host.log.clear();
     service.present = {};
-    EXPECT_FALSE(switches.RescanComSwitches(window.Poster()));
+    EXPECT_FALSE(switches.RescanComSwitches());
     EXPECT_EQ(switches.Monitor(), nullptr);
     auto expected = EventLog(3, false);
     Append(expected, {"balloon " + std::to_string(IdsComPortLost) + " COM3 warning"});

@@ -31,6 +31,7 @@ public:
     void StopComSwitches() override {}
     ComStartResult StartComSwitches() override { return ComStartResult::Started; }
     void SaveSettings() override {}
+    std::vector<std::string> ports = {"COM1", "COM33"};
     DeviceSlotState DeviceSlot(int slot) const override {
         static const char* names[] = {"nanoKONTROL2", "Launchpad Mini", nullptr, nullptr, nullptr};
         DeviceSlotState state;
@@ -39,7 +40,7 @@ public:
         }
         return state;
     }
-    std::vector<std::string> EnumerateComPorts() override { return {"COM1", "COM33"}; }
+    const std::vector<std::string>& EnumerateComPorts() override { return ports; }
     MessageBoxAnswer Show(MessageBoxIcon, std::string_view, MessageBoxButtons) override {
         return MessageBoxAnswer::Ok;
     }

@@ -1,13 +1,12 @@
-# The program's platform services on Linux, its MIDI inputs and COM switches, and the
-# executable.
+# The program's platform services on Linux, its assembly (LinuxProgram, with the COM parts of
+# LinuxComParts), and the executable.
 target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LinuxFolderSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlockInstanceLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExecRelauncher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StderrMessageBox.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LinuxComSwitches.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LinuxMidiDevices.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProgramSubsystems.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinuxComParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinuxProgram.cpp
 )
 
 add_executable(nkMidi ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

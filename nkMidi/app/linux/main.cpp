@@ -6,9 +6,8 @@
 #include "app/linux/ExecRelauncher.h"
 #include "app/linux/FlockInstanceLock.h"
 #include "app/linux/LinuxFolderSystem.h"
-#include "app/linux/ProgramSubsystems.h"
+#include "app/linux/LinuxProgram.h"
 #include "app/linux/StderrMessageBox.h"
-#include "app/qt/QtMainWindow.h"
 #include "app/qt/QtMessageBox.h"
 #include "command/NkComLinkLibrary.h"
 
@@ -68,10 +67,8 @@ int main(int argc, char** argv) {
     ExecRelauncher relauncher;
     // The main window's parts are made during start-up, when the application object exists.
     CnkMidiApp* application = nullptr;
-    QtMainWindowFactory mainWindows(headless, [headless, &application](CnkMidiDlg& hub) {
-        return MakeProgramSubsystems(
-            hub, headless, [&application] { application->NoteUnansweredSettingsDialog(); });
-    });
+    LinuxProgram mainWindows(headless,
+                             [&application] { application->NoteUnansweredSettingsDialog(); });
 
     std::ostream* terminal = headless || HasTerminal() ? &std::cout : nullptr;
     CnkMidiApp app(

@@ -1,12 +1,12 @@
-# The Qt shell of the main window: the event-loop bridge, the tray icon and its icons, the
-# About window and the message box.
+# The Qt shell of the main window: the event-loop bridge, the modal loop, the tray icon and its
+# icons, the About window and the message box.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MessageLoopBridge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtNotificationArea.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtMainWindowView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtMessageBox.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QtMainWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QtModalLoop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaitingDialogs.cpp
     ${PROJECT_SOURCE_DIR}/nkMidi/res/icons.qrc
 )

@@ -1,5 +1,5 @@
-# nkMidi.exe: the program's Win32 services and views over the platform-free core, and nkCom.dll
-# beside it.
+# nkMidi.exe: the program's Win32 services and views over the platform-free core, assembled by
+# WinMain, and nkCom.dll beside it.
 target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Win32FolderSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MutexInstanceLock.cpp
@@ -9,7 +9,6 @@ target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Win32MainWindowView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32ModalLoop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32NotificationArea.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Win32MainWindow.cpp
 )
 target_compile_definitions(nkMidiApp PUBLIC _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
 target_link_libraries(nkMidiApp PUBLIC nkMidiWin user32 gdi32 shell32 comctl32)

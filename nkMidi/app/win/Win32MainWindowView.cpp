@@ -18,11 +18,11 @@ void Win32MainWindowView::SetTitle(std::string_view title) {
 }
 
 void Win32MainWindowView::ShowVersions(std::string_view programLine, std::string_view libraryLine) {
-    SetDlgItemTextA(window_, IdcAboutTitle, std::string(programLine).c_str());
+    SetDlgItemTextA(window_, IdcTitleLabel, std::string(programLine).c_str());
     if (emphasizeTitle_) {
         emphasizeTitle_();
     }
-    SetDlgItemTextA(window_, IdcAboutLibraryLine, std::string(libraryLine).c_str());
+    SetDlgItemTextA(window_, IdcLibraryVersion, std::string(libraryLine).c_str());
 }
 
 void Win32MainWindowView::PlaceAboutIcon() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/MainWindowView.h"
+#include "res/ControlIds.h"
 
 #include <windows.h>
 
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace nkmidi {
-
-inline constexpr int IdcAboutTitle = 1014;
-inline constexpr int IdcAboutLibraryLine = 1044;
-inline constexpr int IdcAboutIcon = 1045;
 
 class Win32MainWindowView final : public MainWindowView {
 public:

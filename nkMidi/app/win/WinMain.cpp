@@ -1,46 +1,132 @@
-// nkMidi on Windows: start-up, the main window's run, and the exit step, with the Win32
-// services and views.
+// nkMidi on Windows, assembled in one place: start-up and the exit step with the Win32
+// services, and for the main window its dialog, view, tray icon, About window, link library and
+// modal loop, the winmm MIDI input service with its device slots, the COM switches with the
+// serial ports of the registry, and the settings dialog, all handed to the main window.
 #include "app/CnkMidiApp.h"
-#include "app/MidiDevicesBinding.h"
-#include "app/SettingsDialogBinding.h"
+#include "app/CnkMidiDlg.h"
+#include "app/HubEvents.h"
 #include "app/win/MutexInstanceLock.h"
 #include "app/win/ShellRelauncher.h"
 #include "app/win/Win32FolderSystem.h"
-#include "app/win/Win32MainWindow.h"
+#include "app/win/Win32MainWindowDialog.h"
+#include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32MessageBox.h"
-#include "app/win/WinComSwitches.h"
-#include "base/win/Win32WindowPoster.h"
-#include "config/IniAccess.h"
+#include "app/win/Win32ModalLoop.h"
+#include "app/win/Win32NotificationArea.h"
 #include "command/NkComLinkLibrary.h"
+#include "midi/MidiDeviceChangePoster.h"
+#include "midi/MidiInputSlots.h"
 #include "midi/win/WinMmMidiInputService.h"
 #include "settings/win/Win32SettingsDialogRunner.h"
+#include "switches/ComSwitchOperations.h"
+#include "switches/win/AppCommandMute.h"
 #include "switches/win/Win32ComPortErrorDialog.h"
+#include "switches/win/WinSerialPorts.h"
+#include "win/CLabel.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 using namespace nkmidi;
 
-Subsystems MakeProgramSubsystems(CnkMidiDlg& hub) {
-    auto midi = std::make_unique<MidiDevicesBinding>(
-        hub, std::make_unique<WinMmMidiInputService>(),
-        std::make_unique<Win32WindowPoster>(ToNativeHandle<HWND>(hub.Handle())));
-    auto com = std::make_unique<WinComSwitches>(
-        hub, std::make_unique<Win32ComPortErrorPrompt>(ToNativeHandle<HWND>(hub.Handle())));
-    auto dialog = std::make_unique<SettingsDialogBinding>(
-        hub, *midi, *com,
-        [&hub](SettingsDialogHost& host, MidiDeviceSlotSource& devices, ComPortSource& ports) {
-            return std::make_unique<Win32SettingsDialogRunner>(ToNativeHandle<HWND>(hub.Handle()),
-                                                               host, devices, ports, hub.Ini(),
-                                                               hub.MessageBoxes());
-        });
-    return {std::move(midi), std::move(com), std::move(dialog)};
+// The title label draws itself with the colours and font it answers its parent's request with.
+bool LabelColours(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    const HBRUSH brush = CLabel::OnParentCtlColor(message, wParam, lParam);
+    result = reinterpret_cast<INT_PTR>(brush);
+    return brush != nullptr;
 }
+
+// The running program: the main window on dialog 102 and every part it works with. The members
+// are made in their order and end in the reverse one: the main window ends first (link library,
+// MIDI inputs, switches, tray icon), then the settings dialog, the switches and the MIDI inputs
+// it refers to.
+class Win32MainWindow : public MainWindow {
+public:
+    Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes)
+        : boxes_(boxes), dialog_(instance, events_), view_(instance, dialog_.Window(),
+                                                           [this] {
+                                                               title_.SetBoldWeight();
+                                                               title_.SetFontHeight(-18);
+                                                           }),
+          area_(instance), tray_(area_, area_, events_), loop_(dialog_.Window()),
+          prompt_(dialog_.Window()), mute_(dialog_.Window()) {
+        if (!dialog_.Created()) {
+            return;
+        }
+        boxes_.SetOwner(dialog_.Window());
+        title_.Attach(GetDlgItem(dialog_.Window(), IdcTitleLabel));
+        dialog_.SetMessageFilter(&LabelColours);
+        area_.Attach(tray_, dialog_.Window());
+        hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, dialog_, tray_, network_,
+                                     loop_, QueryLinkLibraryVersion, [&app] { app.ShowUsage(); },
+                                     [&app] { app.RestartRequested = true; }});
+        events_.hub = &*hub_;
+        midi_.emplace(midiService_, dialog_, *hub_);
+        midiChanges_.emplace(midiService_, dialog_);
+        com_.emplace(*hub_, dialog_, ports_, prompt_, mute_);
+        com_->EnumerateComPorts();
+        settingsDialog_.emplace(dialog_.Window(), *hub_, *midi_, *com_, app.Ini(),
+                                app.MessageBoxes());
+        hub_->AttachSubsystems(*midi_, *com_, *settingsDialog_);
+    }
+
+    ~Win32MainWindow() override {
+        hub_.reset();
+        events_.hub = nullptr;
+        boxes_.SetOwner(nullptr);
+    }
+
+    void SetStartProfile(const std::string& name) override {
+        if (hub_) {
+            hub_->StartProfile = name;
+        }
+    }
+
+    void RunModal() override {
+        if (hub_) {
+            hub_->RunModal();
+        }
+    }
+
+private:
+    Win32MessageBox& boxes_;
+    HubEvents events_;
+    Win32MainWindowDialog dialog_;
+    CLabel title_;
+    Win32MainWindowView view_;
+    Win32NotificationArea area_;
+    CSystemTray tray_;
+    NkComLinkLibrary network_;
+    Win32ModalLoop loop_;
+    WinMmMidiInputService midiService_;
+    Win32ComPortErrorPrompt prompt_;
+    WinSerialPorts ports_;
+    AppCommandMute mute_;
+    std::optional<MidiInputSlots> midi_;
+    std::optional<MidiDeviceChangePoster> midiChanges_;
+    std::optional<ComSwitchOperations> com_;
+    std::optional<Win32SettingsDialogRunner> settingsDialog_;
+    std::optional<CnkMidiDlg> hub_;
+};
+
+class Win32Program : public MainWindowFactory {
+public:
+    // boxes are owned by the main window while it exists.
+    Win32Program(HINSTANCE instance, Win32MessageBox& boxes) : instance_(instance), boxes_(boxes) {}
+    std::unique_ptr<MainWindow> Create(CnkMidiApp& app) override {
+        return std::make_unique<Win32MainWindow>(instance_, app, boxes_);
+    }
+
+private:
+    HINSTANCE instance_;
+    Win32MessageBox& boxes_;
+};
 
 } // namespace
 
@@ -52,7 +138,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32MessageBox boxes(ApplicationName(folders.ProgramPath()));
     MutexInstanceLockService locks;
     ShellRelauncher relauncher;
-    Win32MainWindowFactory mainWindows(instance, boxes, &MakeProgramSubsystems);
+    Win32Program mainWindows(instance, boxes);
 
     // A program of the desktop: its answers to --help and --version are shown in a box.
     CnkMidiApp app(

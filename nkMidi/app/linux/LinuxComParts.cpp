@@ -1,4 +1,4 @@
-#include "app/linux/LinuxComSwitches.h"
+#include "app/linux/LinuxComParts.h"
 
 #include "config/IniAccess.h"
 #include "switches/linux/LinuxComPortFailure.h"
@@ -42,18 +42,18 @@ std::unique_ptr<ComPortErrorPrompt> MakePrompt(bool headless, std::function<std:
 
 } // namespace
 
-LinuxComServices::LinuxComServices(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls)
+LinuxComParts::LinuxComParts(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
+                             DeviceNodeFolders folders)
     : hub_(hub), pins_(hub.Ini().File()),
       prompt_(MakePrompt(headless, [this] { return OpenFailureHint(); })),
-      ports_(Pins(), LinuxSerialLayout{}, calls) {}
-
-std::string LinuxComServices::OpenFailureHint() const {
-    return DescribeLastOpenFailure(ports_, hub_.LiveSettings().Com.ComPort);
+      ports_(pins_, LinuxSerialLayout{}, calls),
+      switches_(hub, hub.Poster(), ports_, *prompt_, mute_),
+      nodeWatcher_(pins_, PostDeviceChangeTo(hub.Poster()), std::move(folders)) {
+    switches_.EnumerateComPorts();
 }
 
-LinuxComSwitches::LinuxComSwitches(CnkMidiDlg& hub, bool headless, const SerialSystemCalls& calls,
-                                   DeviceNodeFolders folders)
-    : LinuxComServices(hub, headless, calls), ComSwitchesBinding(hub, ports_, *prompt_, mute_),
-      nodeWatcher_(Pins(), PostDeviceChangeTo(hub.Poster()), std::move(folders)) {}
+std::string LinuxComParts::OpenFailureHint() const {
+    return DescribeLastOpenFailure(ports_, hub_.LiveSettings().Com.ComPort);
+}
 
 } // namespace nkmidi

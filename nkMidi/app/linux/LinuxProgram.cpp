@@ -1,0 +1,152 @@
+#include "app/linux/LinuxProgram.h"
+
+#include "app/CnkMidiApp.h"
+#include "app/CnkMidiDlg.h"
+#include "app/HeadlessNotificationArea.h"
+#include "app/HubEvents.h"
+#include "app/linux/LinuxComParts.h"
+#include "app/qt/MessageLoopBridge.h"
+#include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtModalLoop.h"
+#include "app/qt/QtNotificationArea.h"
+#include "base/WindowMessages.h"
+#include "base/linux/ExitSignals.h"
+#include "base/linux/MessageTargetWindow.h"
+#include "command/NkComLinkLibrary.h"
+#include "config/IniAccess.h"
+#include "midi/MidiDeviceChangePoster.h"
+#include "midi/MidiInputSlots.h"
+#include "midi/linux/MidiInputServiceFactory.h"
+#include "settings/CancelledSettingsDialog.h"
+#include "settings/qt/QtSettingsDialog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+namespace nkmidi {
+
+namespace {
+
+// Why the folder of the file cannot take a new file, if so.
+std::optional<std::string> FolderProblem(const std::string& file) {
+    const auto slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) {
+        return std::nullopt;
+    }
+    return folder + ": " + std::strerror(errno);
+}
+
+// The settings dialog of a run without a desktop, which also says that nobody could answer it.
+class UnattendedSettingsDialog : public CancelledSettingsDialog {
+public:
+    UnattendedSettingsDialog(std::function<SettingsFileState()> fileState,
+                             std::function<void()> unanswered)
+        : CancelledSettingsDialog(std::move(fileState)), unanswered_(std::move(unanswered)) {}
+
+    bool RunModal(SettingsDialogValues& values) override {
+        if (unanswered_) {
+            unanswered_();
+        }
+        return CancelledSettingsDialog::RunModal(values);
+    }
+
+private:
+    std::function<void()> unanswered_;
+};
+
+std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless, TrayOwner& owner,
+                                                       QtNotificationArea*& qtArea) {
+    if (headless) {
+        return std::make_unique<HeadlessNotificationArea>();
+    }
+    auto area = std::make_unique<QtNotificationArea>(owner);
+    qtArea = area.get();
+    return area;
+}
+
+// The running program on a Qt desktop, or headless. The members are made in their order and
+// end in the reverse one: the main window ends first (link library, MIDI inputs, switches, tray
+// icon), then the settings dialog, the switches and the MIDI inputs it refers to.
+class LinuxMainWindow : public MainWindow {
+public:
+    LinuxMainWindow(CnkMidiApp& app, bool headless, const std::function<void()>& unanswered)
+        : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
+              return events_.HandleMessage(m, w, l);
+          }),
+          trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
+              if (m == WmTimer && tray_) {
+                  tray_->OnTimer(static_cast<unsigned>(w));
+              }
+              return 0;
+          }),
+          view_(events_), area_(MakeNotificationArea(headless, events_, qtArea_)),
+          tray_(std::make_unique<CSystemTray>(*area_, trayWindow_, events_)),
+          midiService_(
+              CreateMidiInputService(app.Ini().ReadIniString(IniMidi, IniMidiApi, "")).Service) {
+        if (qtArea_ != nullptr) {
+            qtArea_->AttachTray(*tray_);
+        }
+        hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_,
+                                     network_, loop_, QueryLinkLibraryVersion,
+                                     [&app] { app.ShowUsage(); },
+                                     [&app] { app.RestartRequested = true; }});
+        events_.hub = &*hub_;
+        midi_.emplace(*midiService_, target_, *hub_);
+        midiChanges_.emplace(*midiService_, target_);
+        com_.emplace(*hub_, headless);
+        if (headless) {
+            settingsDialog_ = std::make_unique<UnattendedSettingsDialog>(
+                [&ini = app.Ini()] {
+                    return SettingsFileState{ini.Path(), ini.ReadProblem(),
+                                             FolderProblem(ini.Path())};
+                },
+                unanswered);
+        } else {
+            settingsDialog_ = std::make_unique<QtSettingsDialogRunner>(
+                *hub_, *midi_, com_->Switches(), app.Ini(), app.MessageBoxes());
+        }
+        hub_->AttachSubsystems(*midi_, com_->Switches(), *settingsDialog_);
+    }
+
+    ~LinuxMainWindow() override {
+        RouteExitSignalsTo(nullptr);
+        hub_.reset();
+        events_.hub = nullptr;
+    }
+
+    void SetStartProfile(const std::string& name) override { hub_->StartProfile = name; }
+
+    void RunModal() override {
+        RouteExitSignalsTo(target_.Handle());
+        hub_->RunModal();
+    }
+
+private:
+    MessageLoopBridge bridge_;
+    HubEvents events_;
+    MessageTargetWindow target_;
+    MessageWindow trayWindow_;
+    QtMainWindowView view_;
+    QtNotificationArea* qtArea_ = nullptr;
+    std::unique_ptr<NotificationArea> area_;
+    std::unique_ptr<CSystemTray> tray_;
+    NkComLinkLibrary network_;
+    QtModalLoop loop_;
+    std::unique_ptr<MidiInputService> midiService_;
+    std::optional<MidiInputSlots> midi_;
+    std::optional<MidiDeviceChangePoster> midiChanges_;
+    std::optional<LinuxComParts> com_;
+    std::unique_ptr<SettingsDialogRunner> settingsDialog_;
+    std::optional<CnkMidiDlg> hub_;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindow> LinuxProgram::Create(CnkMidiApp& app) {
+    return std::make_unique<LinuxMainWindow>(app, headless_, unanswered_);
+}
+
+} // namespace nkmidi

@@ -1,0 +1,27 @@
+// The program on Linux, assembled in one place: for each main window it makes the message
+// target, the tray icon, the About window, the link library and the modal loop, the MIDI input
+// service with its device slots, the COM switches with their serial ports, and the settings
+// dialog, and hands them to the main window.
+#pragma once
+
+#include "app/MainWindow.h"
+
+#include <functional>
+
+namespace nkmidi {
+
+class LinuxProgram : public MainWindowFactory {
+public:
+    // headless: no desktop; balloons and boxes go to standard error, and the dialogs that need
+    // a person end without changing anything; the settings dialog then calls unanswered before
+    // it ends.
+    LinuxProgram(bool headless, std::function<void()> unanswered)
+        : headless_(headless), unanswered_(std::move(unanswered)) {}
+    std::unique_ptr<MainWindow> Create(CnkMidiApp& app) override;
+
+private:
+    bool headless_;
+    std::function<void()> unanswered_;
+};
+
+} // namespace nkmidi
