@@ -7,15 +7,14 @@
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
 #include "base/MessageTarget.h"
+#include "command/DeviceHost.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
 #include "config/Profiles.h"
 #include "config/Settings.h"
 #include "midi/MidiDevices.h"
-#include "midi/MidiHost.h"
 #include "settings/SettingsDialogHost.h"
 #include "settings/SettingsDialogRunner.h"
-#include "switches/ComSwitchHost.h"
 #include "switches/ComSwitches.h"
 
 #include <array>
@@ -43,12 +42,11 @@ struct MainWindowParts {
     std::function<void()> RequestRestart;
 };
 
-// The main window is where every forwarded event goes (MidiHost and ComSwitchHost are both
-// CommandOutputs, implemented once here), and what the settings dialog works on.
+// The main window is where every forwarded event goes (the DeviceHost of the MIDI inputs and
+// the COM switches), and what the settings dialog works on.
 class CnkMidiDlg : public MainWindowEvents,
                    public TrayOwner,
-                   public MidiHost,
-                   public ComSwitchHost,
+                   public DeviceHost,
                    public SettingsDialogHost,
                    private ProfileSelectionHost {
 public:
@@ -78,9 +76,9 @@ public:
     bool LinkUp() override;
     void SendToNetwork(const std::string& message) override { parts_.Network.Send(message); }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
-    // MidiHost
+    // DeviceHost
     void ShowErrorMessage(std::string_view text) override;
-    // ComSwitchHost and SettingsDialogHost
+    // DeviceHost and SettingsDialogHost
     bool SettingsReady() const override { return settingsReady_; }
     void SaveSettings() override;
     // SettingsDialogHost

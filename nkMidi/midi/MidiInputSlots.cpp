@@ -16,7 +16,7 @@ bool IsSlot(int slot) {
 
 } // namespace
 
-MidiInputSlots::MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host)
+MidiInputSlots::MidiInputSlots(MidiInputService& service, MessagePoster& window, DeviceHost& host)
     : service_(service), window_(window), host_(host) {}
 
 MidiInputSlots::~MidiInputSlots() {

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "base/MessagePoster.h"
+#include "command/DeviceHost.h"
 #include "config/Settings.h"
 #include "midi/MidiDeviceNames.h"
 #include "midi/MidiDeviceSlotSource.h"
 #include "midi/MidiDevices.h"
-#include "midi/MidiHost.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputService.h"
 
@@ -34,7 +34,7 @@ inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device"
 class MidiInputSlots final : public MidiDevices, public MidiDeviceSlotSource {
 public:
     // window receives messages 963 and 1046 from the service's threads.
-    MidiInputSlots(MidiInputService& service, MessagePoster& window, MidiHost& host);
+    MidiInputSlots(MidiInputService& service, MessagePoster& window, DeviceHost& host);
     // Closes every open input, without any close notice reaching the window.
     ~MidiInputSlots() override;
     MidiInputSlots(const MidiInputSlots&) = delete;
@@ -101,7 +101,7 @@ private:
 
     MidiInputService& service_;
     MessagePoster& window_;
-    MidiHost& host_;
+    DeviceHost& host_;
     std::array<std::unique_ptr<MidiInput>, kDeviceSlotCount> MidiInputs;
     std::array<std::optional<std::string>, kDeviceSlotCount> MidiDeviceNames;
     std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;

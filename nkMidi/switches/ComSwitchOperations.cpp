@@ -23,7 +23,7 @@ bool MuteFlag(const ComSettings& com, int line) {
 
 } // namespace
 
-ComSwitchOperations::ComSwitchOperations(ComSwitchHost& host, MessagePoster& window,
+ComSwitchOperations::ComSwitchOperations(DeviceHost& host, MessagePoster& window,
                                          SerialPortService& ports, ComPortErrorPrompt& prompt,
                                          AudioMute& audio, ComSleeper& openRetryWait,
                                          ComSleeper& pollWait)

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "base/MessagePoster.h"
+#include "command/DeviceHost.h"
 #include "switches/AudioMute.h"
 #include "switches/ComLines.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComPortNames.h"
 #include "switches/ComPortSource.h"
 #include "switches/ComSleeper.h"
-#include "switches/ComSwitchHost.h"
 #include "switches/ComSwitchMonitor.h"
 #include "switches/ComSwitches.h"
 #include "switches/SerialPortService.h"
@@ -29,7 +29,7 @@ inline constexpr std::chrono::milliseconds kComOpenRetryWait{100};
 class ComSwitchOperations final : public ComSwitches, public ComPortSource {
 public:
     // window receives messages 1044 and 1045 from the polling thread.
-    ComSwitchOperations(ComSwitchHost& host, MessagePoster& window, SerialPortService& ports,
+    ComSwitchOperations(DeviceHost& host, MessagePoster& window, SerialPortService& ports,
                         ComPortErrorPrompt& prompt, AudioMute& audio,
                         ComSleeper& openRetryWait = SystemSleeper(),
                         ComSleeper& pollWait = SystemSleeper());
@@ -85,7 +85,7 @@ public:
 private:
     void TellNoModemLines(const std::string& portName);
 
-    ComSwitchHost& host_;
+    DeviceHost& host_;
     MessagePoster& window_;
     SerialPortService& ports_;
     ComPortErrorPrompt& prompt_;

@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, ProfileCommandsLoadProfilesOneToEight) {
 TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     WriteValidSettings();
     Run([this] {
-        CommandOutput& output = static_cast<MidiHost&>(*hub);
+        CommandOutput& output = *hub;
         ForwardCommand(output, "AUXMIDI/1/144/60/100", 1);
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100");
         EXPECT_TRUE(target.posted.empty());

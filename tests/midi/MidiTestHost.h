@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/MessagePoster.h"
-#include "midi/MidiHost.h"
+#include "command/DeviceHost.h"
 
 #include <functional>
 #include <mutex>
@@ -44,7 +44,7 @@ struct Balloon {
     bool operator==(const Balloon&) const = default;
 };
 
-class TestHost : public MidiHost {
+class TestHost : public DeviceHost {
 public:
     Settings Live;
     std::string LastCommand;
@@ -58,6 +58,8 @@ public:
     std::function<void()> DuringSend;
 
     Settings& LiveSettings() override { return Live; }
+    bool SettingsReady() const override { return true; }
+    void SaveSettings() override { Log.push_back("save"); }
     void SetLastCommandText(const std::string& text) override {
         Log.push_back("text " + text);
         LastCommand = text;

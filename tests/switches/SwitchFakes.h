@@ -5,11 +5,11 @@
 #pragma once
 
 #include "base/linux/NkWindowPoster.h"
+#include "command/DeviceHost.h"
 #include "switches/AudioMute.h"
 #include "switches/ComPortErrorPrompt.h"
 #include "switches/ComPortNames.h"
 #include "switches/ComSleeper.h"
-#include "switches/ComSwitchHost.h"
 #include "switches/SerialPortService.h"
 
 #include <Messaging.h>
@@ -176,7 +176,7 @@ public:
 
 // The main window's side of the switches and the system audio, as one ordered log of side
 // effects.
-class FakeHost final : public ComSwitchHost, public AudioMute {
+class FakeHost final : public DeviceHost, public AudioMute {
 public:
     Settings settings;
     bool ready = true;
@@ -186,6 +186,9 @@ public:
     Settings& LiveSettings() override { return settings; }
     bool SettingsReady() const override { return ready; }
     void SaveSettings() override { log.push_back("save"); }
+    void ShowErrorMessage(std::string_view text) override {
+        log.push_back("error " + std::string(text));
+    }
     void SetLastCommandText(const std::string& text) override {
         lastCommandText = text;
         log.push_back("text " + text);
