@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace nkmidi {
 namespace {
@@ -87,6 +88,20 @@ TEST_F(JackServiceTest, TheCallbackGetsTheExactShortMessagesInOrder) {
     controller.Send("later", {0x90, 2, 2});
     ASSERT_TRUE(controller.WaitUntilSent());
     ASSERT_EQ(service.Start(recorder.handle), MidiResult::Ok);
+    // JACK takes a new connection into its graph at a later cycle, on a busy machine not the
+    // next one, and what is played before then goes nowhere: a probe played until it is heard
+    // shows the connection in use. The probes are left out below.
+    const Recorder::Call probe{MimData, 0x0077B0};
+    const auto withoutProbes = [&] {
+        auto calls = recorder.Calls();
+        std::erase(calls, probe);
+        return calls;
+    };
+    for (int tries = 0; tries < 2000 && recorder.Calls().empty(); ++tries) {
+        controller.Send("keys", {0xB0, 0x77, 0x00});
+        ASSERT_TRUE(controller.WaitUntilSent());
+    }
+    ASSERT_FALSE(recorder.Calls().empty());
 
     const std::vector<std::vector<unsigned char>> played = {
         {0x90, 60, 100},    {0x80, 60, 64}, {0xA1, 60, 30},
@@ -102,12 +117,16 @@ TEST_F(JackServiceTest, TheCallbackGetsTheExactShortMessagesInOrder) {
         {MimData, 0x0007B2}, {MimData, 0x0005C3}, {MimData, 0x0063D4},
         {MimData, 0x4000E5}, {MimData, 0x0000F8}, {MimData, 0x003D9F},
     };
-    EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (withoutProbes().size() < expected.size() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(withoutProbes(), expected);
 
     // After Stop nothing more; Close brings the close notice on this thread.
     ASSERT_EQ(service.Stop(recorder.handle), MidiResult::Ok);
     EXPECT_EQ(service.Close(recorder.handle), MidiResult::Ok);
-    auto calls = recorder.Calls();
+    auto calls = withoutProbes();
     ASSERT_EQ(calls.size(), expected.size() + 1);
     EXPECT_EQ(calls.back(), (Recorder::Call{MimClose, 0}));
     EXPECT_EQ(service.Close(recorder.handle), MidiResult::InvalidHandle);
