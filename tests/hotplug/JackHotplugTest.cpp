@@ -4,10 +4,7 @@
 #include "HotplugHub.h"
 #include "JackServerSuite.h"
 
-#include "config/IniAccess.h"
-#include "midi/MidiDeviceChangePoster.h"
-#include "midi/MidiInputSlots.h"
-#include "midi/linux/MidiInputServiceFactory.h"
+#include "app/linux/LinuxMidiParts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +29,6 @@ std::string Remote(const std::string& command) {
     return "REMOTE: \"MIDI\" \"RUN1\" \"" + command + "\" 1";
 }
 
-// The program's MIDI inputs as LinuxProgram makes them: the service that NKMIDI_MIDI_API
-// chooses, the slots, and the service's device changes posted to the main window.
-struct ProgramMidi {
-    explicit ProgramMidi(CnkMidiDlg& hub)
-        : service(CreateMidiInputService(hub.Ini().ReadIniString(IniMidi, IniMidiApi, "")).Service),
-          slots(*service, hub.Poster(), hub), changes(*service, hub.Poster()) {}
-
-    std::unique_ptr<MidiInputService> service;
-    MidiInputSlots slots;
-    MidiDeviceChangePoster changes;
-};
-
 class JackHotplugTest : public test::JackControllerSuite {
 protected:
     void SetUp() override {
@@ -61,9 +46,9 @@ protected:
         settings.Devices = selected;
         SaveSettings(window.ini.Ini(), settings);
         window.Build([this](CnkMidiDlg& hub) {
-            auto made = std::make_shared<ProgramMidi>(hub);
+            auto made = std::make_shared<LinuxMidiParts>(hub);
             midi = made.get();
-            return std::shared_ptr<MidiDevices>(made, &made->slots);
+            return std::shared_ptr<MidiDevices>(made, &made->Slots);
         });
     }
 
@@ -131,7 +116,7 @@ protected:
     // The pads, lost after note 60, are open again, announced once, and heard playing note 62;
     // the two notes are what was sent.
     void PadsAreBackAndHeard() {
-        ASSERT_TRUE(midi->slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
         HearNoteOfPads(62, 90, 2);
     }
@@ -149,11 +134,11 @@ protected:
     // The pads are pulled out, and the main window has marked their slot 0 lost.
     void LosePads() {
         ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->slots.IsDeviceLost(0); }));
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
     }
     // The pads, open in slot 0, are heard playing the note; that many messages were sent.
     void HearNoteOfPads(unsigned char key, unsigned char velocity, std::size_t sent) {
-        ASSERT_TRUE(midi->slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
         WaitUntilHeard(kPads);
         Play(kPads, {0x90, key, velocity});
         WaitUntilSent(sent);
@@ -162,7 +147,7 @@ protected:
     const std::string kPadsName = controller.FullName(kPads);
     const std::string kKeysName = controller.FullName(kKeys);
     test::HotplugHub window;
-    ProgramMidi* midi = nullptr;
+    LinuxMidiParts* midi = nullptr;
 };
 
 TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgain) {
@@ -181,7 +166,7 @@ TEST_F(JackHotplugTest, AControllerBackAtItsNumberIsReopenedSilentlyAndSendsAgai
         EXPECT_EQ(window.target.timers.at(TimerRescan), 1000u);
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 0); // not before the rescan
         window.FireRescanTimer();
-        EXPECT_TRUE(midi->slots.IsOpen(0));
+        EXPECT_TRUE(midi->Slots.IsOpen(0));
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), 1);
         EXPECT_FALSE(window.RescanPending());
 
@@ -205,14 +190,14 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
 
         server_->Stop();
         controller.Release();
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->slots.IsDeviceLost(0); }));
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
         EXPECT_EQ(window.BalloonCount(IdsJackServerStopped, ""), 1);
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 0);
         window.FireRescanTimer(); // no server: nothing to reopen, nothing to retry
         EXPECT_FALSE(window.RescanPending());
 
         ServerReturns();
-        if (!midi->slots.IsOpen(0)) {
+        if (!midi->Slots.IsOpen(0)) {
             // The server was back before the controller's port: its registration is announced.
             ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
             window.FireRescanTimer();
@@ -262,19 +247,19 @@ TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
             nkmsg::DispatchPending();
             return window.Sent().size();
         };
-        ASSERT_TRUE(midi->slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
         heard.push_back(countAfterCycles());
         for (int restart = 0; restart < kRestarts; ++restart) {
             server_->Stop();
             controller.Release();
-            ASSERT_TRUE(test::DispatchUntil([&] { return midi->slots.IsDeviceLost(0); }));
+            ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
             ASSERT_TRUE(server_->Start());
             ASSERT_TRUE(controller.Rejoin());
-            for (int rescan = 0; rescan < 3 && !midi->slots.IsOpen(0); ++rescan) {
+            for (int rescan = 0; rescan < 3 && !midi->Slots.IsOpen(0); ++rescan) {
                 ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
                 window.FireRescanTimer();
             }
-            ASSERT_TRUE(midi->slots.IsOpen(0));
+            ASSERT_TRUE(midi->Slots.IsOpen(0));
             heard.push_back(countAfterCycles() - std::accumulate(heard.begin(), heard.end(), 0u));
         }
     });
@@ -295,20 +280,20 @@ TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsReopenedInItsSlotAndAnno
     ASSERT_TRUE(controller.AddPort(kKeys));
     Build({true, false, false, false, false});
     window.Run([&] {
-        ASSERT_TRUE(midi->slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
         ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kKeys)); });
-        ASSERT_TRUE(test::DispatchUntil([&] { return midi->slots.IsDeviceLost(0); }));
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
         window.FireRescanTimer();
 
         // Another controller takes number 0; the lost one comes back as number 1.
         ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
         ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kKeys)); });
         window.FireRescanTimer();
-        EXPECT_EQ(midi->slots.MidiDeviceName(0), kPadsName);
-        EXPECT_EQ(midi->slots.MidiDeviceName(1), kKeysName);
-        ASSERT_TRUE(midi->slots.IsOpen(0));
-        EXPECT_EQ(midi->slots.OpenedDeviceName(0), kKeysName);
-        EXPECT_FALSE(midi->slots.IsOpen(1));
+        EXPECT_EQ(midi->Slots.MidiDeviceName(0), kPadsName);
+        EXPECT_EQ(midi->Slots.MidiDeviceName(1), kKeysName);
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
+        EXPECT_EQ(midi->Slots.OpenedDeviceName(0), kKeysName);
+        EXPECT_FALSE(midi->Slots.IsOpen(1));
         EXPECT_FALSE(window.RescanPending());
         EXPECT_TRUE(ConnectedOnce(kKeys));
         EXPECT_EQ(controller.Connections(kPads), 0);
@@ -355,16 +340,16 @@ TEST_P(JackDeviceShiftTest, NoControllerIsOpenTwiceAndEachIsHeardUnderItsSlot) {
     }
     SaveSettings(window.ini.Ini(), settings);
     window.Build([this](CnkMidiDlg& hub) {
-        auto made = std::make_shared<ProgramMidi>(hub);
+        auto made = std::make_shared<LinuxMidiParts>(hub);
         midi = made.get();
-        return std::shared_ptr<MidiDevices>(made, &made->slots);
+        return std::shared_ptr<MidiDevices>(made, &made->Slots);
     });
     const auto note = [&](const char* port, int key) {
         return Remote("AUXMIDI/" + std::to_string(slotOf.at(port)) + "/144/" + std::to_string(key) +
                       "/1");
     };
     window.Run([&] {
-        ASSERT_TRUE(midi->slots.IsOpen(slotOf.at(c.first)));
+        ASSERT_TRUE(midi->Slots.IsOpen(slotOf.at(c.first)));
         EXPECT_TRUE(ConnectedOnce(c.first));
         WaitUntilHeard(c.first);
         Play(c.first, {0x90, 1, 1});
@@ -372,7 +357,7 @@ TEST_P(JackDeviceShiftTest, NoControllerIsOpenTwiceAndEachIsHeardUnderItsSlot) {
 
         ChangePorts([&] { ASSERT_TRUE(controller.AddPort(c.second)); });
         window.FireRescanTimer();
-        ASSERT_TRUE(midi->slots.IsOpen(slotOf.at(c.second)));
+        ASSERT_TRUE(midi->Slots.IsOpen(slotOf.at(c.second)));
         EXPECT_TRUE(ConnectedOnce(c.second));
         EXPECT_TRUE(ConnectedOnce(c.first));
         WaitUntilHeard(c.second);
@@ -431,8 +416,8 @@ TEST_F(JackHotplugTest, ChurnOfTwoHundredUnplugsKeepsBalloonsAndDevicesStraight)
     std::size_t played = 0;
     const auto start = std::chrono::steady_clock::now();
     window.Run([&] {
-        ASSERT_TRUE(midi->slots.IsOpen(0));
-        ASSERT_TRUE(midi->slots.IsOpen(1));
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(1));
         WaitUntilHeard(kPads);
         WaitUntilHeard(kKeys);
         for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -444,18 +429,18 @@ TEST_F(JackHotplugTest, ChurnOfTwoHundredUnplugsKeepsBalloonsAndDevicesStraight)
             ASSERT_TRUE(test::DispatchUntil([&] { return window.Sent().size() >= played; }));
 
             ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kPads)); });
-            ASSERT_TRUE(test::DispatchUntil([&] { return midi->slots.IsDeviceLost(0); }));
+            ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
             ASSERT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), cycle + 1);
             // While the pads are away the keys are device 0 of the service, but still slot 1;
             // this event may arrive at any point of the rescans below.
             Play(kKeys, {0x91, count, 3});
             played += 1;
             window.FireRescanTimer();
-            ASSERT_TRUE(midi->slots.IsOpen(1));
+            ASSERT_TRUE(midi->Slots.IsOpen(1));
 
             ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
             window.FireRescanTimer();
-            ASSERT_TRUE(midi->slots.IsOpen(0));
+            ASSERT_TRUE(midi->Slots.IsOpen(0));
             ASSERT_EQ(window.BalloonCount(IdsMidiDeviceBack, kPadsName), cycle + 1);
             ASSERT_FALSE(window.RescanPending());
             WaitUntilHeard(kPads);

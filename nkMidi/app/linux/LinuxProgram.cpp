@@ -5,6 +5,7 @@
 #include "app/HeadlessNotificationArea.h"
 #include "app/HubEvents.h"
 #include "app/linux/LinuxComParts.h"
+#include "app/linux/LinuxMidiParts.h"
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtModalLoop.h"
@@ -14,9 +15,6 @@
 #include "base/linux/MessageTargetWindow.h"
 #include "command/NkComLinkLibrary.h"
 #include "config/IniAccess.h"
-#include "midi/MidiDeviceChangePoster.h"
-#include "midi/MidiInputSlots.h"
-#include "midi/linux/MidiInputServiceFactory.h"
 #include "settings/CancelledSettingsDialog.h"
 #include "settings/qt/QtSettingsDialog.h"
 
@@ -83,9 +81,7 @@ public:
               return 0;
           }),
           view_(events_), area_(MakeNotificationArea(headless, events_, qtArea_)),
-          tray_(std::make_unique<CSystemTray>(*area_, trayWindow_, events_)),
-          midiService_(
-              CreateMidiInputService(app.Ini().ReadIniString(IniMidi, IniMidiApi, "")).Service) {
+          tray_(std::make_unique<CSystemTray>(*area_, trayWindow_, events_)) {
         if (qtArea_ != nullptr) {
             qtArea_->AttachTray(*tray_);
         }
@@ -94,8 +90,7 @@ public:
                                      [&app] { app.ShowUsage(); },
                                      [&app] { app.RestartRequested = true; }});
         events_.hub = &*hub_;
-        midi_.emplace(*midiService_, target_, *hub_);
-        midiChanges_.emplace(*midiService_, target_);
+        midi_.emplace(*hub_);
         com_.emplace(*hub_, headless);
         if (headless) {
             settingsDialog_ = std::make_unique<UnattendedSettingsDialog>(
@@ -106,9 +101,9 @@ public:
                 unanswered);
         } else {
             settingsDialog_ = std::make_unique<QtSettingsDialogRunner>(
-                *hub_, *midi_, com_->Switches(), app.Ini(), app.MessageBoxes());
+                *hub_, midi_->Slots, com_->Switches(), app.Ini(), app.MessageBoxes());
         }
-        hub_->AttachSubsystems(*midi_, com_->Switches(), *settingsDialog_);
+        hub_->AttachSubsystems(midi_->Slots, com_->Switches(), *settingsDialog_);
     }
 
     ~LinuxMainWindow() override {
@@ -135,9 +130,7 @@ private:
     std::unique_ptr<CSystemTray> tray_;
     NkComLinkLibrary network_;
     QtModalLoop loop_;
-    std::unique_ptr<MidiInputService> midiService_;
-    std::optional<MidiInputSlots> midi_;
-    std::optional<MidiDeviceChangePoster> midiChanges_;
+    std::optional<LinuxMidiParts> midi_;
     std::optional<LinuxComParts> com_;
     std::unique_ptr<SettingsDialogRunner> settingsDialog_;
     std::optional<CnkMidiDlg> hub_;

@@ -1,5 +1,5 @@
-# The program's platform services on Linux, its assembly (LinuxProgram, with the COM parts of
-# LinuxComParts), and the executable.
+# The program's platform services on Linux, its assembly (LinuxProgram, with the MIDI parts of
+# LinuxMidiParts and the COM parts of LinuxComParts), and the executable.
 target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LinuxFolderSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlockInstanceLock.cpp
