@@ -10,8 +10,8 @@ constexpr unsigned BalloonTimeoutMilliseconds = 10000;
 constexpr unsigned FrameMilliseconds = 250;
 } // namespace
 
-CSystemTray::CSystemTray(NotificationArea& area, WindowTimers& timers, TrayOwner& owner)
-    : area_(area), timers_(timers), owner_(owner), tip_("nkMidi") {}
+CSystemTray::CSystemTray(NotificationArea& area, WindowTimers& timers)
+    : area_(area), timers_(timers), tip_("nkMidi") {}
 
 CSystemTray::~CSystemTray() {
     RemoveTrayIcon();
@@ -133,24 +133,30 @@ void CSystemTray::ShowBalloon(std::string_view text, BalloonKind kind) {
 }
 
 bool CSystemTray::OnIconNotify(unsigned iconId, TrayMouse mouse) {
-    if (iconId != TrayIconId || !owner_.HasMainWindow()) {
+    if (iconId != TrayIconId || owner_ == nullptr || !owner_->HasMainWindow()) {
         return false;
     }
     switch (mouse) {
     case TrayMouse::RightButtonUp:
         area_.SetDefaultMenuItem(defaultItem_);
-        owner_.BringToForeground();
+        owner_->BringToForeground();
         area_.ShowPopupMenu();
-        owner_.PostNull();
+        owner_->PostNull();
         break;
     case TrayMouse::LeftButtonDoubleClick:
-        owner_.BringToForeground();
-        owner_.PostCommand(defaultItem_);
+        owner_->BringToForeground();
+        owner_->PostCommand(defaultItem_);
         break;
     case TrayMouse::Other:
         break;
     }
     return true;
+}
+
+void CSystemTray::OnMenuCommand(int command) {
+    if (owner_ != nullptr && owner_->HasMainWindow()) {
+        owner_->PostCommand(command);
+    }
 }
 
 void CSystemTray::AddAgain() {

@@ -27,10 +27,14 @@ enum class TrayMouse { RightButtonUp, LeftButtonDoubleClick, Other };
 class CSystemTray {
 public:
     // timers are those of the tray's own hidden window, which receives TimerAnimationFrame.
-    CSystemTray(NotificationArea& area, WindowTimers& timers, TrayOwner& owner);
+    CSystemTray(NotificationArea& area, WindowTimers& timers);
     ~CSystemTray();
     CSystemTray(const CSystemTray&) = delete;
     CSystemTray& operator=(const CSystemTray&) = delete;
+
+    // The main window that receives the menu's commands, once it exists; without one, clicks
+    // and commands are ignored.
+    void SetOwner(TrayOwner* owner) { owner_ = owner; }
 
     bool CreateTrayIcon(int icon);
     bool SetAnimationFrames(const std::vector<int>& frames);
@@ -51,6 +55,9 @@ public:
 
     // Events of the hidden window.
     bool OnIconNotify(unsigned iconId, TrayMouse mouse);
+    // A command chosen in the popup menu of an area that reports it here (on Windows the menu
+    // sends it to the main window itself).
+    void OnMenuCommand(int command);
     void OnTimer(unsigned id);
     void OnTaskbarCreated();
     void OnWorkAreaChanged();
@@ -67,7 +74,7 @@ private:
 
     NotificationArea& area_;
     WindowTimers& timers_;
-    TrayOwner& owner_;
+    TrayOwner* owner_ = nullptr;
     bool enabled_ = false;
     bool hidden_ = true;
     bool removed_ = true;

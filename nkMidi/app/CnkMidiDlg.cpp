@@ -22,10 +22,13 @@ constexpr unsigned LookForTrayMilliseconds = 3000;
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
-    : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {}
+    : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {
+    tray_.SetOwner(this);
+}
 
 CnkMidiDlg::~CnkMidiDlg() {
     OnDestroy();
+    tray_.SetOwner(nullptr);
 }
 
 void CnkMidiDlg::AttachSubsystems(MidiDevices& midi, ComSwitches& com,

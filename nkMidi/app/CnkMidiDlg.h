@@ -7,7 +7,6 @@
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
 #include "base/MessageTarget.h"
-#include "command/DeviceHost.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
 #include "config/Profiles.h"
@@ -43,10 +42,10 @@ struct MainWindowParts {
 };
 
 // The main window is where every forwarded event goes (the DeviceHost of the MIDI inputs and
-// the COM switches), and what the settings dialog works on.
+// the COM switches), and what the settings dialog works on (its SettingsDialogHost, which is
+// that DeviceHost and more).
 class CnkMidiDlg : public MainWindowEvents,
                    public TrayOwner,
-                   public DeviceHost,
                    public SettingsDialogHost,
                    private ProfileSelectionHost {
 public:
@@ -78,7 +77,6 @@ public:
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
     // DeviceHost
     void ShowErrorMessage(std::string_view text) override;
-    // DeviceHost and SettingsDialogHost
     bool SettingsReady() const override { return settingsReady_; }
     void SaveSettings() override;
     // SettingsDialogHost

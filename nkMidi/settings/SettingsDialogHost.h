@@ -1,11 +1,11 @@
-// What the settings dialog needs of the running program: the main window's live settings and
-// the operations that Apply runs, the MIDI device slots as the last enumeration left them, and
-// the serial ports. The main window, its MIDI input slots and its COM switches give them; tests
-// give fakes.
+// What the settings dialog needs of the main window: what the devices need of it (the live
+// settings, which Apply changes field by field, whether they are ready, and their saving), and
+// the operations that Apply runs. The MIDI device slots and the serial ports come apart, from
+// the MIDI input slots and the COM switches. Tests give fakes.
 #pragma once
 
 #include "base/WindowHandle.h"
-#include "config/Settings.h"
+#include "command/DeviceHost.h"
 #include "midi/MidiDeviceSlotSource.h"
 #include "switches/ComLines.h"
 #include "switches/ComPortSource.h"
@@ -14,13 +14,8 @@
 
 namespace nkmidi {
 
-class SettingsDialogHost {
+class SettingsDialogHost : public DeviceHost {
 public:
-    virtual ~SettingsDialogHost() = default;
-
-    // The live settings, which Apply changes field by field.
-    virtual Settings& LiveSettings() = 0;
-    virtual bool SettingsReady() const = 0;
     // The current network settings passed validation and the network runs with them.
     virtual void SetSettingsReady() = 0;
     // Kept as SettingsDialogWindow: the target of messages 1028, 1029 and 1030.
@@ -35,8 +30,6 @@ public:
     virtual void StopComSwitches() = 0;
     // Starts the switches on the live ComSettings with asking allowed.
     virtual ComStartResult StartComSwitches() = 0;
-    // Writes the live settings to the ini file.
-    virtual void SaveSettings() = 0;
 };
 
 } // namespace nkmidi

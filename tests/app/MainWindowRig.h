@@ -24,8 +24,7 @@ struct MainWindowRig {
     testing::FakeView view;
     testing::RecordingArea area;
     testing::ManualTimers trayTimers;
-    testing::RecordingOwner trayOwner;
-    CSystemTray tray{area, trayTimers, trayOwner};
+    CSystemTray tray{area, trayTimers};
     testing::FakeNetwork network;
     testing::FakeLoop loop;
     testing::FakeSettingsDialog dialog;

@@ -77,9 +77,23 @@ TEST(WaitingDialogs, AreEndedWithoutAnAnswer) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
+// The Qt area with its tray attached, as the program wires them: the menu's commands go through
+// the tray to the owner.
+struct WiredQtTray {
     testing::RecordingOwner owner;
-    QtNotificationArea area(owner);
+    testing::ManualTimers timers;
+    QtNotificationArea area;
+    CSystemTray tray{area, timers};
+    WiredQtTray() {
+        area.AttachTray(tray);
+        tray.SetOwner(&owner);
+    }
+};
+
+TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
+    WiredQtTray wired;
+    QtNotificationArea& area = wired.area;
+    testing::RecordingOwner& owner = wired.owner;
     QStringList texts;
     for (QAction* action : area.Menu().actions()) {
         texts << action->text();
@@ -108,8 +122,9 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
 // The menu is the table of menu 134: each entry in its place with its text, the submenu with
 // its entries, and each command posting its number.
 TEST(QtNotificationArea, MenuIsTheMenuTable) {
-    testing::RecordingOwner owner;
-    QtNotificationArea area(owner);
+    WiredQtTray wired;
+    QtNotificationArea& area = wired.area;
+    testing::RecordingOwner& owner = wired.owner;
     std::vector<QMenu*> open{&area.Menu()};
     std::vector<qsizetype> next{0};
     std::vector<std::string> posted;
@@ -143,8 +158,9 @@ TEST(QtNotificationArea, MenuIsTheMenuTable) {
 // A choice is the program's to handle: the tick shows the profile the program has set
 // current, even for a choice it refuses.
 TEST(QtNotificationArea, ChoosingAProfileLeavesItsTickToTheProgram) {
-    testing::RecordingOwner owner;
-    QtNotificationArea area(owner);
+    WiredQtTray wired;
+    QtNotificationArea& area = wired.area;
+    testing::RecordingOwner& owner = wired.owner;
     QMenu* profiles = area.Menu().actions()[2]->menu();
     ASSERT_NE(profiles, nullptr);
     for (int n = 0; n < 8; ++n) {
@@ -195,8 +211,7 @@ TEST(ProgramIcons, TheAnimationFramesTurnTheMarkClockwiseFromTheTop) {
 }
 
 TEST(QtNotificationArea, WithoutATrayTheIconIsNotAddedAndBalloonsGoToStandardError) {
-    testing::RecordingOwner owner;
-    QtNotificationArea area(owner);
+    QtNotificationArea area;
     EXPECT_FALSE(area.AddIcon(IconProgram, "nkMidi"));
     ::testing::internal::CaptureStderr();
     area.ShowBalloon("nkMidi", "COM3 is back:\nstarted.", BalloonKind::Information, 10000);
@@ -215,7 +230,7 @@ public:
 
 TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {
     RecordingEvents events;
-    QtMainWindowView view(events);
+    QtMainWindowView view;
     view.ShowVersions("nkMidi version 1.3.0", "nkCom version 2.0.8.0");
     view.PlaceAboutIcon();
     EXPECT_EQ(view.TitleLabel().text(), "nkMidi version 1.3.0");
@@ -226,6 +241,10 @@ TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {
     EXPECT_EQ(view.AboutIcon().y(), (view.height() - size) / 2);
 
     view.Show();
+    // Before the main window exists, its keys do nothing: Escape does not close it.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(view.IsVisible());
+    view.SetEvents(&events);
     QTest::mouseClick(&view, Qt::LeftButton);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClick(&view, Qt::Key_Escape);
@@ -236,8 +255,7 @@ TEST(QtMainWindowView, ShowsTheVersionsAndReportsClicksAndKeys) {
 
 // The window carries the program's icon, in the sizes a title bar and a task bar take.
 TEST(QtMainWindowView, CarriesTheProgramIcon) {
-    RecordingEvents events;
-    QtMainWindowView view(events);
+    QtMainWindowView view;
     const QIcon icon = view.windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));

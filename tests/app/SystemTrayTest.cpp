@@ -18,7 +18,8 @@ protected:
     // A tray created with the program icon and the four frames, as the main window makes it.
     std::unique_ptr<CSystemTray> MakeTray(bool addSucceeds = true) {
         area.addSucceeds = addSucceeds;
-        auto tray = std::make_unique<CSystemTray>(area, timers, owner);
+        auto tray = std::make_unique<CSystemTray>(area, timers);
+        tray->SetOwner(&owner);
         tray->CreateTrayIcon(IconProgram);
         tray->SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
         tray->SetDefaultMenuItem(CmdSettings);
@@ -57,7 +58,7 @@ TEST_F(SystemTrayTest, RestartingTheAnimationPutsTheSavedIconBackFirst) {
 }
 
 TEST_F(SystemTrayTest, WithoutFramesTheAnimationDoesNothing) {
-    CSystemTray tray(area, timers, owner);
+    CSystemTray tray(area, timers);
     tray.CreateTrayIcon(IconProgram);
     EXPECT_FALSE(tray.StartIconAnimation());
     EXPECT_TRUE(timers.pending.empty());
@@ -76,6 +77,20 @@ TEST_F(SystemTrayTest, MouseOnTheIcon) {
     owner.calls.clear();
     EXPECT_FALSE(tray->OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick));
     EXPECT_TRUE(owner.calls.empty());
+}
+
+// A command chosen in a menu that reports to the tray reaches the main window only while there
+// is one.
+TEST_F(SystemTrayTest, MenuCommandsGoToTheOwnerWhileItHasAMainWindow) {
+    auto tray = MakeTray();
+    tray->OnMenuCommand(CmdExit);
+    owner.hasWindow = false;
+    tray->OnMenuCommand(CmdSettings);
+    EXPECT_EQ(owner.calls, (Strings{"command 32779"}));
+
+    CSystemTray unowned(area, timers);
+    unowned.OnMenuCommand(CmdExit);
+    EXPECT_FALSE(unowned.OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick));
 }
 
 TEST_F(SystemTrayTest, ReAddedAfterTheTaskbarReturnsUnlessTheFirstAddFailed) {

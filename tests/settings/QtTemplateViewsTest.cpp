@@ -29,13 +29,6 @@ namespace {
 
 using namespace styles;
 
-class NoEvents : public MainWindowEvents {
-    void OnLeftButtonDown() override {}
-    void OnOK() override {}
-    void OnCancel() override {}
-    void OnContextMenu() override {}
-};
-
 // What the views are made of.
 struct Parts {
     IniFixture ini;
@@ -44,7 +37,6 @@ struct Parts {
     FakeComPorts ports;
     FakeMessageBoxes boxes;
     QtNamePrompt prompt{boxes};
-    NoEvents events;
 };
 
 // The kind and the text a control of the template shows. The lamps and the About window's
@@ -91,7 +83,7 @@ void ExpectKindAndText(QWidget* widget, const ControlTemplate& control) {
 TEST(QtTemplateViews, EveryControlOfEveryTemplateAtItsPlace) {
     Parts parts;
     const std::function<std::unique_ptr<TemplateDialog>()> views[] = {
-        [&] { return std::make_unique<QtMainWindowView>(parts.events); },
+        [&] { return std::make_unique<QtMainWindowView>(); },
         [&] {
             return std::make_unique<QtSettingsDialog>(
                 nullptr, ProgramSettingsDialogParts(parts.host, parts.devices, parts.ports,

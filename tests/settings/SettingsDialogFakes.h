@@ -97,6 +97,14 @@ public:
         return startResult;
     }
     void SaveSettings() override { Record("SaveSettings"); }
+    // What only the devices use of the main window.
+    void SetLastCommandText(const std::string& text) override { lastCommandText = text; }
+    void PostToSettingsDialog(unsigned, std::uintptr_t, std::intptr_t) override {}
+    void SignalActivity() override {}
+    bool LinkUp() override { return true; }
+    void SendToNetwork(const std::string&) override {}
+    void ShowBalloon(int, std::string_view, BalloonKind) override {}
+    void ShowErrorMessage(std::string_view) override {}
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;

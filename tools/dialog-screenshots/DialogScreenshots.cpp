@@ -1,6 +1,7 @@
 // Renders the settings dialog and the name prompt as the program shows them, with sample
 // devices, ports, profiles and a pressed switch, into PNG files of the given folder.
 #include "SaveWidget.h"
+#include "SettingsDialogFakes.h"
 #include "base/MessageBoxService.h"
 #include "config/IniAccess.h"
 #include "res/ControlIds.h"
@@ -16,22 +17,18 @@ namespace {
 
 using namespace nkmidi;
 
-class SampleMainWindow : public SettingsDialogHost,
+// The main window as the dialog sees it, recording what Apply would do, with sample devices and
+// ports; every message box is answered OK.
+class SampleMainWindow : public test::FakeDialogHost,
                          public MidiDeviceSlotSource,
                          public ComPortSource,
                          public MessageBoxService {
 public:
-    Settings& LiveSettings() override { return live; }
-    bool SettingsReady() const override { return true; }
-    void SetSettingsReady() override {}
-    void SetSettingsDialogWindow(WindowHandle) override {}
-    const std::string& LastCommandText() const override { return lastCommand; }
-    void RestartNetwork() override {}
-    void ApplyMidiSelection() override {}
-    void StopComSwitches() override {}
-    ComStartResult StartComSwitches() override { return ComStartResult::Started; }
-    void SaveSettings() override {}
-    std::vector<std::string> ports = {"COM1", "COM33"};
+    SampleMainWindow() {
+        ready = true;
+        lastCommandText = "AUXMIDI/0/176/7/100";
+    }
+
     DeviceSlotState DeviceSlot(int slot) const override {
         static const char* names[] = {"nanoKONTROL2", "Launchpad Mini", nullptr, nullptr, nullptr};
         DeviceSlotState state;
@@ -45,8 +42,7 @@ public:
         return MessageBoxAnswer::Ok;
     }
 
-    Settings live;
-    std::string lastCommand = "AUXMIDI/0/176/7/100";
+    std::vector<std::string> ports = {"COM1", "COM33"};
 };
 
 } // namespace

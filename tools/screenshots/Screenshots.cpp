@@ -2,7 +2,6 @@
 // given folder, for the documentation.
 #include "SaveWidget.h"
 #include "app/AboutBox.h"
-#include "app/CSystemTray.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtNotificationArea.h"
 #include "base/WindowMessages.h"
@@ -13,35 +12,17 @@
 
 #include <cstdio>
 
-namespace {
-
-class NoEvents : public nkmidi::MainWindowEvents, public nkmidi::TrayOwner {
-public:
-    void OnLeftButtonDown() override {}
-    void OnOK() override {}
-    void OnCancel() override {}
-    void OnContextMenu() override {}
-    bool HasMainWindow() const override { return true; }
-    void BringToForeground() override {}
-    void PostCommand(int) override {}
-    void PostNull() override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(folder);
-    NoEvents events;
-
-    nkmidi::QtMainWindowView about(events);
+    nkmidi::QtMainWindowView about;
     about.SetTitle("nkMidi");
     about.ShowVersions(nkmidi::ProgramVersionLine(), nkmidi::LibraryVersionLine("2.0.8.0"));
     about.PlaceAboutIcon();
     about.Show();
 
-    nkmidi::QtNotificationArea area(events);
+    nkmidi::QtNotificationArea area;
     area.SetDefaultMenuItem(nkmidi::CmdSettings);
     area.SetMenuItemText(nkmidi::CmdFirstProfile, "Studio A");
     area.SetMenuItemChecked(nkmidi::CmdFirstProfile, true);

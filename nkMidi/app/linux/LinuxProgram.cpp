@@ -3,7 +3,6 @@
 #include "app/CnkMidiApp.h"
 #include "app/CnkMidiDlg.h"
 #include "app/HeadlessNotificationArea.h"
-#include "app/HubEvents.h"
 #include "app/linux/LinuxComParts.h"
 #include "app/linux/LinuxMidiParts.h"
 #include "app/qt/MessageLoopBridge.h"
@@ -55,24 +54,26 @@ private:
     std::function<void()> unanswered_;
 };
 
-std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless, TrayOwner& owner,
+std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless,
                                                        QtNotificationArea*& qtArea) {
     if (headless) {
         return std::make_unique<HeadlessNotificationArea>();
     }
-    auto area = std::make_unique<QtNotificationArea>(owner);
+    auto area = std::make_unique<QtNotificationArea>();
     qtArea = area.get();
     return area;
 }
 
 // The running program on a Qt desktop, or headless. The members are made in their order and
 // end in the reverse one: the main window ends first (link library, MIDI inputs, switches, tray
-// icon), then the settings dialog, the switches and the MIDI inputs it refers to.
+// icon), then the settings dialog, the switches and the MIDI inputs it refers to. The window's
+// messages and the view's clicks and keys go to the main window while it exists; the main
+// window connects the tray icon to itself.
 class LinuxMainWindow : public MainWindow {
 public:
     LinuxMainWindow(CnkMidiApp& app, bool headless, const std::function<void()>& unanswered)
-        : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) {
-              return events_.HandleMessage(m, w, l);
+        : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) -> nkmsg::LResult {
+              return hubInUse_ != nullptr ? hubInUse_->HandleMessage(m, w, l) : 0;
           }),
           trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
               if (m == WmTimer && tray_) {
@@ -80,8 +81,8 @@ public:
               }
               return 0;
           }),
-          view_(events_), area_(MakeNotificationArea(headless, events_, qtArea_)),
-          tray_(std::make_unique<CSystemTray>(*area_, trayWindow_, events_)) {
+          area_(MakeNotificationArea(headless, qtArea_)),
+          tray_(std::make_unique<CSystemTray>(*area_, trayWindow_)) {
         if (qtArea_ != nullptr) {
             qtArea_->AttachTray(*tray_);
         }
@@ -89,7 +90,8 @@ public:
                                      network_, loop_, QueryLinkLibraryVersion,
                                      [&app] { app.ShowUsage(); },
                                      [&app] { app.RestartRequested = true; }});
-        events_.hub = &*hub_;
+        hubInUse_ = &*hub_;
+        view_.SetEvents(hubInUse_);
         midi_.emplace(*hub_);
         com_.emplace(*hub_, headless);
         if (headless) {
@@ -109,7 +111,8 @@ public:
     ~LinuxMainWindow() override {
         RouteExitSignalsTo(nullptr);
         hub_.reset();
-        events_.hub = nullptr;
+        hubInUse_ = nullptr;
+        view_.SetEvents(nullptr);
     }
 
     void SetStartProfile(const std::string& name) override { hub_->StartProfile = name; }
@@ -121,7 +124,7 @@ public:
 
 private:
     MessageLoopBridge bridge_;
-    HubEvents events_;
+    CnkMidiDlg* hubInUse_ = nullptr;
     MessageTargetWindow target_;
     MessageWindow trayWindow_;
     QtMainWindowView view_;

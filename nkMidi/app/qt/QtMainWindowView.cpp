@@ -16,8 +16,7 @@
 
 namespace nkmidi {
 
-QtMainWindowView::QtMainWindowView(MainWindowEvents& events)
-    : TemplateDialog(AboutDialogTemplate(), nullptr), events_(events) {
+QtMainWindowView::QtMainWindowView() : TemplateDialog(AboutDialogTemplate(), nullptr) {
     Attach<CLabel>(IdcTitleLabel);
     setWindowIcon(LoadProgramIcon(IconProgram));
     // The template's icon, until PlaceAboutIcon sizes it for the screen.
@@ -65,25 +64,31 @@ void QtMainWindowView::BringToForeground() {
 }
 
 void QtMainWindowView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        events_.OnLeftButtonDown();
+    if (event->button() == Qt::LeftButton && events_ != nullptr) {
+        events_->OnLeftButtonDown();
     }
     QDialog::mousePressEvent(event);
 }
 
 void QtMainWindowView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    events_.OnContextMenu();
+    if (events_ != nullptr) {
+        events_->OnContextMenu();
+    }
 }
 
 void QtMainWindowView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        events_.OnOK();
+        if (events_ != nullptr) {
+            events_->OnOK();
+        }
         break;
     case Qt::Key_Escape:
-        events_.OnCancel();
+        if (events_ != nullptr) {
+            events_->OnCancel();
+        }
         break;
     default:
         QDialog::keyPressEvent(event);
@@ -92,7 +97,9 @@ void QtMainWindowView::keyPressEvent(QKeyEvent* event) {
 
 void QtMainWindowView::closeEvent(QCloseEvent* event) {
     event->ignore();
-    events_.OnCancel();
+    if (events_ != nullptr) {
+        events_->OnCancel();
+    }
 }
 
 } // namespace nkmidi

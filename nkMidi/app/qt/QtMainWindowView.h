@@ -11,7 +11,9 @@ namespace nkmidi {
 
 class QtMainWindowView : public TemplateDialog, public MainWindowView {
 public:
-    explicit QtMainWindowView(MainWindowEvents& events);
+    QtMainWindowView();
+    // Where the clicks and keys go once the main window exists; before, they are ignored.
+    void SetEvents(MainWindowEvents* events) { events_ = events; }
 
     void SetTitle(std::string_view title) override;
     void ShowVersions(std::string_view programLine, std::string_view libraryLine) override;
@@ -31,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    MainWindowEvents& events_;
+    MainWindowEvents* events_ = nullptr;
 };
 
 } // namespace nkmidi

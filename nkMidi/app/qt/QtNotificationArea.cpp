@@ -28,7 +28,7 @@ QIcon LoadProgramIcon(int icon) {
     return result;
 }
 
-QtNotificationArea::QtNotificationArea(TrayOwner& owner) : owner_(owner) {
+QtNotificationArea::QtNotificationArea() {
     // Menu 134, entry by entry; a submenu takes the entries up to its end.
     std::vector<QMenu*> open{&menu_};
     for (const MenuEntry& entry : TrayMenuEntries()) {
@@ -73,7 +73,9 @@ QAction* QtNotificationArea::AddCommand(QMenu& menu, int command, std::string_vi
         if (action->isCheckable()) {
             action->setChecked(!checked);
         }
-        owner_.PostCommand(command);
+        if (tray_ != nullptr) {
+            tray_->OnMenuCommand(command);
+        }
     });
     actions_[command] = action;
     return action;

@@ -17,8 +17,8 @@ namespace nkmidi {
 
 class QtNotificationArea : public NotificationArea {
 public:
-    // Menu commands go to owner; mouse events on the icon go to the tray once it is attached.
-    explicit QtNotificationArea(TrayOwner& owner);
+    // Mouse events on the icon and the menu's commands go to the tray once it is attached.
+    QtNotificationArea();
     ~QtNotificationArea() override;
     void AttachTray(CSystemTray& tray) { tray_ = &tray; }
 
@@ -39,7 +39,6 @@ public:
 private:
     QAction* AddCommand(QMenu& menu, int command, std::string_view text);
 
-    TrayOwner& owner_;
     CSystemTray* tray_ = nullptr;
     QSystemTrayIcon icon_;
     QMenu menu_;

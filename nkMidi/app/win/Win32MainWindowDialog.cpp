@@ -44,8 +44,7 @@ HICON LoadProgramIcon(HINSTANCE instance, int width, int height) {
 
 } // namespace
 
-Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance, HubEvents& events)
-    : events_(events) {
+Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance) {
     const std::vector<BYTE> dialog = HiddenTemplate(instance);
     if (dialog.empty()) {
         return;
@@ -90,7 +89,7 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     if (filter_ != nullptr && filter_(message, wParam, lParam, filtered)) {
         return filtered;
     }
-    if (events_.hub == nullptr) {
+    if (hub_ == nullptr) {
         return FALSE;
     }
     switch (message) {
@@ -98,18 +97,18 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
         // Enter and Escape (and the close request, which the dialog manager turns into
         // IDCANCEL) hide the window; everything else is a menu command.
         if (LOWORD(wParam) == IDOK) {
-            events_.OnOK();
+            hub_->OnOK();
         } else if (LOWORD(wParam) == IDCANCEL) {
-            events_.OnCancel();
+            hub_->OnCancel();
         } else {
-            events_.HandleMessage(message, wParam, lParam);
+            hub_->HandleMessage(message, wParam, lParam);
         }
         return TRUE;
     case WM_LBUTTONDOWN:
-        events_.OnLeftButtonDown();
+        hub_->OnLeftButtonDown();
         return FALSE; // and the default handling
     case WM_CONTEXTMENU:
-        events_.OnContextMenu();
+        hub_->OnContextMenu();
         return TRUE;
     case WM_HELP:
         return TRUE; // no help
@@ -120,7 +119,7 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     case MsgComSwitchChange:
     case MsgComPortLost:
     case MsgMidiInputClosed:
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT, events_.HandleMessage(message, wParam, lParam));
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, hub_->HandleMessage(message, wParam, lParam));
         return TRUE;
     default:
         // WM_APPCOMMAND among them: the default processing hands it to the system.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "app/CnkMidiDlg.h"
-#include "app/HubEvents.h"
 
 #include <windows.h>
 
@@ -13,9 +12,8 @@ namespace nkmidi {
 
 class Win32MainWindowDialog final : public MessageTarget {
 public:
-    // Creates the window, hidden; its messages go to events, which hands them to the hub
-    // once it exists.
-    Win32MainWindowDialog(HINSTANCE instance, HubEvents& events);
+    // Creates the window, hidden; its messages are answered by the hub once it is given.
+    explicit Win32MainWindowDialog(HINSTANCE instance);
     ~Win32MainWindowDialog() override;
     Win32MainWindowDialog(const Win32MainWindowDialog&) = delete;
     Win32MainWindowDialog& operator=(const Win32MainWindowDialog&) = delete;
@@ -28,6 +26,8 @@ public:
     void SetMessageFilter(MessageFilter filter) { filter_ = filter; }
 
     HWND Window() const { return window_; }
+    // The main window that handles this window's messages, from its construction to its end.
+    void SetHub(CnkMidiDlg* hub) { hub_ = hub; }
 
     // MessageTarget
     WindowHandle Handle() const override { return ToWindowHandle(window_); }
@@ -45,7 +45,7 @@ private:
     HWND window_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
-    HubEvents& events_;
+    CnkMidiDlg* hub_ = nullptr;
     MessageFilter filter_ = nullptr;
 };
 

@@ -4,7 +4,6 @@
 // serial ports of the registry, and the settings dialog, all handed to the main window.
 #include "app/CnkMidiApp.h"
 #include "app/CnkMidiDlg.h"
-#include "app/HubEvents.h"
 #include "app/win/MutexInstanceLock.h"
 #include "app/win/ShellRelauncher.h"
 #include "app/win/Win32FolderSystem.h"
@@ -49,12 +48,12 @@ bool LabelColours(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
 class Win32MainWindow : public MainWindow {
 public:
     Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes)
-        : boxes_(boxes), dialog_(instance, events_), view_(instance, dialog_.Window(),
+        : boxes_(boxes), dialog_(instance), view_(instance, dialog_.Window(),
                                                            [this] {
                                                                title_.SetBoldWeight();
                                                                title_.SetFontHeight(-18);
                                                            }),
-          area_(instance), tray_(area_, area_, events_), loop_(dialog_.Window()),
+          area_(instance), tray_(area_, area_), loop_(dialog_.Window()),
           prompt_(dialog_.Window()), mute_(dialog_.Window()) {
         if (!dialog_.Created()) {
             return;
@@ -66,7 +65,7 @@ public:
         hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, dialog_, tray_, network_,
                                      loop_, QueryLinkLibraryVersion, [&app] { app.ShowUsage(); },
                                      [&app] { app.RestartRequested = true; }});
-        events_.hub = &*hub_;
+        dialog_.SetHub(&*hub_);
         midi_.emplace(midiService_, dialog_, *hub_);
         midiChanges_.emplace(midiService_, dialog_);
         com_.emplace(*hub_, dialog_, ports_, prompt_, mute_);
@@ -78,7 +77,7 @@ public:
 
     ~Win32MainWindow() override {
         hub_.reset();
-        events_.hub = nullptr;
+        dialog_.SetHub(nullptr);
         boxes_.SetOwner(nullptr);
     }
 
@@ -96,7 +95,6 @@ public:
 
 private:
     Win32MessageBox& boxes_;
-    HubEvents events_;
     Win32MainWindowDialog dialog_;
     CLabel title_;
     Win32MainWindowView view_;
