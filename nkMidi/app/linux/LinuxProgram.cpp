@@ -54,8 +54,7 @@ private:
     std::function<void()> unanswered_;
 };
 
-std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless,
-                                                       QtNotificationArea*& qtArea) {
+std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless, QtNotificationArea*& qtArea) {
     if (headless) {
         return std::make_unique<HeadlessNotificationArea>();
     }

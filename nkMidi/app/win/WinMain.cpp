@@ -49,12 +49,12 @@ class Win32MainWindow : public MainWindow {
 public:
     Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes)
         : boxes_(boxes), dialog_(instance), view_(instance, dialog_.Window(),
-                                                           [this] {
-                                                               title_.SetBoldWeight();
-                                                               title_.SetFontHeight(-18);
-                                                           }),
-          area_(instance), tray_(area_, area_), loop_(dialog_.Window()),
-          prompt_(dialog_.Window()), mute_(dialog_.Window()) {
+                                                  [this] {
+                                                      title_.SetBoldWeight();
+                                                      title_.SetFontHeight(-18);
+                                                  }),
+          area_(instance), tray_(area_, area_), loop_(dialog_.Window()), prompt_(dialog_.Window()),
+          mute_(dialog_.Window()) {
         if (!dialog_.Created()) {
             return;
         }
