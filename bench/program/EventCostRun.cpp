@@ -10,6 +10,7 @@
 #include "StreamReceiver.h"
 #include "SyscallCounter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -21,6 +22,10 @@ using std::chrono::milliseconds;
 
 constexpr double MaxSyscallsPerEvent = 2.5;
 constexpr double MaxCpuRatio = 2.0;
+// The CPU window is cut into this many parts, each giving a ratio of its own. On a shared or
+// virtual machine one part can be slowed for one program more than for the other; the median
+// of the parts is the figure such a disturbance cannot move.
+constexpr int CpuParts = 5;
 
 // What one program cost while it forwarded the streams.
 struct ProgramCost {
@@ -41,6 +46,7 @@ struct CostRun {
     std::uint64_t Sent = 0;   // sent by the controller in all
     ProgramCost Bridge;
     ProgramCost Raw;
+    std::vector<double> PartRatios; // the bridge's CPU time over the raw forwarder's, per part
 };
 
 std::uint64_t SentByAll(const PacedController& controller, int devices) {
@@ -57,6 +63,19 @@ double RunTime(pid_t pid) {
     return seconds;
 }
 
+double Ratio(double bridge, double raw) {
+    return raw > 0 ? bridge / raw : 0;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 std::uint64_t ReceivedByAll(const std::vector<StreamTally>& tallies) {
     std::uint64_t received = 0;
     for (const StreamTally& tally : tallies) {
@@ -66,7 +85,8 @@ std::uint64_t ReceivedByAll(const std::vector<StreamTally>& tallies) {
 }
 
 // The streams go to the bridge and the raw forwarder at once; first a window in which only
-// their CPU time is read, then one of the same length in which their system calls are counted.
+// their CPU time is read, part by part, then one of the same length in which their system calls
+// are counted.
 std::optional<CostRun> MeasureOne(Configuration setup, unsigned seconds) {
     constexpr jack_nframes_t kFramesPerCycle = 256;
     nkmidi::test::JackTestServer server;
@@ -96,13 +116,19 @@ std::optional<CostRun> MeasureOne(Configuration setup, unsigned seconds) {
     controller.StartStreams(setup.PerSecond);
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    CostRun run{setup, 0, 0, {}, {}};
+    CostRun run{setup, 0, 0, {}, {}, {}};
     const std::uint64_t sentBefore = SentByAll(controller, setup.Devices);
-    const double bridgeBefore = RunTime(bridge.Pid());
-    const double rawBefore = RunTime(raw.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    run.Bridge.CpuSeconds = RunTime(bridge.Pid()) - bridgeBefore;
-    run.Raw.CpuSeconds = RunTime(raw.Pid()) - rawBefore;
+    const milliseconds part(1000 * seconds / CpuParts);
+    for (int index = 0; index < CpuParts; ++index) {
+        const double bridgeBefore = RunTime(bridge.Pid());
+        const double rawBefore = RunTime(raw.Pid());
+        std::this_thread::sleep_for(part);
+        const double bridgeTime = RunTime(bridge.Pid()) - bridgeBefore;
+        const double rawTime = RunTime(raw.Pid()) - rawBefore;
+        run.Bridge.CpuSeconds += bridgeTime;
+        run.Raw.CpuSeconds += rawTime;
+        run.PartRatios.push_back(Ratio(bridgeTime, rawTime));
+    }
     run.Events = SentByAll(controller, setup.Devices) - sentBefore;
 
     std::fprintf(stderr, "event-cost: %d x %u/s: counting system calls\n", setup.Devices,
@@ -143,11 +169,15 @@ std::string CpuPerEvent(const ProgramCost& cost, std::uint64_t events) {
 void PrintRun(const CostRun& run, unsigned seconds) {
     std::printf("\n%d device(s) x %u messages/s: CPU time over %u s, then system calls over %u s\n",
                 run.Setup.Devices, run.Setup.PerSecond, seconds, seconds);
-    const double cpuRatio = run.Raw.CpuSeconds > 0 ? run.Bridge.CpuSeconds / run.Raw.CpuSeconds : 0;
+    const auto [lowest, highest] =
+        std::minmax_element(run.PartRatios.begin(), run.PartRatios.end());
     std::vector<std::vector<std::string>> rows = {
         {"per forwarded event", "nkMidi", "raw forwarder", "ratio"},
         {"CPU time, us", CpuPerEvent(run.Bridge, run.Events), CpuPerEvent(run.Raw, run.Events),
-         Fixed(cpuRatio, 2)}};
+         Fixed(Ratio(run.Bridge.CpuSeconds, run.Raw.CpuSeconds), 2)},
+        {"  median of " + std::to_string(CpuParts) + " parts", "", "",
+         Fixed(Median(run.PartRatios), 2)},
+        {"  lowest - highest part", "", "", Fixed(*lowest, 2) + " - " + Fixed(*highest, 2)}};
     const auto& bridge = run.Bridge.Syscalls;
     const auto& raw = run.Raw.Syscalls;
     rows.push_back({"system calls", PerEvent(bridge, bridge ? bridge->Total : 0),
@@ -206,8 +236,9 @@ int MeasureEventCost(unsigned seconds) {
             ? "met"
             : "NOT met");
     for (const CostRun& run : runs) {
-        const bool met = run.Bridge.CpuSeconds <= MaxCpuRatio * run.Raw.CpuSeconds;
-        std::printf("goal: CPU per event at most %.0f x the raw forwarder's at %d x %u/s: %s\n",
+        const bool met = Median(run.PartRatios) <= MaxCpuRatio;
+        std::printf("goal: CPU per event at most %.0f x the raw forwarder's at %d x %u/s, median "
+                    "of the parts: %s\n",
                     MaxCpuRatio, run.Setup.Devices, run.Setup.PerSecond, met ? "met" : "NOT met");
     }
     return 0;
