@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/MessagePoster.h"
-#include "base/WindowMessages.h"
 #include "midi/MidiInputService.h"
 
 namespace nkmidi {
@@ -20,9 +19,7 @@ public:
     MidiDeviceChangePoster& operator=(const MidiDeviceChangePoster&) = delete;
 
 private:
-    void OnMidiDevicesChanged() noexcept override {
-        window_.Post(WmDeviceChange, DbtDevNodesChanged, 0);
-    }
+    void OnMidiDevicesChanged() noexcept override { PostDeviceChange(window_); }
 
     MidiInputService& service_;
     MessagePoster& window_;

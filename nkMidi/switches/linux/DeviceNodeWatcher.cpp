@@ -1,7 +1,5 @@
 #include "switches/linux/DeviceNodeWatcher.h"
 
-#include "base/WindowMessages.h"
-
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -123,7 +121,7 @@ void DeviceNodeWatcher::OnSocketReady(int, unsigned) {
 }
 
 std::function<void()> PostDeviceChangeTo(MessagePoster& window) {
-    return [&window] { window.Post(WmDeviceChange, DbtDevNodesChanged, 0); };
+    return [&window] { PostDeviceChange(window); };
 }
 
 } // namespace nkmidi
