@@ -154,7 +154,7 @@ bool CSystemTray::OnIconNotify(unsigned iconId, TrayMouse mouse) {
 }
 
 void CSystemTray::OnMenuCommand(int command) {
-    if (owner_ != nullptr && owner_->HasMainWindow()) {
+    if (owner_ != nullptr) {
         owner_->PostCommand(command);
     }
 }

@@ -79,14 +79,13 @@ TEST_F(SystemTrayTest, MouseOnTheIcon) {
     EXPECT_TRUE(owner.calls.empty());
 }
 
-// A command chosen in a menu that reports to the tray reaches the main window only while there
-// is one.
-TEST_F(SystemTrayTest, MenuCommandsGoToTheOwnerWhileItHasAMainWindow) {
+// A command chosen in a menu that reports to the tray is posted to the main window, as the
+// Windows menu sends it to the window itself; a tray without an owner drops it.
+TEST_F(SystemTrayTest, MenuCommandsGoToTheOwner) {
     auto tray = MakeTray();
     tray->OnMenuCommand(CmdExit);
-    owner.hasWindow = false;
     tray->OnMenuCommand(CmdSettings);
-    EXPECT_EQ(owner.calls, (Strings{"command 32779"}));
+    EXPECT_EQ(owner.calls, (Strings{"command 32779", "command 32774"}));
 
     CSystemTray unowned(area, timers);
     unowned.OnMenuCommand(CmdExit);
