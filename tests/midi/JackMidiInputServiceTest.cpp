@@ -305,23 +305,35 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     slots.ApplyMidiSelection(selected, names);
     ASSERT_TRUE(slots.IsOpen(1));
 
+    const auto drain = [&] {
+        for (const auto& message : window.Take()) {
+            slots.DrainMidiQueue(static_cast<int>(message.WParam));
+        }
+    };
+    // JACK takes the new connection into its graph at a later cycle; a probe played until its
+    // command comes shows the connection in use. The probes are left out below.
+    const std::string probe = "AUXMIDI/1/176/119/0";
+    const auto withoutProbes = [&] {
+        auto sent = host.SentCommands();
+        std::erase(sent, probe);
+        return sent;
+    };
+    ASSERT_TRUE(PollUntil([&] { return !host.SentCommands().empty(); },
+                          [&] {
+                              controller.Send("b_pads", {0xB0, 0x77, 0x00});
+                              drain();
+                          }));
+
+    const std::vector<std::string> expected = {"AUXMIDI/1/144/60/100", "AUXMIDI/1/176/1/64",
+                                               "AUXMIDI/1/192/3/0"};
     for (const auto& bytes : std::vector<std::vector<unsigned char>>{
              {0x90, 60, 100}, {0xF8}, {0x90, 60, 0}, {0xB0, 1, 64}, {0xFE}, {0xC0, 3}}) {
         controller.Send("b_pads", bytes);
     }
     controller.Send("a_keys", {0x90, 1, 1}); // not selected
     ASSERT_TRUE(controller.WaitUntilSent());
-    std::vector<test::PostedMessage> posted;
-    PollUntil([&] { return posted.size() >= 4; },
-              [&] {
-                  for (const auto& message : window.Take()) {
-                      posted.push_back(message);
-                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
-                  }
-              });
-    EXPECT_EQ(host.SentCommands(),
-              (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/176/1/64",
-                                        "AUXMIDI/1/192/3/0"}));
+    PollUntil([&] { return withoutProbes().size() >= expected.size(); }, drain);
+    EXPECT_EQ(withoutProbes(), expected);
 
     ASSERT_TRUE(controller.RemovePort("b_pads"));
     int lossNotices = 0;
