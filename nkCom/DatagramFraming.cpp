@@ -16,7 +16,6 @@ void FrameMessage(const char* text, FramedMessage& framed) {
     }
     std::uint8_t* out = framed.storage_.data();
     std::size_t count = 0;
-    unsigned sum = 0;
     std::size_t i = 0;
     // Runs of plain bytes, the bulk of every message, go eight at a time.
     for (; i + 8 <= length; i += 8) {
@@ -26,21 +25,19 @@ void FrameMessage(const char* text, FramedMessage& framed) {
         }
         std::memcpy(out + count, &word, sizeof word);
         count += sizeof word;
-        sum += lanes::SumOfBytes(word);
     }
     for (; i < length; ++i) {
         const std::uint8_t byte = in[i];
         if (byte < MarkerByte) {
             out[count++] = byte;
-            sum += byte;
         } else if (byte != 0xFF && byte != 0x80) {
             const auto low = static_cast<std::uint8_t>(byte & 0x7F);
             out[count++] = MarkerByte;
             out[count++] = low;
-            sum += MarkerByte + low;
         }
     }
-    out[count++] = static_cast<std::uint8_t>((sum & 0xFF) | ChecksumBit);
+    out[count] = Checksum(out, count);
+    ++count;
     framed.size_ = count;
 }
 

@@ -2,6 +2,8 @@
 // 0x80, followed by one checksum byte with bit 7 set, sent in datagrams of at most 255 bytes.
 #pragma once
 
+#include "Checksum.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,6 @@ namespace nkcom {
 
 inline constexpr std::size_t MaxDatagramPayload = 255;
 inline constexpr std::uint8_t MarkerByte = 0x7F;
-inline constexpr std::uint8_t ChecksumBit = 0x80;
 
 // The socket side of sending: one datagram to the endpoint's destination.
 class DatagramSender {

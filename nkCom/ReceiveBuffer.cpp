@@ -79,19 +79,17 @@ std::size_t ReceiveBuffer::ExtractMessage(std::uint8_t* area, std::size_t limit,
 }
 
 bool IsChecksumValid(const std::uint8_t* copy, std::size_t size) {
-    unsigned sum = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        const std::uint64_t word = lanes::Load(copy + i);
-        if (lanes::AnyZeroOrHigh(word)) {
+    // The body runs up to the first byte that is zero or has bit 7 set.
+    std::size_t end = 0;
+    for (; end + 8 <= size; end += 8) {
+        if (lanes::AnyZeroOrHigh(lanes::Load(copy + end))) {
             break;
         }
-        sum += lanes::SumOfBytes(word);
     }
-    for (; copy[i] != 0 && (copy[i] & ChecksumBit) == 0; ++i) {
-        sum += copy[i];
+    while (copy[end] != 0 && (copy[end] & ChecksumBit) == 0) {
+        ++end;
     }
-    return copy[i] == static_cast<std::uint8_t>((sum & 0xFF) | ChecksumBit) && copy[i + 1] == 0;
+    return copy[end] == Checksum(copy, end) && copy[end + 1] == 0;
 }
 
 } // namespace nkcom

@@ -1,5 +1,7 @@
 #include "WindowsTestSupport.h"
 
+#include "Checksum.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -155,11 +157,8 @@ void RawUdpSocket::BroadcastFramed(const std::string& text) {
 }
 
 std::string FrameAscii(const std::string& text) {
-    unsigned sum = 0;
-    for (const char byte : text) {
-        sum += static_cast<unsigned char>(byte);
-    }
-    return text + static_cast<char>((sum & 0xFF) | 0x80);
+    const auto* body = reinterpret_cast<const std::uint8_t*>(text.data());
+    return text + static_cast<char>(nkcom::Checksum(body, text.size()));
 }
 
 unsigned FreeUdpPort() {
