@@ -32,8 +32,7 @@ CEtherNetwork* CEtherNetwork::LiveEndpoint() {
 
 int CEtherNetwork::OpenEndpoint(NkWindowHandle window, unsigned message, const char* address,
                                 unsigned port) {
-    address_ = address != nullptr ? address : "";
-    port_ = port;
+    destination_ = platform_.MakeDestination(address != nullptr ? address : "", port);
     window_ = window;
     message_ = message;
     const int error = CreateBroadcastSocket(port);
@@ -79,7 +78,7 @@ bool CEtherNetwork::SendText(const char* text) {
 }
 
 long CEtherNetwork::SendDatagram(const std::uint8_t* bytes, std::size_t size) {
-    return platform_.SendTo(socket_, bytes, size, address_.c_str(), port_);
+    return platform_.SendTo(socket_, bytes, size, destination_);
 }
 
 // The next datagram of the batch; none left counts as a failed read.

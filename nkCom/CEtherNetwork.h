@@ -57,8 +57,7 @@ private:
     EndpointPlatform& platform_;
     SocketHandle socket_ = NoSocket;
     SenderBuffers receiveBuffers_;
-    unsigned port_ = 0;
-    std::string address_;
+    Destination destination_;
     NkWindowHandle window_{};
     unsigned message_ = 0;
     TimerId pollTimer_ = 0;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace nkcom {
 
@@ -20,6 +21,16 @@ inline constexpr SocketHandle NoSocket = ~SocketHandle{0};
 // A timer of the calling thread; 0 stands for no timer.
 using TimerId = std::uintptr_t;
 using ThreadTimerProc = void (*)();
+
+// Where the endpoint's datagrams go: the address text given to NKCOM_init and its port. A
+// dotted address is parsed once, when the endpoint opens; any other text is looked up as a host
+// name at each send, so that a name that moves is followed.
+struct Destination {
+    std::string Address;
+    unsigned Port = 0;
+    bool Dotted = false;
+    std::uint32_t Ipv4 = 0; // in network byte order, when Dotted
+};
 
 enum class SocketOption { Broadcast, ReuseAddress, ReceiveBufferSize, SendBufferSize };
 
@@ -69,11 +80,14 @@ public:
         batch.sizes[0] = Receive(socket, batch.areas[0], MaxReadBytes, false, &batch.senders[0]);
         return 1;
     }
-    // Sends one datagram to address and port. The address is taken as a dotted IPv4 address,
-    // else looked up as a host name now; when both fail, nothing is sent. Returns the number
-    // of bytes sent, or a negative value.
+    // The destination of an address text and port, its dotted form parsed as the platform's
+    // address functions read it.
+    virtual Destination MakeDestination(const char* address, unsigned port) = 0;
+    // Sends one datagram to the destination: its dotted address, else its text looked up as a
+    // host name now; when the look-up fails, nothing is sent. Returns the number of bytes sent,
+    // or a negative value.
     virtual long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
-                        const char* address, unsigned port) = 0;
+                        const Destination& destination) = 0;
 
     // A repeating timer of the calling thread with no window. Returns 0 when none was set.
     virtual TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) = 0;

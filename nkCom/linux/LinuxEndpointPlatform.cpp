@@ -25,23 +25,25 @@ int Descriptor(SocketHandle socket) {
     return static_cast<int>(socket);
 }
 
-// The destination of one datagram: a dotted address in any of the forms inet_aton knows,
-// else the first IPv4 address of the host name, looked up now.
-bool ResolveDestination(const char* address, unsigned port, sockaddr_in& destination) {
-    destination = sockaddr_in{};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (inet_aton(address, &destination.sin_addr) != 0) {
+// The socket address of one datagram: the parsed dotted address, else the first IPv4 address
+// of the host name, looked up now.
+bool ResolveDestination(const Destination& destination, sockaddr_in& address) {
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(destination.Port));
+    if (destination.Dotted) {
+        address.sin_addr.s_addr = destination.Ipv4;
         return true;
     }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
-    if (address[0] == '\0' || getaddrinfo(address, nullptr, &hints, &found) != 0) {
+    if (destination.Address.empty() ||
+        getaddrinfo(destination.Address.c_str(), nullptr, &hints, &found) != 0) {
         return false;
     }
-    destination.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
     return true;
 }
@@ -164,16 +166,27 @@ public:
         return static_cast<std::size_t>(received);
     }
 
+    // Any of the dotted forms inet_aton knows.
+    Destination MakeDestination(const char* address, unsigned port) override {
+        Destination destination{address, port};
+        in_addr parsed{};
+        if (inet_aton(address, &parsed) != 0) {
+            destination.Dotted = true;
+            destination.Ipv4 = parsed.s_addr;
+        }
+        return destination;
+    }
+
     long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
-                const char* address, unsigned port) override {
-        sockaddr_in destination;
-        if (!ResolveDestination(address, port, destination)) {
+                const Destination& destination) override {
+        sockaddr_in address;
+        if (!ResolveDestination(destination, address)) {
             errno = EINVAL;
             return -1;
         }
         return static_cast<long>(sendto(Descriptor(socket), bytes, size, 0,
-                                        reinterpret_cast<const sockaddr*>(&destination),
-                                        sizeof destination));
+                                        reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address));
     }
 
     TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) override {

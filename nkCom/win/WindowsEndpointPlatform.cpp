@@ -27,19 +27,18 @@ SOCKET AsSocket(SocketHandle socket) {
     return static_cast<SOCKET>(socket);
 }
 
-// The address text as a dotted IPv4 address, else as a host name looked up now.
-bool ResolveDestination(const char* address, in_addr& destination) {
-    destination.s_addr = inet_addr(address);
-    if (destination.s_addr != INADDR_NONE) {
+// The parsed dotted address, else the text looked up as a host name now.
+bool ResolveDestination(const Destination& destination, in_addr& address) {
+    if (destination.Dotted) {
+        address.s_addr = destination.Ipv4;
         return true;
     }
-    // 255.255.255.255 reads as INADDR_NONE too; the host lookup gives it back as the address.
-    const hostent* host = gethostbyname(address);
-    if (host == nullptr || host->h_addrtype != AF_INET || host->h_length != sizeof destination ||
+    const hostent* host = gethostbyname(destination.Address.c_str());
+    if (host == nullptr || host->h_addrtype != AF_INET || host->h_length != sizeof address ||
         host->h_addr_list[0] == nullptr) {
         return false;
     }
-    std::memcpy(&destination, host->h_addr_list[0], sizeof destination);
+    std::memcpy(&address, host->h_addr_list[0], sizeof address);
     return true;
 }
 
@@ -98,18 +97,30 @@ public:
         return received == SOCKET_ERROR ? -1 : received;
     }
 
+    // A dotted address as inet_addr reads it. 255.255.255.255 reads as INADDR_NONE too, so it
+    // is left to the host look-up, which gives it back as the address.
+    Destination MakeDestination(const char* address, unsigned port) override {
+        Destination destination{address, port};
+        const unsigned long parsed = inet_addr(address);
+        if (parsed != INADDR_NONE) {
+            destination.Dotted = true;
+            destination.Ipv4 = static_cast<std::uint32_t>(parsed);
+        }
+        return destination;
+    }
+
     long SendTo(SocketHandle socket, const std::uint8_t* bytes, std::size_t size,
-                const char* address, unsigned port) override {
-        sockaddr_in destination{};
-        destination.sin_family = AF_INET;
-        destination.sin_port = htons(static_cast<u_short>(port));
-        if (!ResolveDestination(address, destination.sin_addr)) {
+                const Destination& destination) override {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<u_short>(destination.Port));
+        if (!ResolveDestination(destination, address.sin_addr)) {
             WSASetLastError(WSAEINVAL);
             return -1;
         }
         const int sent =
             sendto(AsSocket(socket), reinterpret_cast<const char*>(bytes), static_cast<int>(size),
-                   0, reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+                   0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         return sent == SOCKET_ERROR ? -1 : sent;
     }
 

@@ -106,9 +106,12 @@ public:
         }
         return count;
     }
-    long SendTo(SocketHandle, const std::uint8_t*, std::size_t size, const char* address,
-                unsigned port) override {
-        Record("send " + std::string(address) + ":" + std::to_string(port));
+    Destination MakeDestination(const char* address, unsigned port) override {
+        return Destination{address, port};
+    }
+    long SendTo(SocketHandle, const std::uint8_t*, std::size_t size,
+                const Destination& destination) override {
+        Record("send " + destination.Address + ":" + std::to_string(destination.Port));
         return static_cast<long>(size);
     }
     TimerId SetThreadTimer(unsigned milliseconds, ThreadTimerProc proc) override {
