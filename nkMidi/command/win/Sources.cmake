@@ -1,3 +1,4 @@
-# The route look-up of Windows.
-target_sources(nkMidiCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RouteProbe.cpp)
+# The route look-up and the event log's files of Windows.
+target_sources(nkMidiCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RouteProbe.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/LogFiles.cpp)
 target_link_libraries(nkMidiCommand PUBLIC ws2_32)
