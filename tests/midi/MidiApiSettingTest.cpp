@@ -1,4 +1,6 @@
+#if NKMIDI_WITH_ALSA
 #include "midi/linux/AlsaMidiInputService.h"
+#endif
 #include "midi/linux/MidiInputServiceFactory.h"
 #include "res/Strings.h"
 
@@ -11,14 +13,26 @@
 namespace nkmidi {
 namespace {
 
+#ifndef NKMIDI_WITH_ALSA
+#define NKMIDI_WITH_ALSA 0
+#endif
+#ifndef NKMIDI_WITH_JACK
+#define NKMIDI_WITH_JACK 0
+#endif
+constexpr bool kWithAlsa = NKMIDI_WITH_ALSA != 0;
+constexpr bool kWithJack = NKMIDI_WITH_JACK != 0;
+
+// A backend that is not built in is no choice, as an unknown name is not.
 TEST(MidiApiSetting, NamesOrLeavesTheChoice) {
     EXPECT_EQ(MidiApiFromSetting(nullptr), MidiApi::Automatic);
     EXPECT_EQ(MidiApiFromSetting(""), MidiApi::Automatic);
-    EXPECT_EQ(MidiApiFromSetting("alsa"), MidiApi::Alsa);
-    EXPECT_EQ(MidiApiFromSetting("jack"), MidiApi::Jack);
+    EXPECT_EQ(MidiApiFromSetting("alsa"), kWithAlsa ? std::optional(MidiApi::Alsa) : std::nullopt);
+    EXPECT_EQ(MidiApiFromSetting("jack"), kWithJack ? std::optional(MidiApi::Jack) : std::nullopt);
     EXPECT_EQ(MidiApiFromSetting("JACK"), std::nullopt);
     EXPECT_EQ(MidiApiFromSetting("pulse"), std::nullopt);
 }
+
+#if NKMIDI_WITH_ALSA && NKMIDI_WITH_JACK
 
 // The variable chooses before the [Midi] key; without a choice the ALSA sequencer is used when
 // it can be opened, else JACK. Each says why it lists nothing: here no JACK server runs.
@@ -60,6 +74,20 @@ TEST(MidiApiSetting, TheVariableThenTheIniKeyChooseElseTheSystemThatIsThere) {
     unsetenv("NKMIDI_MIDI_API");
     unsetenv("JACK_DEFAULT_SERVER");
 }
+#else
+// With one backend built in, every setting, the other backend's name included, gives that one.
+TEST(MidiApiSetting, ABuildWithOneBackendUsesItWhateverTheSetting) {
+    const MidiApi only = kWithAlsa ? MidiApi::Alsa : MidiApi::Jack;
+    const char* const settings[] = {"", "alsa", "jack", "bogus"};
+    for (const char* variable : settings) {
+        setenv("NKMIDI_MIDI_API", variable, 1);
+        for (const char* ini : settings) {
+            EXPECT_EQ(CreateMidiInputService(ini).Api, only) << variable << " / " << ini;
+        }
+    }
+    unsetenv("NKMIDI_MIDI_API");
+}
+#endif
 
 } // namespace
 } // namespace nkmidi

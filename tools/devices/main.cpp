@@ -76,9 +76,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 // An empty list says "none", and why when the reason is known.
-void PrintLines(const char* heading, const std::vector<std::string>& lines,
+void PrintLines(const std::string& heading, const std::vector<std::string>& lines,
                 std::string_view whyNone = {}) {
-    std::printf("%s\n", heading);
+    std::printf("%s\n", heading.c_str());
     for (const std::string& line : lines) {
         std::printf("%s\n", line.c_str());
     }
@@ -92,9 +92,8 @@ int ListDevices(nkmidi::LinuxSerialPorts& ports,
                 const nkdevices::ToolConfiguration& configuration) {
     const auto midi = nkmidi::CreateMidiInputService(configuration.ReadMidiApi());
     const auto inputs = nkdevices::ListMidiInputs(*midi.Service);
-    PrintLines(midi.Api == nkmidi::MidiApi::Jack ? "MIDI inputs (JACK):"
-                                                 : "MIDI inputs (ALSA sequencer):",
-               inputs, nkmidi::LoadString(midi.Service->AbsenceReason()));
+    PrintLines("MIDI inputs (" + std::string(nkmidi::MidiApiTitle(midi.Api)) + "):", inputs,
+               nkmidi::LoadString(midi.Service->AbsenceReason()));
     PrintLines("Serial ports:", nkdevices::ListSerialPorts(ports));
     return nkdevices::ExitOk;
 }

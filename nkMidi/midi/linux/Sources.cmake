@@ -1,14 +1,11 @@
-# The MIDI input services of Linux: the ALSA sequencer (the default) and JACK, chosen by
-# NKMIDI_MIDI_API.
+# The MIDI input services of Linux, one backend file each (the ALSA sequencer, JACK), each on
+# when its library is found or as NKMIDI_WITH_<NAME> says; NKMIDI_MIDI_API chooses among those
+# built in.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
+include(${CMAKE_CURRENT_LIST_DIR}/Alsa.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Jack.cmake)
+if(NOT NKMIDI_WITH_ALSA AND NOT NKMIDI_WITH_JACK)
+    message(FATAL_ERROR "nkMidi needs a MIDI backend: NKMIDI_WITH_ALSA or NKMIDI_WITH_JACK")
+endif()
 
-target_sources(nkMidiMidi PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/AlsaSequencerCalls.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AlsaSequencerEvents.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AlsaMidiInputService.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/JackMidiInputService.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MidiInputServiceFactory.cpp
-)
-target_link_libraries(nkMidiMidi PUBLIC PkgConfig::ALSA PkgConfig::JACK)
+target_sources(nkMidiMidi PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MidiInputServiceFactory.cpp)
