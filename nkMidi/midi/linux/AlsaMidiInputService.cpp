@@ -37,9 +37,7 @@ AlsaMidiInputService::AlsaMidiInputService(const char* clientName, const AlsaSeq
 }
 
 AlsaMidiInputService::~AlsaMidiInputService() {
-    while (Input* input = inputs_.FindOpen()) {
-        Close(input);
-    }
+    CloseAllInputs();
     if (reader_thread_.joinable()) {
         const std::uint64_t one = 1;
         (void)!write(stopDescriptor_, &one, sizeof one);
@@ -138,22 +136,17 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     if (device >= ports.size()) {
         return MidiResult::BadDeviceId;
     }
-    Input* free = inputs_.FindFree();
-    if (free == nullptr) {
-        return MidiResult::Failed;
-    }
-    Input& input = *free;
-    input.Source.client = static_cast<unsigned char>(ports[device].Client);
-    input.Source.port = static_cast<unsigned char>(ports[device].Port);
-    input.Subscribed = false;
-    *handle = &input;
-    input.Open(proc, instance);
+    const auto bind = [&](Input& input) {
+        input.Source.client = static_cast<unsigned char>(ports[device].Client);
+        input.Source.port = static_cast<unsigned char>(ports[device].Port);
+        input.Subscribed = false;
+        return MidiResult::Ok;
+    };
     // A port that exited before the input was open was missed by the reader.
-    if (calls_.PortExists(control_, input.Source.client, input.Source.port) < 0) {
-        MidiInDevice::Use use(input);
-        input.DeliverCloseNotice();
-    }
-    return MidiResult::Ok;
+    const auto stillThere = [&](const Input& input) {
+        return calls_.PortExists(control_, input.Source.client, input.Source.port) >= 0;
+    };
+    return OpenInput(handle, proc, instance, bind, stillThere);
 }
 
 bool AlsaMidiInputService::SubscriptionShared(const Input& input) {
@@ -166,17 +159,13 @@ bool AlsaMidiInputService::SubscriptionShared(const Input& input) {
 // from the moment the connection shows is delivered. Several inputs of one device share it;
 // only the first makes it.
 MidiResult AlsaMidiInputService::Start(MidiInHandle handle) {
-    Input* input = inputs_.Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Start();
-    if (!input->Subscribed && !SubscriptionShared(*input) && !Subscribe(input->Source, true)) {
-        input->Stop();
-        return MidiResult::Failed;
-    }
-    input->Subscribed = true;
-    return MidiResult::Ok;
+    return StartInput(handle, [this](Input& input) {
+        if (!input.Subscribed && !SubscriptionShared(input) && !Subscribe(input.Source, true)) {
+            return false;
+        }
+        input.Subscribed = true;
+        return true;
+    });
 }
 
 MidiResult AlsaMidiInputService::Close(MidiInHandle handle) {

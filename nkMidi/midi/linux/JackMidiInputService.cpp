@@ -77,9 +77,7 @@ JackMidiInputService::~JackMidiInputService() {
     }
     awaitChange_.notify_all();
     awaitThread_.join();
-    while (Input* input = inputs_.FindOpen()) {
-        Close(input);
-    }
+    CloseAllInputs();
     std::lock_guard lock(clientMutex_);
     if (client_ != nullptr && !serverGone_.load()) {
         jack_deactivate(client_);
@@ -183,41 +181,29 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     if (device >= names.size()) {
         return MidiResult::BadDeviceId;
     }
-    Input* free = inputs_.FindFree();
-    if (free == nullptr) {
-        return MidiResult::Failed;
-    }
-    Input& input = *free;
-    input.SourcePort = jack_port_by_name(client_, names[device].c_str());
-    if (input.SourcePort == nullptr) {
-        return MidiResult::Failed;
-    }
-    input.SourceName = names[device];
-    *handle = &input;
-    input.Open(proc, instance);
+    const auto bind = [&](Input& input) {
+        input.SourcePort = jack_port_by_name(client_, names[device].c_str());
+        if (input.SourcePort == nullptr) {
+            return MidiResult::Failed;
+        }
+        input.SourceName = names[device];
+        return MidiResult::Ok;
+    };
     // A port that went away between the listing and now was missed by the notification.
-    if (jack_port_by_name(client_, names[device].c_str()) != input.SourcePort) {
-        MidiInDevice::Use use(input);
-        input.DeliverCloseNotice();
-    }
-    return MidiResult::Ok;
+    const auto stillThere = [&](const Input& input) {
+        return jack_port_by_name(client_, names[device].c_str()) == input.SourcePort;
+    };
+    return OpenInput(handle, proc, instance, bind, stillThere);
 }
 
 // The connection is made only once the input takes data: whatever the device plays in the first
 // cycle of the connection is delivered.
 MidiResult JackMidiInputService::Start(MidiInHandle handle) {
     std::lock_guard lock(clientMutex_);
-    Input* input = inputs_.Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    input->Start();
-    if (serverGone_.load() || client_ == nullptr ||
-        jack_connect(client_, input->SourceName.c_str(), jack_port_name(OwnPort(*input))) != 0) {
-        input->Stop();
-        return MidiResult::Failed;
-    }
-    return MidiResult::Ok;
+    return StartInput(handle, [this](Input& input) {
+        return !serverGone_.load() && client_ != nullptr &&
+               jack_connect(client_, input.SourceName.c_str(), jack_port_name(OwnPort(input))) == 0;
+    });
 }
 
 MidiResult JackMidiInputService::Close(MidiInHandle handle) {

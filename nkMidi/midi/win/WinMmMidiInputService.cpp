@@ -11,9 +11,7 @@ const WinMmCalls& SystemWinMmCalls() {
 WinMmMidiInputService::WinMmMidiInputService(const WinMmCalls& calls) : calls_(calls) {}
 
 WinMmMidiInputService::~WinMmMidiInputService() {
-    while (WinMmInput* input = inputs_.FindOpen()) {
-        Close(input);
-    }
+    CloseAllInputs();
 }
 
 unsigned WinMmMidiInputService::DeviceCount() {
@@ -36,37 +34,27 @@ MidiResult WinMmMidiInputService::DeviceName(unsigned device, std::string& name)
 
 MidiResult WinMmMidiInputService::Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                                        void* instance) {
-    WinMmInput* input = inputs_.FindFree();
-    if (input == nullptr) {
-        return MidiResult::Failed;
-    }
     // The entry is still free while the driver opens it, so the MIM_OPEN it sends meanwhile
-    // reaches nobody, and a failed open leaves nothing to close.
-    HMIDIIN opened = nullptr;
-    const MMRESULT result =
-        calls_.Open(&opened, device, reinterpret_cast<DWORD_PTR>(&DriverCallback),
-                    reinterpret_cast<DWORD_PTR>(input), CALLBACK_FUNCTION);
-    if (result != MMSYSERR_NOERROR) {
-        return result == MMSYSERR_BADDEVICEID ? MidiResult::BadDeviceId : MidiResult::Failed;
-    }
-    input->Device = opened;
-    *handle = input;
-    input->Open(proc, instance);
-    return MidiResult::Ok;
+    // reaches nobody, and a failed open leaves nothing to close. The driver's MIM_CLOSE tells
+    // a device that goes away afterwards.
+    const auto bind = [&](WinMmInput& input) {
+        HMIDIIN opened = nullptr;
+        const MMRESULT result =
+            calls_.Open(&opened, device, reinterpret_cast<DWORD_PTR>(&DriverCallback),
+                        reinterpret_cast<DWORD_PTR>(&input), CALLBACK_FUNCTION);
+        if (result != MMSYSERR_NOERROR) {
+            return result == MMSYSERR_BADDEVICEID ? MidiResult::BadDeviceId : MidiResult::Failed;
+        }
+        input.Device = opened;
+        return MidiResult::Ok;
+    };
+    return OpenInput(handle, proc, instance, bind, [](const WinMmInput&) { return true; });
 }
 
 MidiResult WinMmMidiInputService::Start(MidiInHandle handle) {
-    WinMmInput* input = inputs_.Find(handle);
-    if (input == nullptr) {
-        return MidiResult::InvalidHandle;
-    }
-    // Started before the driver is, so that the first message is not lost.
-    input->Start();
-    if (calls_.Start(input->Device) != MMSYSERR_NOERROR) {
-        input->Stop();
-        return MidiResult::Failed;
-    }
-    return MidiResult::Ok;
+    return StartInput(handle, [this](WinMmInput& input) {
+        return calls_.Start(input.Device) == MMSYSERR_NOERROR;
+    });
 }
 
 // The driver may refuse once its device is gone; the input stops all the same.
