@@ -10,7 +10,7 @@
 NK_PACKAGES_linux=(
     build-essential cmake pkg-config git python3 file
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
-    qt6-base-dev libasound2-dev libjack-jackd2-dev jackd2 libpulse-dev pulseaudio
+    qt6-base-dev libxcb1-dev libasound2-dev libjack-jackd2-dev jackd2 libpulse-dev pulseaudio
     iproute2 xvfb xauth x11-utils
 )
 NK_PACKAGES_fuzz=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)

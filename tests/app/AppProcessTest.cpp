@@ -1,14 +1,14 @@
 // nkMidi as a process: the help, the command-line errors, an unknown profile, a second
-// instance, a lock left by a killed instance, and the relaunch after a Restart. Each test has
-// its own configuration folders and, in a mount namespace of its own, its own /run/user, so
-// the lock of one test never meets another's.
+// instance, a lock left by a killed instance, a display that cannot be opened, and the relaunch
+// after a Restart. Each test has its own configuration folders and, in a mount namespace of its
+// own, its own lock folder and /run/user, so the lock of one test never meets another's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
-#include "PrivateRuntimeFolders.h"
+#include "PrivateUserFolders.h"
 #include "ProcessRunner.h"
 #include "PseudoTerminal.h"
 #include "VirtualDisplay.h"
@@ -23,7 +23,7 @@ using test::ProcessResult;
 
 class AppProcessTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { privateRuntimeProblem = test::MakePrivateRuntimeFolders(); }
+    static void SetUpTestSuite() { privateRuntimeProblem = test::MakePrivateUserFolders(); }
 
     void SetUp() override {
         if (!privateRuntimeProblem.empty()) {
@@ -57,7 +57,9 @@ protected:
         return FlockInstanceLockService().Acquire("nkMidi").Lock;
     }
 
-    static std::string UserRuntimeFolder() { return UserInstanceLockPlaces().RuntimeFolder; }
+    static std::string LockFolder() { return UserInstanceLockPlace().Folder; }
+    // The runtime folder that a login makes for the user.
+    static std::string LoginRuntimeFolder() { return "/run/user/" + std::to_string(::getuid()); }
 
     std::string Usage() const { return FormatString(LoadString(IdsUsage), {ConfigHome()}); }
 
@@ -168,14 +170,20 @@ TEST_F(AppProcessTest, UnknownProfileExitsWithThree) {
 }
 
 // Without a desktop nobody can answer the settings dialog that a first start opens: it ends
-// as cancelled, and so does the program, with an exit code that a script can see.
+// as cancelled, and so does the program, with an exit code that a script can see. That line is
+// all it says, also where no XDG_RUNTIME_DIR is set (a start outside a login session).
 TEST_F(AppProcessTest, FirstStartWithoutADesktopEndsWithTheSettingsDialogCancelled) {
-    const ProcessResult result = Run({});
-    EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
-    EXPECT_EQ(result.err, "nkMidi: no settings are stored in " + DefaultIni() +
-                              " yet; the settings dialog needs a person; it ends as cancelled.\n");
-    EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
-    EXPECT_FALSE(std::filesystem::exists(DefaultIni()));
+    for (const std::string& runtime : {RuntimeFolder(), std::string()}) {
+        SCOPED_TRACE("XDG_RUNTIME_DIR=" + runtime);
+        environment["XDG_RUNTIME_DIR"] = runtime;
+        const ProcessResult result = Run({});
+        EXPECT_EQ(result.exitCode, kExitNoUsableSettings);
+        EXPECT_EQ(result.err, "nkMidi: no settings are stored in " + DefaultIni() +
+                                  " yet; the settings dialog needs a person; it ends as "
+                                  "cancelled.\n");
+        EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/Nukalog/cfg"));
+        EXPECT_FALSE(std::filesystem::exists(DefaultIni()));
+    }
 }
 
 // Without a desktop, the end of a start that has no usable settings names the file and says
@@ -423,7 +431,7 @@ TEST_F(AppProcessTest, LockCannotBeSwitchedOffFromOutside) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can place a file of another user";
     }
-    const std::string lockPath = UserRuntimeFolder() + "/nkMidi.lock";
+    const std::string lockPath = LockFolder() + "/nkMidi.lock";
     const std::pair<const char*, std::function<void()>> occupations[] = {
         {"link to another file",
          [&] {
@@ -476,6 +484,100 @@ TEST_F(AppProcessTest, StartsWithDifferentEnvironmentsAreOneInstance) {
     }
     const int status = test::SignalUntilEnded(first, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A login while nkMidi runs makes the user's runtime folder, a logout removes it: a start after
+// either is the same instance as the one from before. A refused start is refused before the
+// toolkit starts, so it makes no runtime folder that XDG_RUNTIME_DIR names and that is missing.
+TEST_F(AppProcessTest, ARuntimeFolderThatAppearsOrGoesMakesNoSecondInstance) {
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    const std::string login = LoginRuntimeFolder();
+    const std::string missing = scratch.File("not made");
+    for (const bool loggedInAtFirst : {false, true}) {
+        SCOPED_TRACE(loggedInAtFirst ? "a logout while it runs" : "a login while it runs");
+        test::WriteFile(DefaultIni(),
+                        "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+        std::filesystem::remove_all(login);
+        if (loggedInAtFirst) {
+            ::mkdir(login.c_str(), 0700);
+        }
+        std::map<std::string, std::string> first = environment;
+        first["XDG_RUNTIME_DIR"] = loggedInAtFirst ? login : "";
+        test::TempFolder running;
+        const pid_t firstPid = test::StartProcess(NKMIDI_PROGRAM, {"-p", "Studio"}, first, running);
+        EXPECT_TRUE(AwaitSettingsSaved());
+        if (loggedInAtFirst) {
+            std::filesystem::remove_all(login);
+        } else {
+            ::mkdir(login.c_str(), 0700);
+        }
+        for (const std::string& runtime : {loggedInAtFirst ? std::string() : login, missing}) {
+            std::map<std::string, std::string> second = environment;
+            second["XDG_RUNTIME_DIR"] = runtime;
+            // A profile that does not exist ends a start that is not refused, with 3.
+            const ProcessResult result =
+                test::RunProcess(NKMIDI_PROGRAM, {"-p", "No such profile"}, second, scratch);
+            EXPECT_EQ(result.exitCode, 4) << runtime << ": " << result.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        const int status = test::SignalUntilEnded(firstPid, SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+// Whether a program of the X clients opens the display.
+bool DisplayOpens(const std::string& display) {
+    return std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A DISPLAY that names no display that opens (an X server that has ended, or none at all on
+// :99) is not the toolkit's abort: the answers need no display, and a start says so in one line
+// and runs as it does without a desktop.
+TEST_F(AppProcessTest, ADisplayThatCannotBeOpenedMeansNoDesktop) {
+    std::vector<std::string> displays;
+    {
+        const test::VirtualDisplay ended;
+        if (ended.Name().empty()) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        displays.push_back(ended.Name());
+    }
+    if (!DisplayOpens(":99")) {
+        displays.push_back(":99");
+    }
+    std::filesystem::create_directories(ConfigHome() + "/Nukalog/cfg");
+    environment["QT_QPA_PLATFORM"] = "";
+    for (const std::string& display : displays) {
+        SCOPED_TRACE(display);
+        ASSERT_FALSE(DisplayOpens(display));
+        environment["DISPLAY"] = display;
+        const std::string told = "nkMidi: the display " + display +
+                                 " cannot be opened (no X server accepts a connection there); "
+                                 "nkMidi runs without a desktop.\n";
+        const ProcessResult version = Run({"--version"});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_NE(version.out.find("nkCom version"), std::string::npos);
+        EXPECT_EQ(version.err, "");
+        const ProcessResult help = Run({"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out, Usage() + "\n");
+
+        std::filesystem::remove(DefaultIni());
+        const ProcessResult unusable = Run({});
+        EXPECT_EQ(unusable.exitCode, kExitNoUsableSettings);
+        EXPECT_EQ(unusable.err, told + "nkMidi: no settings are stored in " + DefaultIni() +
+                                    " yet; the settings dialog needs a person; it ends as "
+                                    "cancelled.\n");
+
+        test::WriteFile(DefaultIni(),
+                        "[Profile1]\nName=Studio\nBroadcastAddress=127.255.255.255\n");
+        const ProcessResult usable =
+            test::RunProcessUntil(NKMIDI_PROGRAM, {"-p", "Studio"}, environment, scratch, [this] {
+                return test::ReadFile(DefaultIni()).find("[Network]") != std::string::npos;
+            });
+        EXPECT_EQ(usable.exitCode, 0);
+        EXPECT_EQ(usable.err, told);
+    }
 }
 
 TEST_F(AppProcessTest, RestartRelaunchesTheProgramWithTheSameArguments) {

@@ -1,10 +1,12 @@
-// Where the single-instance lock is taken: the user's runtime folder when it is a private
-// folder of the user, else a private folder of the program's own in the user's cache folder;
-// whatever else was placed at either place never lets a second taker through unnoticed.
+// Where the single-instance lock is taken: one folder of the user's alone, found from the user id;
+// whatever else was placed at its name never lets a second taker through unnoticed, and what
+// another user placed there is told.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,10 +22,9 @@ constexpr uid_t kOtherUser = 4321;
 
 class FlockInstanceLockTest : public ::testing::Test {
 public:
-    InstanceLockPlaces Places() const { return {::getuid(), Runtime(), Cache()}; }
-    std::string Runtime() const { return folder.File("run"); }
-    std::string Cache() const { return folder.File("cache"); }
-    std::string OwnCacheFolder() const { return Cache() + "/nkMidi"; }
+    InstanceLockPlace Place() const { return {::getuid(), LockFolder()}; }
+    std::string LockFolder() const { return folder.File("nkMidi-lock"); }
+    std::string LockFile() const { return LockFolder() + "/nkMidi.lock"; }
 
     test::TempFolder folder;
 };
@@ -32,8 +33,7 @@ struct PlaceCase {
     const char* name;
     bool needsRoot;
     std::function<void(const FlockInstanceLockTest&)> prepare;
-    // The lock file that the lock is taken on, or, when empty, the reason it cannot be had.
-    std::function<std::string(const FlockInstanceLockTest&)> lockFile;
+    // Why the lock cannot be had; empty when it is taken in the folder.
     std::function<std::string(const FlockInstanceLockTest&)> problem;
 };
 
@@ -43,74 +43,40 @@ std::string None(const Fixture&) {
     return {};
 }
 
-std::string InRuntime(const Fixture& f) {
-    return f.Runtime() + "/nkMidi.lock";
-}
-
-std::string InCache(const Fixture& f) {
-    return f.OwnCacheFolder() + "/nkMidi.lock";
-}
-
-void PrivateRuntime(const Fixture& f) {
-    ::mkdir(f.Runtime().c_str(), 0700);
-}
-
 const PlaceCase kPlaceCases[] = {
-    {"private runtime folder", false, PrivateRuntime, InRuntime, None},
-    {"no runtime folder", false, [](const Fixture&) {}, InCache, None},
-    {"runtime folder is a link to a private folder", false,
+    {"no folder yet", false, [](const Fixture&) {}, None},
+    {"a private folder", false, [](const Fixture& f) { ::mkdir(f.LockFolder().c_str(), 0700); },
+     None},
+    {"a link of the user's own in place of the folder", false,
      [](const Fixture& f) {
          ::mkdir(f.folder.File("elsewhere").c_str(), 0700);
-         fs::create_symlink(f.folder.File("elsewhere"), f.Runtime());
+         fs::create_symlink(f.folder.File("elsewhere"), f.LockFolder());
      },
-     InCache, None},
-    {"others may write in the runtime folder", false,
+     None},
+    {"a file of the user's own in place of the folder", false,
+     [](const Fixture& f) { test::WriteFile(f.LockFolder(), ""); }, None},
+    {"others may write in the folder", false,
      [](const Fixture& f) {
-         ::mkdir(f.Runtime().c_str(), 0700);
-         ::chmod(f.Runtime().c_str(), 0777);
+         ::mkdir(f.LockFolder().c_str(), 0700);
+         ::chmod(f.LockFolder().c_str(), 0777);
      },
-     InCache, None},
-    {"runtime folder of another user", true,
+     [](const Fixture& f) { return "others may write in " + f.LockFolder(); }},
+    {"a folder of another user", true,
      [](const Fixture& f) {
-         ::mkdir(f.Runtime().c_str(), 0700);
-         (void)!::chown(f.Runtime().c_str(), kOtherUser, kOtherUser);
+         ::mkdir(f.LockFolder().c_str(), 0700);
+         (void)!::chown(f.LockFolder().c_str(), kOtherUser, kOtherUser);
      },
-     InCache, None},
-    {"a link in place of the own cache folder", false,
      [](const Fixture& f) {
-         ::mkdir(f.Cache().c_str(), 0700);
-         ::mkdir(f.folder.File("elsewhere").c_str(), 0700);
-         fs::create_symlink(f.folder.File("elsewhere"), f.OwnCacheFolder());
-     },
-     InCache, None},
-    {"a file in place of the own cache folder", false,
-     [](const Fixture& f) {
-         ::mkdir(f.Cache().c_str(), 0700);
-         test::WriteFile(f.OwnCacheFolder(), "");
-     },
-     InCache, None},
-    {"own cache folder of another user", true,
-     [](const Fixture& f) {
-         ::mkdir(f.Cache().c_str(), 0700);
-         ::mkdir(f.OwnCacheFolder().c_str(), 0700);
-         (void)!::chown(f.OwnCacheFolder().c_str(), kOtherUser, kOtherUser);
-     },
-     None,
-     [](const Fixture& f) {
-         return f.OwnCacheFolder() + " belongs to another user (uid " + std::to_string(kOtherUser) +
+         return f.LockFolder() + " belongs to another user (uid " + std::to_string(kOtherUser) +
                 ")";
      }},
-    {"runtime folder a link and a file in place of the cache folder", false,
+    {"a link of another user in place of the folder", true,
      [](const Fixture& f) {
-         test::WriteFile(f.folder.File("file"), "");
-         fs::create_symlink(f.folder.File("file"), f.Runtime());
-         test::WriteFile(f.Cache(), "");
+         ::mkdir(f.folder.File("elsewhere").c_str(), 0700);
+         fs::create_symlink(f.folder.File("elsewhere"), f.LockFolder());
+         (void)!::lchown(f.LockFolder().c_str(), kOtherUser, kOtherUser);
      },
-     None,
-     [](const Fixture& f) {
-         return f.Runtime() + " is a symbolic link, not a folder; " + f.OwnCacheFolder() +
-                ": Not a directory";
-     }},
+     [](const Fixture& f) { return f.LockFolder() + " is a symbolic link, not a folder"; }},
 };
 
 TEST_F(FlockInstanceLockTest, TakesTheLockInTheUsersOwnPlaceOnly) {
@@ -123,24 +89,40 @@ TEST_F(FlockInstanceLockTest, TakesTheLockInTheUsersOwnPlaceOnly) {
             fs::remove_all(entry.path());
         }
         c.prepare(*this);
-        InstanceLockResult first = FlockInstanceLockService(Places()).Acquire("nkMidi");
-        const std::string expectedFile = c.lockFile(*this);
-        if (expectedFile.empty()) {
+        InstanceLockResult first = FlockInstanceLockService(Place()).Acquire("nkMidi");
+        const std::string problem = c.problem(*this);
+        if (!problem.empty()) {
             EXPECT_EQ(first.Lock, nullptr);
             EXPECT_FALSE(first.AlreadyHeld);
-            EXPECT_EQ(first.Problem, c.problem(*this));
+            EXPECT_EQ(first.Problem, problem);
             continue;
         }
         ASSERT_NE(first.Lock, nullptr) << first.Problem;
         struct stat status {};
-        ASSERT_EQ(::lstat(expectedFile.c_str(), &status), 0);
+        ASSERT_EQ(::lstat(LockFile().c_str(), &status), 0);
         EXPECT_TRUE(S_ISREG(status.st_mode));
-        ASSERT_EQ(::lstat(fs::path(expectedFile).parent_path().c_str(), &status), 0);
+        ASSERT_EQ(::lstat(LockFolder().c_str(), &status), 0);
         EXPECT_TRUE(S_ISDIR(status.st_mode));
         EXPECT_EQ(status.st_uid, ::getuid());
         EXPECT_EQ(status.st_mode & 077, 0u);
-        EXPECT_TRUE(FlockInstanceLockService(Places()).Acquire("nkMidi").AlreadyHeld);
+        EXPECT_TRUE(FlockInstanceLockService(Place()).Acquire("nkMidi").AlreadyHeld);
     }
+}
+
+// The cleaners of the temporary folder skip a folder on which they cannot take an exclusive
+// flock: the held lock's folder is one of them, and stops being one when the lock goes.
+TEST_F(FlockInstanceLockTest, HeldLockMarksItsFolderAsInUse) {
+    const auto cleanerMayTake = [this] {
+        const int fd = ::open(LockFolder().c_str(), O_RDONLY | O_DIRECTORY);
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    };
+    InstanceLockResult held = FlockInstanceLockService(Place()).Acquire("nkMidi");
+    ASSERT_NE(held.Lock, nullptr) << held.Problem;
+    EXPECT_FALSE(cleanerMayTake());
+    held.Lock.reset();
+    EXPECT_TRUE(cleanerMayTake());
 }
 
 } // namespace

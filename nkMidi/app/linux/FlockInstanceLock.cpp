@@ -6,11 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace nkmidi {
 
@@ -18,13 +16,17 @@ namespace {
 
 class FlockInstanceLock : public InstanceLock {
 public:
-    explicit FlockInstanceLock(int fd) : fd_(fd) {}
-    ~FlockInstanceLock() override { ::close(fd_); }
+    FlockInstanceLock(int folder, int lock) : folder_(folder), lock_(lock) {}
+    ~FlockInstanceLock() override {
+        ::close(lock_);
+        ::close(folder_);
+    }
     FlockInstanceLock(const FlockInstanceLock&) = delete;
     FlockInstanceLock& operator=(const FlockInstanceLock&) = delete;
 
 private:
-    int fd_;
+    int folder_;
+    int lock_;
 };
 
 // Why the entry at path, which could not be opened as a folder, is none.
@@ -65,48 +67,6 @@ std::optional<int> OpenPrivateFolder(const std::string& path, uid_t user, std::s
     return folder.Release();
 }
 
-// The program's own folder in the user's cache folder, created with no access for others.
-// The cache folder is the user's, so a link or a file at the folder's name can only be the
-// user's own leftover: it is removed once to make room for the folder.
-std::optional<int> OpenOwnCacheFolder(const InstanceLockPlaces& places, const std::string& name,
-                                      std::string& problem) {
-    ::mkdir(places.CacheFolder.c_str(), 0700);
-    const std::string own = places.CacheFolder + "/" + name;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ::mkdir(own.c_str(), 0700);
-        if (auto folder = OpenPrivateFolder(own, places.User, problem)) {
-            return folder;
-        }
-        struct stat status {};
-        if (::lstat(own.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
-            break;
-        }
-        ::unlink(own.c_str());
-    }
-    return std::nullopt;
-}
-
-// The runtime folder when the user has one; otherwise the program's own folder in the cache
-// folder. A runtime folder that is simply absent is not worth naming in the reason.
-std::optional<int> OpenLockFolder(const InstanceLockPlaces& places, const std::string& name,
-                                  std::string& problem) {
-    std::string runtimeProblem;
-    if (auto folder = OpenPrivateFolder(places.RuntimeFolder, places.User, runtimeProblem)) {
-        return folder;
-    }
-    if (::access(places.RuntimeFolder.c_str(), F_OK) != 0 && errno == ENOENT) {
-        runtimeProblem.clear();
-    }
-    std::string cacheProblem = "the user has no home folder";
-    if (!places.CacheFolder.empty()) {
-        if (auto folder = OpenOwnCacheFolder(places, name, cacheProblem)) {
-            return folder;
-        }
-    }
-    problem = runtimeProblem.empty() ? cacheProblem : runtimeProblem + "; " + cacheProblem;
-    return std::nullopt;
-}
-
 // The lock file in the folder. The folder is the user's alone, so anything else at the lock's
 // name (a link, a file of another owner, which only the administrator could have put there)
 // is not a lock of ours and is removed once to make room for one.
@@ -124,35 +84,40 @@ int OpenLockFile(int folder, const std::string& file, uid_t user) {
     return -1;
 }
 
-std::string HomeFolderOf(uid_t user) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/' &&
-        std::strcmp(found->pw_dir, "/") != 0) {
-        return found->pw_dir;
-    }
-    return {};
-}
-
 } // namespace
 
-InstanceLockPlaces UserInstanceLockPlaces() {
+InstanceLockPlace UserInstanceLockPlace() {
     const uid_t user = ::getuid();
-    const std::string home = HomeFolderOf(user);
-    return {user, "/run/user/" + std::to_string(user), home.empty() ? home : home + "/.cache"};
+    return {user, "/tmp/nkMidi-" + std::to_string(user)};
+}
+
+std::optional<int> OpenInstanceLockFolder(const InstanceLockPlace& place, std::string& problem) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ::mkdir(place.Folder.c_str(), 0700);
+        if (auto folder = OpenPrivateFolder(place.Folder, place.User, problem)) {
+            return folder;
+        }
+        // What another user put at the name stays (the temporary folder lets only its owner
+        // remove it) and is told.
+        struct stat status {};
+        if (::lstat(place.Folder.c_str(), &status) != 0 || S_ISDIR(status.st_mode) ||
+            status.st_uid != place.User) {
+            break;
+        }
+        ::unlink(place.Folder.c_str());
+    }
+    return std::nullopt;
 }
 
 InstanceLockResult FlockInstanceLockService::Acquire(const std::string& name) {
     std::string problem;
-    const std::optional<int> opened = OpenLockFolder(places_, name, problem);
+    const std::optional<int> opened = OpenInstanceLockFolder(place_, problem);
     if (!opened) {
         return {nullptr, false, problem};
     }
     FileDescriptor folder(*opened);
     const std::string file = name + ".lock";
-    FileDescriptor lock(OpenLockFile(folder.Get(), file, places_.User));
+    FileDescriptor lock(OpenLockFile(folder.Get(), file, place_.User));
     if (lock.Get() < 0) {
         return {nullptr, false, file + " cannot be made a lock file"};
     }
@@ -165,7 +130,10 @@ InstanceLockResult FlockInstanceLockService::Acquire(const std::string& name) {
         }
         return {nullptr, false, file + ": " + std::strerror(errno)};
     }
-    return {std::make_unique<FlockInstanceLock>(lock.Release()), false, {}};
+    // Marks the folder as in use for the cleaners of the temporary folder; a refusal changes
+    // nothing of the lock itself.
+    ::flock(folder.Get(), LOCK_SH | LOCK_NB);
+    return {std::make_unique<FlockInstanceLock>(folder.Release(), lock.Release()), false, {}};
 }
 
 } // namespace nkmidi

@@ -1,42 +1,48 @@
-// The single-instance lock on Linux: an exclusive flock on a file in a folder that belongs to
-// the user alone. The folder is found from the user id only, never from variables of the
-// environment, so a start from a terminal and one from the desktop's autostart meet at the
-// same lock. No other user can place a file or a link where the lock is taken, so none can
-// hold the lock for the user or switch it off. The kernel drops the lock when the process
-// ends, however it ends.
+// The single-instance lock on Linux: an exclusive flock on a file in one fixed folder per user,
+// /tmp/nkMidi-<uid>, found from the user id alone. Neither the environment nor what exists at
+// start chooses it: a start from a terminal, one from the desktop's autostart and one from before
+// the login (when /run/user/<uid> is not there yet, or is made later) all meet at the same lock.
+// The folder is the user's alone (made with mode 0700, and checked to be a folder of the user that
+// nobody else may write in), so no other user can place a file or a link where the lock is taken
+// or hold the lock for the user; another user can at most keep the folder from being made, which
+// start-up tells. While the lock is held, the folder carries a shared flock too, which the
+// cleaners of the temporary folder (systemd-tmpfiles) take as "in use", so they leave it however
+// long the program runs. The kernel drops both when the process ends, however it ends.
 #pragma once
 
 #include "app/PlatformServices.h"
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
 namespace nkmidi {
 
-// The folders in which a user's lock may be taken, in the order they are tried.
-struct InstanceLockPlaces {
+// The folder in which a user's lock is taken.
+struct InstanceLockPlace {
     uid_t User = 0;
-    // The private runtime folder that the login manager keeps for the user (/run/user/<uid>);
-    // it is local to the computer even when the home folder is shared.
-    std::string RuntimeFolder;
-    // The user's cache folder in the home folder of the user database (<home>/.cache), where a
-    // private folder of the program's own is made when there is no runtime folder; empty when
-    // the user has no home folder.
-    std::string CacheFolder;
+    std::string Folder;
 };
 
-// The places of the user running the program.
-InstanceLockPlaces UserInstanceLockPlaces();
+// The place of the user running the program: /tmp/nkMidi-<uid>. Everything the program keeps
+// per user and per computer while it runs belongs in this folder.
+InstanceLockPlace UserInstanceLockPlace();
+
+// Opens the place's folder itself (never a link in its place), making it when it is missing, and
+// accepts it only when it belongs to the user and nobody else may add to it. A link or a file of
+// the user's own at its name is a leftover and is replaced once by the folder. Gives the open
+// folder, or nothing with the reason in problem.
+std::optional<int> OpenInstanceLockFolder(const InstanceLockPlace& place, std::string& problem);
 
 class FlockInstanceLockService : public InstanceLockService {
 public:
-    FlockInstanceLockService() : places_(UserInstanceLockPlaces()) {}
-    explicit FlockInstanceLockService(InstanceLockPlaces places) : places_(std::move(places)) {}
+    FlockInstanceLockService() : place_(UserInstanceLockPlace()) {}
+    explicit FlockInstanceLockService(InstanceLockPlace place) : place_(std::move(place)) {}
 
     InstanceLockResult Acquire(const std::string& name) override;
 
 private:
-    InstanceLockPlaces places_;
+    InstanceLockPlace place_;
 };
 
 } // namespace nkmidi

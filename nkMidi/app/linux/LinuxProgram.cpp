@@ -141,6 +141,7 @@ private:
 } // namespace
 
 std::unique_ptr<MainWindow> LinuxProgram::Create(CnkMidiApp& app) {
+    startToolkit_();
     return std::make_unique<LinuxMainWindow>(app, headless_, unanswered_);
 }
 

@@ -14,14 +14,17 @@ class LinuxProgram : public MainWindowFactory {
 public:
     // headless: no desktop; balloons and boxes go to standard error, and the dialogs that need
     // a person end without changing anything; the settings dialog then calls unanswered before
-    // it ends.
-    LinuxProgram(bool headless, std::function<void()> unanswered)
-        : headless_(headless), unanswered_(std::move(unanswered)) {}
+    // it ends. startToolkit runs before the main window is made.
+    LinuxProgram(bool headless, std::function<void()> unanswered,
+                 std::function<void()> startToolkit)
+        : headless_(headless), unanswered_(std::move(unanswered)),
+          startToolkit_(std::move(startToolkit)) {}
     std::unique_ptr<MainWindow> Create(CnkMidiApp& app) override;
 
 private:
     bool headless_;
     std::function<void()> unanswered_;
+    std::function<void()> startToolkit_;
 };
 
 } // namespace nkmidi

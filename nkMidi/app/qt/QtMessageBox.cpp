@@ -1,5 +1,7 @@
 #include "app/qt/QtMessageBox.h"
 
+#include "app/qt/QtToolkit.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -13,8 +15,15 @@ constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warn
 
 } // namespace
 
+void QtMessageBox::StartToolkit() {
+    if (toolkit_ != nullptr) {
+        toolkit_->Start();
+    }
+}
+
 MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
                                     MessageBoxButtons buttons) {
+    StartToolkit();
     // Modal to the dialog that runs (the settings dialog, the name prompt), so that the window
     // that asked is the one that waits.
     QMessageBox box(QApplication::activeModalWidget());
@@ -32,6 +41,7 @@ MessageBoxAnswer QtMessageBox::Show(MessageBoxIcon icon, std::string_view text,
 }
 
 void QtMessageBox::ShowMessageBox(const char* text) {
+    StartToolkit();
     QMessageBox box(QMessageBox::NoIcon, QString::fromLocal8Bit(title_.c_str()),
                     QString::fromLocal8Bit(text), QMessageBox::Ok,
                     QApplication::activeModalWidget());

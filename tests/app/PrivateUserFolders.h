@@ -1,7 +1,8 @@
-// Gives the test process, and every program it starts, a /run/user of their own: an empty
-// memory file system in a private mount namespace, holding only the user's runtime folder. The
-// single-instance lock of nkMidi lives there, found from the user id alone, so the programs of
-// one test meet each other's lock and never that of a real nkMidi or of another test.
+// Gives the test process, and every program it starts, a lock folder and a /run/user of their
+// own, each an empty memory file system in a private mount namespace. The single-instance lock
+// of nkMidi lives in the lock folder, found from the user id alone, so the programs of one test
+// meet each other's lock and never that of a real nkMidi or of another test. /run/user holds no
+// runtime folder of the user at first: a test makes one, as a login does, when it needs one.
 #pragma once
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/linux/FlockInstanceLock.h"
 
 namespace nkmidi::test {
 
@@ -30,7 +33,7 @@ inline bool WriteProcFile(const char* path, const std::string& text) {
 } // namespace detail
 
 // Call while the process has a single thread. Gives an empty text on success, else the reason.
-inline std::string MakePrivateRuntimeFolders() {
+inline std::string MakePrivateUserFolders() {
     const uid_t user = ::getuid();
     const gid_t group = ::getgid();
     if (::geteuid() == 0) {
@@ -60,9 +63,12 @@ inline std::string MakePrivateRuntimeFolders() {
         return std::string("no memory file system on ") + target + ": " + std::strerror(errno);
     }
     ::mkdir("/run/user", 0755);
-    const std::string runtime = "/run/user/" + std::to_string(user);
-    if (::mkdir(runtime.c_str(), 0700) != 0) {
-        return runtime + ": " + std::strerror(errno);
+    // The folder that the mount covers is made in the real temporary folder when it is missing,
+    // as nkMidi itself would make it; what a real nkMidi keeps in it stays out of sight.
+    const std::string lockFolder = UserInstanceLockPlace().Folder;
+    ::mkdir(lockFolder.c_str(), 0700);
+    if (::mount("tmpfs", lockFolder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700") != 0) {
+        return "no memory file system on " + lockFolder + ": " + std::strerror(errno);
     }
     return {};
 }
