@@ -536,7 +536,12 @@ bool DisplayOpens(const std::string& display) {
 TEST_F(AppProcessTest, ADisplayThatCannotBeOpenedMeansNoDesktop) {
     std::vector<std::string> displays;
     {
-        const test::VirtualDisplay ended;
+        // Far above the numbers that the servers of other tests take, which could take it anew.
+        int number = 500 + ::getpid() % 400;
+        while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+            ++number;
+        }
+        const test::VirtualDisplay ended(number);
         if (ended.Name().empty()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }

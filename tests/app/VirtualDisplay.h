@@ -14,7 +14,9 @@ namespace nkmidi::test {
 
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    // On the lowest display number free, or, when a number is given, on that one: a server that
+    // a test ends keeps its number from the servers of other tests, which take the lowest ones.
+    explicit VirtualDisplay(int number = -1) {
         int ready[2];
         if (::pipe(ready) != 0) {
             return;
@@ -25,8 +27,15 @@ public:
             const int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 2); // it reports every display number it finds taken
             const std::string fd = std::to_string(ready[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
-                     "-screen", "0", "800x600x24", static_cast<char*>(nullptr));
+            const std::string display = ":" + std::to_string(number);
+            if (number >= 0) {
+                ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten",
+                         "tcp", "-noreset", "-screen", "0", "800x600x24",
+                         static_cast<char*>(nullptr));
+            } else {
+                ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+                         "-screen", "0", "800x600x24", static_cast<char*>(nullptr));
+            }
             ::_exit(127);
         }
         ::close(ready[1]);
