@@ -18,7 +18,8 @@ bool IsAsciiLetterOrDigit(char c) {
 
 } // namespace
 
-bool IsDottedDecimalIPv4(std::string_view text) {
+std::optional<std::uint32_t> ParseDottedDecimalIPv4(std::string_view text) {
+    std::uint32_t address = 0;
     int parts = 0;
     while (true) {
         std::size_t digits = 0;
@@ -26,22 +27,27 @@ bool IsDottedDecimalIPv4(std::string_view text) {
         while (digits < text.size() && IsDigit(text[digits])) {
             value = value * 10 + (text[digits] - '0');
             if (++digits > 3 || value > 255) {
-                return false;
+                return std::nullopt;
             }
         }
         if (digits == 0 || (digits > 1 && text[0] == '0')) {
-            return false;
+            return std::nullopt;
         }
         ++parts;
+        address = address << 8 | static_cast<std::uint32_t>(value);
         text.remove_prefix(digits);
         if (text.empty()) {
-            return parts == 4;
+            return parts == 4 ? std::optional<std::uint32_t>(address) : std::nullopt;
         }
         if (text[0] != '.' || parts == 4) {
-            return false;
+            return std::nullopt;
         }
         text.remove_prefix(1);
     }
+}
+
+bool IsDottedDecimalIPv4(std::string_view text) {
+    return ParseDottedDecimalIPv4(text).has_value();
 }
 
 bool IsValidTextCmd(std::string_view textCmd) {

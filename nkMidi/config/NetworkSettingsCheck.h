@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace nkmidi {
@@ -14,6 +15,8 @@ inline constexpr std::size_t kDestinationMaxLength = 13;
 // A dotted-decimal IPv4 address: exactly four numbers 0 to 255 of one to three digits, without
 // leading zeros, and nothing else (the rule of inet_pton for the IPv4 family).
 bool IsDottedDecimalIPv4(std::string_view text);
+// The same address in host byte order; none when the text is not one.
+std::optional<std::uint32_t> ParseDottedDecimalIPv4(std::string_view text);
 
 // A text command holds only ASCII letters and digits; the empty one passes.
 bool IsValidTextCmd(std::string_view textCmd);

@@ -71,7 +71,14 @@ TEST(IsDottedDecimalIPv4, AgreesWithInetPton) {
         "a.b.c.d",   "1.2.3.4a",        "999.999.999.999", "00.0.0.0",   "1.2.3.0"};
     for (const char* text : cases) {
         in_addr address{};
-        EXPECT_EQ(IsDottedDecimalIPv4(text), ::inet_pton(AF_INET, text, &address) == 1) << text;
+        const bool valid = ::inet_pton(AF_INET, text, &address) == 1;
+        EXPECT_EQ(IsDottedDecimalIPv4(text), valid) << text;
+        // The value in host byte order, as the link watch compares it with the interfaces'.
+        const auto parsed = ParseDottedDecimalIPv4(text);
+        ASSERT_EQ(parsed.has_value(), valid) << text;
+        if (parsed) {
+            EXPECT_EQ(*parsed, ntohl(address.s_addr)) << text;
+        }
     }
 }
 

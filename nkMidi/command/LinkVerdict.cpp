@@ -1,0 +1,96 @@
+#include "command/LinkVerdict.h"
+
+#include <algorithm>
+
+namespace nkmidi {
+
+namespace {
+
+std::uint32_t NetworkMask(int prefixLength) {
+    return prefixLength <= 0 ? 0 : prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+}
+
+// How closely the address's network holds the target: its broadcast address named exactly
+// ranks above any prefix, a longer prefix above a shorter one; -1 when it does not hold it. A
+// prefix of length 0 would hold every address and is left to the route.
+int Closeness(const InterfaceAddress& address, std::uint32_t target) {
+    if (address.Broadcast && *address.Broadcast == target) {
+        return 33;
+    }
+    const std::uint32_t mask = NetworkMask(address.PrefixLength);
+    if (address.PrefixLength <= 0 || (address.Address & mask) != (target & mask)) {
+        return -1;
+    }
+    return address.PrefixLength;
+}
+
+bool HasIpv4Address(const NetworkInterface& interface) {
+    return !interface.Addresses.empty();
+}
+
+std::string WhyNotUsable(const NetworkInterface& interface) {
+    if (!interface.AdminUp) {
+        return interface.Name + " is down";
+    }
+    if (!interface.Carrier) {
+        return interface.Name + " has no carrier";
+    }
+    if (!interface.Operational) {
+        return interface.Name + " is not connected";
+    }
+    if (!HasIpv4Address(interface)) {
+        return interface.Name + " has no IPv4 address";
+    }
+    return {};
+}
+
+// The interface whose network holds the target most closely; of equally close ones a usable
+// one, else the first listed.
+const NetworkInterface* InterfaceHoldingTarget(const NetworkSnapshot& snapshot,
+                                               std::uint32_t target) {
+    const NetworkInterface* best = nullptr;
+    int bestCloseness = -1;
+    bool bestUsable = false;
+    for (const NetworkInterface& interface : snapshot.Interfaces) {
+        int closeness = -1;
+        for (const InterfaceAddress& address : interface.Addresses) {
+            closeness = std::max(closeness, Closeness(address, target));
+        }
+        if (closeness < 0) {
+            continue;
+        }
+        const bool usable = WhyNotUsable(interface).empty();
+        if (closeness > bestCloseness || (closeness == bestCloseness && usable && !bestUsable)) {
+            best = &interface;
+            bestCloseness = closeness;
+            bestUsable = usable;
+        }
+    }
+    return best;
+}
+
+const NetworkInterface* InterfaceWithIndex(const NetworkSnapshot& snapshot, unsigned index) {
+    const auto found = std::find_if(
+        snapshot.Interfaces.begin(), snapshot.Interfaces.end(),
+        [index](const NetworkInterface& interface) { return interface.Index == index; });
+    return found != snapshot.Interfaces.end() ? &*found : nullptr;
+}
+
+} // namespace
+
+LinkVerdict JudgeLink(const NetworkSnapshot& snapshot, std::uint32_t target) {
+    const NetworkInterface* serving = InterfaceHoldingTarget(snapshot, target);
+    if (serving == nullptr && snapshot.RouteInterface) {
+        serving = InterfaceWithIndex(snapshot, *snapshot.RouteInterface);
+        if (serving == nullptr) {
+            // A route by an interface the snapshot does not list: the system knows the way.
+            return {};
+        }
+    }
+    if (serving == nullptr) {
+        return {{}, snapshot.RouteProblem.empty() ? "no route" : snapshot.RouteProblem};
+    }
+    return {serving->Name, WhyNotUsable(*serving)};
+}
+
+} // namespace nkmidi
