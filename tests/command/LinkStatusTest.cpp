@@ -1,17 +1,16 @@
 // Whether commands reach the network: the route look-up of the system, in a network of the
 // test's own whose loopback is down and then up, and the rule of when it is asked.
 #include "command/LinkStatus.h"
+#include "PrivateNetwork.h"
 #include "command/RouteProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <net/if.h>
-#include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace nkmidi {
@@ -67,37 +66,16 @@ bool SetLoopbackUp() {
 }
 
 // A new network namespace has its loopback down, with no route anywhere: the look-up says so,
-// and once the loopback is up, the loopback broadcast address can be reached. Runs in a child
-// process, which alone enters the namespace.
+// and once the loopback is up, the loopback broadcast address can be reached.
 TEST(RouteProbe, TellsANetworkWithoutARouteFromOneWithIt) {
-    int results[2];
-    ASSERT_EQ(::pipe(results), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(results[0]);
-        std::string report;
-        if (::unshare(CLONE_NEWNET) != 0) {
-            report = "skip";
-        } else {
-            report = ProbeRoute("127.255.255.255", 9871) + "|";
-            report += SetLoopbackUp() ? ProbeRoute("127.255.255.255", 9871) : "lo stays down";
-        }
-        const ssize_t written = ::write(results[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(results[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(results[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(results[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (report == "skip") {
+    const auto report = test::RunInPrivateNetwork([] {
+        std::string report = ProbeRoute("127.255.255.255", 9871) + "|";
+        return report + (SetLoopbackUp() ? ProbeRoute("127.255.255.255", 9871) : "lo stays down");
+    });
+    if (!report) {
         GTEST_SKIP() << "a network namespace of its own needs root";
     }
-    EXPECT_EQ(report, "Network is unreachable|");
+    EXPECT_EQ(*report, "Network is unreachable|");
 }
 
 // A name would need a look-up that can wait; it is taken as reachable rather than told wrongly.

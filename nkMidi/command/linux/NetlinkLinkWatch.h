@@ -1,0 +1,43 @@
+// The link watch of Linux: the kernel's link, IPv4 address and IPv4 route notifications
+// (rtnetlink) arrive on a socket that the main thread's message loop watches, so the watch needs
+// no thread of its own. After each batch of notifications the interfaces, addresses and the
+// route to the address are read again and judged; the listener hears the verdict when it
+// changes.
+#pragma once
+
+#include "command/LinkWatch.h"
+#include "command/linux/NetlinkSnapshotReader.h"
+
+#include <Messaging.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace nkmidi {
+
+class NetlinkLinkWatch final : public LinkWatch, private nkmsg::SocketHandler {
+public:
+    NetlinkLinkWatch() = default;
+    ~NetlinkLinkWatch() override;
+    NetlinkLinkWatch(const NetlinkLinkWatch&) = delete;
+    NetlinkLinkWatch& operator=(const NetlinkLinkWatch&) = delete;
+
+    bool Watch(const std::string& address, Listener listener) override;
+    void Stop() override;
+    // Nothing posts MsgLinkChanged on Linux; reading the state again does no harm.
+    void OnChangeNotified() override { Refresh(); }
+
+private:
+    bool OpenNotifications();
+    void OnSocketReady(int descriptor, unsigned events) override;
+    // Reads and judges the state; tells the listener when the verdict changed.
+    void Refresh();
+
+    int notifications_ = -1;
+    NetlinkSnapshotReader reader_;
+    std::uint32_t target_ = 0;
+    Listener listener_;
+    std::optional<LinkVerdict> told_;
+};
+
+} // namespace nkmidi
