@@ -25,6 +25,9 @@ inline constexpr unsigned MsgTrayIconNotify = 1034;  // wParam: icon id, lParam:
 inline constexpr unsigned MsgComSwitchChange = 1044; // wParam: line, lParam: state
 inline constexpr unsigned MsgComPortLost = 1045;
 inline constexpr unsigned MsgMidiInputClosed = 1046; // wParam: device slot
+// The system told of a change of the network's interfaces, addresses or routes (posted by the
+// link watch where its notifications come on a thread of the system).
+inline constexpr unsigned MsgLinkChanged = 1047;
 
 // Timers.
 inline constexpr unsigned TimerHideWindow = 1025;

@@ -1,7 +1,5 @@
 #include "command/linux/NetlinkLinkWatch.h"
 
-#include "config/NetworkSettingsCheck.h"
-
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -25,13 +23,10 @@ NetlinkLinkWatch::~NetlinkLinkWatch() {
 
 bool NetlinkLinkWatch::Watch(const std::string& address, Listener listener) {
     Stop();
-    const auto target = ParseDottedDecimalIPv4(address);
-    if (!target || !OpenNotifications() || !reader_.Open()) {
+    if (!teller_.Start(address, std::move(listener)) || !OpenNotifications() || !reader_.Open()) {
         Stop();
         return false;
     }
-    target_ = *target;
-    listener_ = std::move(listener);
     Refresh();
     return true;
 }
@@ -43,8 +38,7 @@ void NetlinkLinkWatch::Stop() {
         notifications_ = -1;
     }
     reader_.Close();
-    listener_ = nullptr;
-    told_.reset();
+    teller_.Stop();
 }
 
 bool NetlinkLinkWatch::OpenNotifications() {
@@ -75,24 +69,6 @@ void NetlinkLinkWatch::OnSocketReady(int, unsigned) {
         }
     }
     Refresh();
-}
-
-void NetlinkLinkWatch::Refresh() {
-    if (!listener_) {
-        return;
-    }
-    const auto snapshot = reader_.Read(target_);
-    if (!snapshot) {
-        return; // the kernel did not answer: the last verdict stands
-    }
-    const LinkVerdict verdict = JudgeLink(*snapshot, target_);
-    if (told_ && *told_ == verdict) {
-        return;
-    }
-    told_ = verdict;
-    // The listener may watch again or stop, which replaces listener_.
-    const Listener listener = listener_;
-    listener(verdict);
 }
 
 } // namespace nkmidi

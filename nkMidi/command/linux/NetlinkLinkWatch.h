@@ -5,13 +5,11 @@
 // changes.
 #pragma once
 
+#include "command/LinkVerdictTeller.h"
 #include "command/LinkWatch.h"
 #include "command/linux/NetlinkSnapshotReader.h"
 
 #include <Messaging.h>
-
-#include <cstdint>
-#include <optional>
 
 namespace nkmidi {
 
@@ -30,14 +28,12 @@ public:
 private:
     bool OpenNotifications();
     void OnSocketReady(int descriptor, unsigned events) override;
-    // Reads and judges the state; tells the listener when the verdict changed.
-    void Refresh();
+    // Reads and judges the state; the listener hears a changed verdict.
+    void Refresh() { teller_.Judge(reader_.Read(teller_.Target())); }
 
     int notifications_ = -1;
     NetlinkSnapshotReader reader_;
-    std::uint32_t target_ = 0;
-    Listener listener_;
-    std::optional<LinkVerdict> told_;
+    LinkVerdictTeller teller_;
 };
 
 } // namespace nkmidi

@@ -1,5 +1,7 @@
 #include "command/RouteProbe.h"
 
+#include "command/win/SystemErrorText.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -7,30 +9,12 @@
 
 namespace nkmidi {
 
-namespace {
-
-std::string SocketErrorText(int error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
-                               result.back() == '.' || result.back() == ' ')) {
-        result.pop_back();
-    }
-    return result;
-}
-
-} // namespace
-
 // Connecting a datagram socket sends nothing: the system only looks up the route and remembers
 // the peer. Broadcast addresses need the permission a sending socket has.
 std::string ProbeRoute(const std::string& address, unsigned port) {
     WSADATA data{};
     if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
-        return SocketErrorText(error);
+        return SystemErrorText(error);
     }
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -44,7 +28,7 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
     if (const int error = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
         error != 0) {
         if (error != EAI_NONAME) {
-            problem = SocketErrorText(error);
+            problem = SystemErrorText(error);
         }
     } else {
         const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -53,7 +37,7 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
             setsockopt(probe, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                        sizeof on) != 0 ||
             connect(probe, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
-            problem = SocketErrorText(WSAGetLastError());
+            problem = SystemErrorText(WSAGetLastError());
         }
         if (probe != INVALID_SOCKET) {
             closesocket(probe);

@@ -1,0 +1,37 @@
+#include "command/LinkVerdictTeller.h"
+
+#include "config/NetworkSettingsCheck.h"
+
+namespace nkmidi {
+
+bool LinkVerdictTeller::Start(const std::string& address, LinkWatch::Listener listener) {
+    Stop();
+    const auto target = ParseDottedDecimalIPv4(address);
+    if (!target) {
+        return false;
+    }
+    target_ = *target;
+    listener_ = std::move(listener);
+    return true;
+}
+
+void LinkVerdictTeller::Stop() {
+    listener_ = nullptr;
+    told_.reset();
+}
+
+void LinkVerdictTeller::Judge(const std::optional<NetworkSnapshot>& snapshot) {
+    if (!listener_ || !snapshot) {
+        return;
+    }
+    const LinkVerdict verdict = JudgeLink(*snapshot, target_);
+    if (told_ && *told_ == verdict) {
+        return;
+    }
+    told_ = verdict;
+    // The listener may watch again or stop, which replaces listener_.
+    const LinkWatch::Listener listener = listener_;
+    listener(verdict);
+}
+
+} // namespace nkmidi
