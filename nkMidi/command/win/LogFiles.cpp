@@ -1,5 +1,7 @@
 #include "command/LogFiles.h"
 
+#include "command/win/SystemErrorText.h"
+
 #include <windows.h>
 
 namespace nkmidi {
@@ -7,19 +9,7 @@ namespace nkmidi {
 namespace {
 
 std::string Because(const std::string& path, DWORD error) {
-    char text[256] = {};
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.' || reason.back() == ' ')) {
-        reason.pop_back();
-    }
-    if (reason.empty()) {
-        reason = "error " + std::to_string(error);
-    }
-    return path + ": " + reason;
+    return path + ": " + SystemErrorText(error);
 }
 
 bool IsSeparator(char c) {
