@@ -4,3 +4,4 @@
 void CheckMidiInput();
 void CheckIniFile();
 void CheckServices();
+void CheckLinkWatch();

@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
         CheckServices();
         CheckIniFile();
         CheckMidiInput();
+        CheckLinkWatch();
         return wintest::Summary();
     }
     if (mode == "--answer" && (argc == 4 || argc == 5)) {
