@@ -90,7 +90,13 @@ LinkVerdict JudgeLink(const NetworkSnapshot& snapshot, std::uint32_t target) {
     if (serving == nullptr) {
         return {{}, snapshot.RouteProblem.empty() ? "no route" : snapshot.RouteProblem};
     }
-    return {serving->Name, WhyNotUsable(*serving)};
+    // The interface's own state tells most; a usable one whose route was taken away still
+    // cannot send.
+    std::string problem = WhyNotUsable(*serving);
+    if (problem.empty() && !snapshot.RouteInterface) {
+        problem = snapshot.RouteProblem.empty() ? "no route" : snapshot.RouteProblem;
+    }
+    return {serving->Name, problem};
 }
 
 } // namespace nkmidi

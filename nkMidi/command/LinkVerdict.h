@@ -1,7 +1,8 @@
 // Whether the link to an address can carry commands now. The interface that serves the address
 // is the one whose network holds it (as its broadcast address or one of its hosts), else the one
 // by which the route to it leaves; it carries commands while it is switched on, has its carrier,
-// is operational and has an IPv4 address. Pure: the platform's link watch reads the snapshot.
+// is operational and has an IPv4 address, and while there is a route to the address. Pure: the
+// platform's link watch reads the snapshot.
 #pragma once
 
 #include "command/NetworkSnapshot.h"
