@@ -36,6 +36,8 @@ public:
         }
         Next(run_, size);
     }
+    const std::uint8_t* Bytes() const { return bytes_; }
+    std::size_t Size() const { return size_; }
     long ReceiveDatagram(std::uint8_t* area, std::size_t capacity) override {
         if (size_ > capacity) {
             return -1;

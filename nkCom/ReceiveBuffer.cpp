@@ -32,12 +32,27 @@ std::size_t FindChecksumByte(const std::uint8_t* bytes, std::size_t from, std::s
 void ReceiveBuffer::Clear() {
     bytes_.clear();
     head_ = scanned_ = 0;
+    awaitingStart_ = false;
+}
+
+void ReceiveBuffer::DropUntilMessageStart() {
+    Clear();
+    awaitingStart_ = true;
 }
 
 void ReceiveBuffer::AppendDatagram(const std::uint8_t* bytes, std::size_t count) {
     const void* zero = std::memchr(bytes, 0, count);
     if (zero != nullptr) {
         count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes);
+    }
+    if (awaitingStart_) {
+        const std::size_t tailEnd = FindChecksumByte(bytes, 0, count);
+        if (tailEnd == count) {
+            return;
+        }
+        awaitingStart_ = false;
+        bytes += tailEnd + 1;
+        count -= tailEnd + 1;
     }
     if (head_ == bytes_.size()) {
         Clear();

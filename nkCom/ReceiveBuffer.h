@@ -40,6 +40,12 @@ public:
     // Empties the buffer; its storage is kept for the bytes to come.
     void Clear();
 
+    // Empties the buffer of a sender whose earlier bytes were lost, and drops what arrives up to
+    // and including the next checksum byte: that is the tail of a message whose start is gone,
+    // which could pass the checksum test by chance. The bytes after it start a new message.
+    void DropUntilMessageStart();
+    bool AwaitsMessageStart() const { return awaitingStart_; }
+
 private:
     // Reads one datagram into a read area of its own and appends it. Apart from ExtractMessage,
     // so that the read area is set up only when a datagram is read, not for every message
@@ -49,6 +55,7 @@ private:
     std::vector<std::uint8_t> bytes_;
     std::size_t head_ = 0;    // start of the bytes not yet taken out
     std::size_t scanned_ = 0; // bytes before this index hold no checksum byte
+    bool awaitingStart_ = false;
 };
 
 // True when the copy, size bytes followed by a zero, ends with the checksum byte of the bytes

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,95 @@ TEST(SenderBuffers, BeyondTheBoundTheSenderIdleLongestLosesItsBytes) {
     endpoint.Receive(2, "c\xA6");
     endpoint.Receive(1, "c\xA6"); // its "ab" is gone: "c" alone fails the test
     EXPECT_EQ(endpoint.delivered.texts, Texts{"abc"});
+}
+
+// "@@" adds up to a multiple of 128, so the tail "c" and the checksum byte of "@@c" pass the
+// checksum test on their own: a tail delivered without its start would read as "c".
+const std::string kTailThatPassesAlone = "c\xE3";
+
+// The first part of a message from sender 0, then stray bytes from the next senders up to the
+// one that takes sender 0's buffer, the one idle longest.
+std::vector<Arrival> FirstPartThenEvicted(unsigned others = MaxSenderBuffers) {
+    std::vector<Arrival> arrivals{{0, "@@"}};
+    for (unsigned sender = 1; sender <= others; ++sender) {
+        arrivals.push_back({sender, "zz"});
+    }
+    return arrivals;
+}
+
+std::vector<Arrival> Then(std::vector<Arrival> arrivals, const std::vector<Arrival>& more) {
+    arrivals.insert(arrivals.end(), more.begin(), more.end());
+    return arrivals;
+}
+
+// A sender whose bytes were dropped for want of buffers loses the rest of that message too,
+// up to its checksum byte; the message after it is delivered as usual.
+TEST(SenderBuffers, TheTailOfAMessageWhoseStartWasDroppedIsDroppedToo) {
+    ASSERT_TRUE(IsChecksumValid(reinterpret_cast<const std::uint8_t*>("@@c\xE3"), 4));
+    ASSERT_TRUE(IsChecksumValid(reinterpret_cast<const std::uint8_t*>("c\xE3"), 2));
+    const std::string next = Framed("next");
+    const struct {
+        const char* name;
+        std::vector<Arrival> arrivals;
+        Texts delivered;
+        bool senderZeroAwaitsAStart = false;
+    } cases[] = {
+        {"the buffer is kept: the whole message",
+         {{0, "@@"}, {1, "zz"}, {0, kTailThatPassesAlone}},
+         {"@@c"}},
+        {"the tail alone", Then(FirstPartThenEvicted(), {{0, kTailThatPassesAlone}}), {}},
+        {"the tail, then the next message",
+         Then(FirstPartThenEvicted(), {{0, kTailThatPassesAlone}, {0, next}}),
+         {"next"}},
+        {"the tail and the next message in one datagram",
+         Then(FirstPartThenEvicted(), {{0, kTailThatPassesAlone + next}}),
+         {"next"}},
+        {"a tail in two datagrams",
+         Then(FirstPartThenEvicted(), {{0, "cc"}, {0, "c\xE3"}, {0, next}}),
+         {"next"}},
+        {"evicted again while the tail is awaited",
+         Then(Then(FirstPartThenEvicted(), {{0, "cc"}}),
+              Then(FirstPartThenEvicted(), {{0, kTailThatPassesAlone}, {0, next}})),
+         {"next"}},
+        {"the sender that took the buffer is not affected",
+         Then(FirstPartThenEvicted(), {{MaxSenderBuffers, Framed("zzz").substr(2)}}),
+         {"zzz"},
+         true},
+    };
+    for (const auto& c : cases) {
+        Endpoint endpoint;
+        for (const auto& arrival : c.arrivals) {
+            endpoint.Receive(arrival.sender, arrival.datagram);
+        }
+        EXPECT_EQ(endpoint.delivered.texts, c.delivered) << c.name;
+        EXPECT_LE(endpoint.buffers.Count(), MaxSenderBuffers) << c.name;
+        EXPECT_EQ(endpoint.buffers.AwaitsMessageStart(Sender(0)), c.senderZeroAwaitsAStart)
+            << c.name;
+    }
+}
+
+// A thousand senders each with the first part of a message pending, far more than buffers are
+// kept: no tail is ever delivered alone, and every sender's next message is.
+TEST(SenderBuffers, AThousandSendersWithSplitMessagesDeliverNoTailAlone) {
+    constexpr unsigned senders = 1000;
+    Endpoint endpoint;
+    for (unsigned sender = 0; sender < senders; ++sender) {
+        endpoint.Receive(sender, "@@");
+    }
+    for (unsigned sender = 0; sender < senders; ++sender) {
+        endpoint.Receive(sender, kTailThatPassesAlone);
+    }
+    // Only senders that kept their buffer deliver, and then the whole message.
+    const Texts wholeMessages = endpoint.delivered.texts;
+    EXPECT_LE(wholeMessages.size(), MaxSenderBuffers);
+    EXPECT_EQ(std::count(wholeMessages.begin(), wholeMessages.end(), "@@c"),
+              static_cast<std::ptrdiff_t>(wholeMessages.size()));
+    endpoint.delivered.texts.clear();
+    for (unsigned sender = 0; sender < senders; ++sender) {
+        endpoint.Receive(sender, Framed("m"));
+    }
+    EXPECT_EQ(endpoint.delivered.texts, Texts(senders, "m"));
+    EXPECT_LE(endpoint.buffers.Count(), MaxSenderBuffers);
 }
 
 TEST(SenderBuffers, ABufferInUseIsNeverTakenForAnotherSender) {
