@@ -1,10 +1,17 @@
 #include "config/DeviceNameList.h"
 
+#include "config/IniFile.h"
+
 namespace nkmidi {
 namespace {
 
 constexpr char kSeparator = '|';
 constexpr char kEscape = '\\';
+
+// The characters that the ini file takes off the ends of a value.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 } // namespace
 
@@ -25,6 +32,9 @@ std::string EncodeDeviceNames(const DeviceSlotFlags& devices, const DeviceSlotNa
             }
             list += c;
         }
+    }
+    if (!list.empty() && IsBlank(list.back())) {
+        list += kSeparator;
     }
     return list;
 }
@@ -49,8 +59,17 @@ DeviceSlotNames DecodeDeviceNames(std::string_view list, const DeviceSlotFlags& 
             entry += list[i];
         }
     }
-    take();
+    if (list.size() < kIniValueCapacity) {
+        take();
+    }
     return names;
+}
+
+std::string_view DeviceNameAsOlderFilesKeptIt(std::string_view name) {
+    while (!name.empty() && IsBlank(name.back())) {
+        name.remove_suffix(1);
+    }
+    return name;
 }
 
 } // namespace nkmidi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "midi/MidiEventQueue.h"
@@ -54,6 +55,10 @@ public:
 
     virtual MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                             void* instance) = 0;
+    // The number under which the service lists the open input's device now, which changes as
+    // other devices come and go; none when it lists that device no more. Devices of one name
+    // are told apart by it.
+    virtual std::optional<unsigned> DeviceNumberOf(MidiInHandle handle) = 0;
     virtual MidiResult Start(MidiInHandle handle) = 0;
     virtual MidiResult Stop(MidiInHandle handle) = 0;
     virtual MidiResult Reset(MidiInHandle handle) = 0;

@@ -1,11 +1,11 @@
 #include "midi/MidiInputSlots.h"
 
+#include "config/DeviceNameList.h"
 #include "midi/MidiCommands.h"
 #include "midi/MidiDeviceNames.h"
 #include "res/Strings.h"
 
 #include <algorithm>
-#include <map>
 
 namespace nkmidi {
 namespace {
@@ -37,6 +37,11 @@ void MidiInputSlots::EnumerateMidiInputs() {
             MidiDeviceNames[slot] = MidiDeviceNameOf(service_, static_cast<unsigned>(slot));
         }
     }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (MidiInputs[slot]) {
+            OpenedDevices[slot] = service_.DeviceNumberOf(MidiInputs[slot]->Handle);
+        }
+    }
 }
 
 bool MidiInputSlots::OpenMidiInput(int slot, unsigned device, bool showErrors) {
@@ -61,6 +66,7 @@ bool MidiInputSlots::OpenMidiInput(int slot, unsigned device, bool showErrors) {
     OpenedDeviceNames[slot] = device < MidiDeviceNames.size()
                                   ? MidiDeviceNames[device].value_or(std::string())
                                   : std::string();
+    OpenedDevices[slot] = device;
     return true;
 }
 
@@ -102,6 +108,7 @@ void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices, DeviceSl
             AwaitingDevice[slot] = false;
             CloseMidiInput(slot);
             OpenedDeviceNames[slot].clear();
+            OpenedDevices[slot].reset();
             names[slot].clear();
         }
     }
@@ -114,7 +121,7 @@ void MidiInputSlots::ApplyMidiSelection(const DeviceSlotFlags& devices, DeviceSl
             continue;
         }
         OpenedDeviceNames[slot] = names[slot];
-        const auto device = FindFreeDevice(names[slot]);
+        const auto device = FindFreeDevice(slot, names[slot]);
         AwaitingDevice[slot] = !device;
         if (device) {
             OpenMidiInput(slot, *device, true);
@@ -195,34 +202,53 @@ bool MidiInputSlots::HoldsNamedDevice(int slot) const {
            (AwaitingDevice[slot] && !OpenedDeviceNames[slot].empty());
 }
 
-// Devices of the same name are told apart by count only: the slots that have that name open
-// hold the first ones of it in the service's order.
-std::optional<unsigned> MidiInputSlots::FindFreeDevice(const std::string& name) const {
-    const auto open = std::count_if(MidiInputs.begin(), MidiInputs.end(), [&](const auto& input) {
-        return input && OpenedDeviceNames[input->Slot] == name;
-    });
-    long seen = 0;
-    for (unsigned device = 0; device < MidiDeviceNames.size(); ++device) {
-        if (MidiDeviceNames[device] == name && seen++ == open) {
-            return device;
+MidiInputSlots::DeviceFlags MidiInputSlots::FreeDevices() const {
+    DeviceFlags free{};
+    for (unsigned device = 0; device < free.size(); ++device) {
+        free[device] = MidiDeviceNames[device].has_value();
+    }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (MidiInputs[slot] && OpenedDevices[slot] && *OpenedDevices[slot] < free.size()) {
+            free[*OpenedDevices[slot]] = false;
+        }
+    }
+    return free;
+}
+
+std::optional<unsigned> MidiInputSlots::PickDevice(int slot, const std::string& name,
+                                                   const DeviceFlags& free) const {
+    // A name that a file of an earlier version kept may have lost the blanks it ended with; it
+    // still finds its device when no device has the name exactly.
+    for (const bool exact : {true, false}) {
+        std::optional<unsigned> first;
+        for (unsigned device = 0; device < free.size(); ++device) {
+            if (!free[device] || !MidiDeviceNames[device]) {
+                continue;
+            }
+            const std::string& present = *MidiDeviceNames[device];
+            if (exact ? present != name : DeviceNameAsOlderFilesKeptIt(present) != name) {
+                continue;
+            }
+            if (OpenedDevices[slot] == device) {
+                return device;
+            }
+            first = first.value_or(device);
+        }
+        if (first) {
+            return first;
         }
     }
     return std::nullopt;
 }
 
 std::array<std::optional<unsigned>, kDeviceSlotCount> MidiInputSlots::OfferedDevices() const {
-    std::map<std::string, int> held;
+    DeviceFlags free = FreeDevices();
+    // A lost or awaited slot keeps a device of its name for its return.
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        if (HoldsNamedDevice(slot)) {
-            ++held[OpenedDeviceNames[slot]];
-        }
-    }
-    std::array<bool, kDeviceSlotCount> free{};
-    for (int device = 0; device < kDeviceSlotCount; ++device) {
-        if (MidiDeviceNames[device]) {
-            int& holders = held[*MidiDeviceNames[device]];
-            free[device] = holders == 0;
-            holders = std::max(holders - 1, 0);
+        if (!MidiInputs[slot] && HoldsNamedDevice(slot)) {
+            if (const auto device = PickDevice(slot, OpenedDeviceNames[slot], free)) {
+                free[*device] = false;
+            }
         }
     }
     std::array<std::optional<unsigned>, kDeviceSlotCount> offered;
@@ -266,7 +292,7 @@ bool MidiInputSlots::RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlot
     // A lost or awaited device is recognised by its name, at whatever number it is now.
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         if (waits(slot) && !OpenedDeviceNames[slot].empty()) {
-            if (const auto device = FindFreeDevice(OpenedDeviceNames[slot])) {
+            if (const auto device = FindFreeDevice(slot, OpenedDeviceNames[slot])) {
                 retry = !OpenAppearedDevice(slot, *device) || retry;
             }
         }
@@ -309,6 +335,23 @@ std::optional<std::string> MidiInputSlots::ShownDeviceName(int slot) const {
     }
     const auto device = OfferedDevices()[slot];
     return device ? MidiDeviceNames[*device] : std::nullopt;
+}
+
+std::optional<unsigned> MidiInputSlots::OpenDeviceNumber(int slot) const {
+    return IsSlot(slot) && MidiInputs[slot] ? OpenedDevices[slot] : std::nullopt;
+}
+
+std::optional<unsigned> MidiInputSlots::ShownDeviceNumber(int slot) const {
+    if (!IsSlot(slot)) {
+        return std::nullopt;
+    }
+    if (MidiInputs[slot]) {
+        return OpenedDevices[slot];
+    }
+    if (DeviceLost[slot] || AwaitingDevice[slot]) {
+        return std::nullopt;
+    }
+    return OfferedDevices()[slot];
 }
 
 const std::optional<std::string>& MidiInputSlots::MidiDeviceName(int slot) const {

@@ -30,7 +30,9 @@ inline constexpr const char* kCannotStartMidiDevice = "Cannot start MIDI device"
 // it is open, lost (it was open and went away) or awaited (it was not there when the selection
 // was applied). A slot selected without a name (a file of an older version) takes the device
 // that its row offers (see ShownDeviceName) and learns its name. No device is ever open in two
-// slots.
+// slots: devices of one name (two units of one model) are told apart by the numbers under which
+// the service lists the open ones, and a slot that waits for such a device takes one that no
+// slot holds, the one at the number its own device had first.
 class MidiInputSlots final : public MidiDevices, public MidiDeviceSlotSource {
 public:
     // window receives messages 963 and 1046 from the service's threads.
@@ -76,6 +78,11 @@ public:
     // The name of the device the slot holds (open, lost or awaited); empty when none or when an
     // awaited slot knows no name.
     const std::string& OpenedDeviceName(int slot) const;
+    // The number that the open slot's device had at the last enumeration, or at its open; none
+    // when the slot is not open or the service no longer lists its device.
+    std::optional<unsigned> OpenDeviceNumber(int slot) const;
+    // The device number that the slot's row shows: its open device's, or the device it offers.
+    std::optional<unsigned> ShownDeviceNumber(int slot) const;
     bool IsDeviceLost(int slot) const;
     // The slot is selected but its device was not there when the selection was applied.
     bool IsAwaitingDevice(int slot) const;
@@ -91,8 +98,16 @@ private:
     bool IsNamePresent(const std::string& name) const;
     // The slot holds a device: open, lost, or awaited by its name.
     bool HoldsNamedDevice(int slot) const;
-    // The number of a present device of that name that no open slot has, or none.
-    std::optional<unsigned> FindFreeDevice(const std::string& name) const;
+    using DeviceFlags = std::array<bool, kDeviceSlotCount>;
+    // The present devices with a name that no open slot holds.
+    DeviceFlags FreeDevices() const;
+    // The number of a device of that name among the free ones for the slot: the one at the number
+    // its device had last, else the first; or none.
+    std::optional<unsigned> PickDevice(int slot, const std::string& name,
+                                       const DeviceFlags& free) const;
+    std::optional<unsigned> FindFreeDevice(int slot, const std::string& name) const {
+        return PickDevice(slot, name, FreeDevices());
+    }
     // For each slot that holds no named device, the device number its row offers.
     std::array<std::optional<unsigned>, kDeviceSlotCount> OfferedDevices() const;
     // Opens the slot's device once it is there, silently; gives false when it should be tried
@@ -105,6 +120,9 @@ private:
     std::array<std::unique_ptr<MidiInput>, kDeviceSlotCount> MidiInputs;
     std::array<std::optional<std::string>, kDeviceSlotCount> MidiDeviceNames;
     std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;
+    // The number of the slot's device at its open and at each enumeration while it is open (none
+    // once the service lists it no more); a lost slot keeps the last one.
+    std::array<std::optional<unsigned>, kDeviceSlotCount> OpenedDevices;
     std::array<bool, kDeviceSlotCount> DeviceLost{};
     std::array<bool, kDeviceSlotCount> AwaitingDevice{};
     // The devices whose overflowing queue the user was told about; each is told once a run.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IniFixture.h"
+#include "config/DeviceNameList.h"
 #include "config/SettingsStore.h"
 
 namespace nkmidi {
@@ -209,6 +210,48 @@ TEST(Devices, NamesOfTheSelectedDevicesAreKeptBesideTheirNumbers) {
     fixture.SetText("[Midi]\nDevices=0 \n");
     SaveSettings(fixture.Ini(), LoadSettings(fixture.Ini()));
     EXPECT_EQ(fixture.Text().find("DeviceNames"), std::string::npos);
+}
+
+// A name cut to 31 bytes may end in a blank, which the ini file would take off the end of the
+// value: such a list ends with a separator, and every name reads back exactly. A file written
+// without it still reads, the name without its blank (the slots find the device by that).
+TEST(Devices, NamesEndingInABlankReadBackExactly) {
+    IniFixture fixture;
+    Settings settings;
+    settings.Devices = {true, false, true, false, false};
+    for (const DeviceSlotNames& names :
+         {DeviceSlotNames{"Long Pedal Board Name Here 123 ", "", "Pads\t", "", ""},
+          DeviceSlotNames{"Keys ", "", "Long Pedal Board Name Here 123 ", "", ""},
+          DeviceSlotNames{"", "", "Pad \t", "", ""}}) {
+        settings.DeviceNames = names;
+        SaveSettings(fixture.Ini(), settings);
+        EXPECT_EQ(LoadSettings(fixture.Ini()).DeviceNames, names) << fixture.Text();
+    }
+    EXPECT_NE(fixture.Text().find("DeviceNames=2=Pad \t|\n"), std::string::npos) << fixture.Text();
+    fixture.SetText("[Midi]\nDevices=0 \nDeviceNames=0=Long Pedal Board Name Here 123 \n");
+    EXPECT_EQ(LoadSettings(fixture.Ini()).DeviceNames[0], "Long Pedal Board Name Here 123");
+    EXPECT_EQ(DeviceNameAsOlderFilesKeptIt("Pad \t "), "Pad");
+    EXPECT_EQ(DeviceNameAsOlderFilesKeptIt("Pad"), "Pad");
+}
+
+// The ini file reads a value cut to 1022 bytes; the entry that the cut falls in is dropped, not
+// saved back as a name that never existed.
+TEST(Devices, AnEntryCutByTheReadLimitIsDropped) {
+    IniFixture fixture;
+    const std::string longName(1000, 'n');
+    const std::string full = "1=" + longName + "|0=x16-full-name-of-the-first-slot";
+    ASSERT_GT(full.size(), kIniValueCapacity);
+    fixture.SetText("[Midi]\nDevices=0 1 \nDeviceNames=" + full + "\n");
+    const Settings loaded = LoadSettings(fixture.Ini());
+    EXPECT_EQ(loaded.DeviceNames, (DeviceSlotNames{"", longName, "", "", ""}));
+    SaveSettings(fixture.Ini(), loaded);
+    EXPECT_EQ(fixture.Text().find("0=x16"), std::string::npos) << fixture.Text();
+    // A list that fits keeps its last entry; one cut just after a separator loses nothing.
+    EXPECT_EQ(DecodeDeviceNames("1=a|0=x16", {true, true}),
+              (DeviceSlotNames{"x16", "a", "", "", ""}));
+    const std::string cutAfterSeparator = "1=" + std::string(kIniValueCapacity - 3, 'n') + "|";
+    EXPECT_EQ(DecodeDeviceNames(cutAfterSeparator, {true, true})[1],
+              std::string(kIniValueCapacity - 3, 'n'));
 }
 
 TEST(Devices, SlotIsPresentWhenItsDeviceHasAName) {

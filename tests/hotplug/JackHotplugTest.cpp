@@ -5,6 +5,7 @@
 #include "JackServerSuite.h"
 
 #include "app/linux/LinuxMidiParts.h"
+#include "midi/MidiDeviceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,51 @@ TEST_F(JackHotplugTest, AControllerBackAtAnotherNumberIsReopenedInItsSlotAndAnno
     EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kKeysName), 1);
     EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, kKeysName), 1);
     EXPECT_EQ(window.Sent(), std::vector<std::string>{Remote("AUXMIDI/0/144/2/2")});
+    EXPECT_TRUE(window.boxes.shown.empty());
+}
+
+// Two units of one model whose names differ only beyond the 31 bytes of a product name, in
+// slots 0 and 1: the first is pulled out and plugged back in. It is reopened in its own slot,
+// no unit is connected twice, each is heard once under its own slot, and "is back" is told once.
+TEST_F(JackHotplugTest, TwoUnitsOfOneNameKeepTheirSlotsThroughAReplug) {
+    constexpr const char* kFirst = "twin_pedalboard_number_A";
+    constexpr const char* kSecond = "twin_pedalboard_number_B";
+    const std::string cut = LimitProductName(controller.FullName(kFirst));
+    ASSERT_EQ(cut, LimitProductName(controller.FullName(kSecond)));
+    ASSERT_TRUE(controller.AddPort(kFirst));
+    ASSERT_TRUE(controller.AddPort(kSecond));
+    Build({true, true, false, false, false});
+    window.Run([&] {
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(1));
+        ChangePorts([&] { ASSERT_TRUE(controller.RemovePort(kFirst)); });
+        ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
+        window.FireRescanTimer();
+        EXPECT_TRUE(midi->Slots.IsDeviceLost(0)); // the other unit is no unit of slot 0's
+
+        ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kFirst)); });
+        window.FireRescanTimer();
+        ASSERT_TRUE(midi->Slots.IsOpen(0));
+        ASSERT_TRUE(midi->Slots.IsOpen(1));
+        EXPECT_EQ(midi->Slots.OpenDeviceNumber(0), 0u);
+        EXPECT_EQ(midi->Slots.OpenDeviceNumber(1), 1u);
+        EXPECT_TRUE(ConnectedOnce(kFirst));
+        EXPECT_TRUE(ConnectedOnce(kSecond));
+        WaitUntilHeard(kFirst);
+        WaitUntilHeard(kSecond);
+        Play(kFirst, {0x90, 1, 1});
+        Play(kSecond, {0x90, 2, 2});
+        WaitUntilSent(2);
+        PassCycle();
+        nkmsg::DispatchPending();
+    });
+    auto sent = window.Sent();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{Remote("AUXMIDI/0/144/1/1"), Remote("AUXMIDI/1/144/2/2")}));
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, cut), 1);
+    EXPECT_EQ(window.BalloonCount(IdsMidiDeviceBack, cut), 1);
+    EXPECT_EQ(window.Balloons().size(), 2u);
     EXPECT_TRUE(window.boxes.shown.empty());
 }
 

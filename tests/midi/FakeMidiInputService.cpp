@@ -155,6 +155,20 @@ MidiResult FakeMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return MidiResult::Ok;
 }
 
+std::optional<unsigned> FakeMidiInputService::DeviceNumberOf(MidiInHandle handle) {
+    const Input* input = inputs_.Find(handle);
+    if (input == nullptr) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    for (std::size_t device = 0; device < devices_.size(); ++device) {
+        if (devices_[device].Id == input->DeviceId) {
+            return static_cast<unsigned>(device);
+        }
+    }
+    return std::nullopt;
+}
+
 MidiResult FakeMidiInputService::Start(MidiInHandle handle) {
     Input* input = inputs_.Find(handle);
     if (input == nullptr) {

@@ -71,11 +71,28 @@ bool JackTestServer::Start() {
     return running_;
 }
 
+// jackd may take its time to end (it waits for clients to leave, or hangs in its own shutdown):
+// after 2 s it is killed. How long a stop took is told on standard error when it took over a
+// second, so that a slow test shows where its time went.
 void JackTestServer::Stop() {
     if (pid_ > 0) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
         kill(pid_, SIGTERM);
+        bool killed = false;
         int status = 0;
-        waitpid(pid_, &status, 0);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (!killed && Clock::now() - start > std::chrono::seconds(2)) {
+                kill(pid_, SIGKILL);
+                killed = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (took > 1.0) {
+            std::fprintf(stderr, "jackd %s took %.1f s to stop%s\n", name_.c_str(), took,
+                         killed ? " (killed after 2 s)" : "");
+        }
     }
     pid_ = -1;
     running_ = false;

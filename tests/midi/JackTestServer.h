@@ -27,7 +27,8 @@ public:
     bool IsRunning() const { return running_; }
     const std::string& Name() const { return name_; }
 
-    // Ends the server, as when it is killed, and waits until it has gone.
+    // Ends the server, as when it is killed, and waits until it has gone: SIGTERM, and SIGKILL
+    // when it is still there 2 s later.
     void Stop();
     // Starts it again under the same name; true once it answers.
     bool Start();

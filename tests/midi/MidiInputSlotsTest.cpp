@@ -2,6 +2,7 @@
 #include "FakeMidiInputService.h"
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
+#include "midi/MidiDeviceNames.h"
 #include "res/Strings.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,145 @@ TEST_F(SlotsFixture, TwinNamesHideEachOthersLossFromTheRescan) {
     // The loss rests on the close notice.
     slots->OnMidiInputClosed(3);
     EXPECT_TRUE(slots->IsDeviceLost(3));
+}
+
+// Two units of one model have one (cut) name. Whichever of them is pulled out and plugged back
+// in, at its own number or the other's, each slot ends with its own unit: no unit is open twice,
+// none is left dead, each is heard under its slot once, and "is back" is told once, for the slot
+// whose unit came back.
+TEST(MidiInputSlotsTwins, TwoUnitsOfOneNameKeepTheirSlotsThroughAReplug) {
+    const std::string twin = "Long Pedal Board Name Here 123 X";
+    const std::string cut = LimitProductName(twin);
+    struct Case {
+        const char* name;
+        unsigned unplugged; // the device number of the unit pulled out
+        unsigned backAt;    // where it comes back
+    };
+    const Case cases[] = {{"first back at its number", 0, 0},
+                          {"first back after the second", 0, 1},
+                          {"second back at its number", 1, 1},
+                          {"second back before the first", 1, 0}};
+    for (const Case& c : cases) {
+        FakeMidiInputService service{{twin, twin}};
+        TestWindow window;
+        TestHost host;
+        MidiInputSlots slots(service, window, host);
+        slots.EnumerateMidiInputs();
+        host.Live.Devices = {true, true, false, false, false};
+        slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+        ASSERT_EQ(slots.OpenDeviceNumber(0), 0u) << c.name;
+        ASSERT_EQ(slots.OpenDeviceNumber(1), 1u) << c.name;
+        const int lostSlot = static_cast<int>(c.unplugged);
+        const int keptSlot = 1 - lostSlot;
+
+        const auto pump = [&] {
+            service.WaitUntilIdle();
+            for (const auto& message : window.Take()) {
+                if (message.Message == MsgMidiData) {
+                    slots.DrainMidiQueue(static_cast<int>(message.WParam));
+                } else if (message.Message == MsgMidiInputClosed) {
+                    slots.OnMidiInputClosed(static_cast<int>(message.WParam));
+                }
+            }
+        };
+        service.Unplug(c.unplugged);
+        pump();
+        ASSERT_TRUE(slots.IsDeviceLost(lostSlot)) << c.name;
+        // While one unit is away, the other is no free unit of that name for the lost slot.
+        EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames)) << c.name;
+        EXPECT_TRUE(slots.IsDeviceLost(lostSlot)) << c.name;
+        EXPECT_EQ(service.OpenInputCount(), 1) << c.name;
+
+        service.Plug(c.backAt, twin);
+        service.WaitUntilIdle();
+        EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames)) << c.name;
+        ASSERT_TRUE(slots.IsOpen(lostSlot)) << c.name;
+        EXPECT_EQ(slots.OpenDeviceNumber(lostSlot), c.backAt) << c.name;
+        EXPECT_EQ(slots.OpenDeviceNumber(keptSlot), 1 - c.backAt) << c.name;
+        EXPECT_EQ(service.OpenInputCount(), 2) << c.name;
+        EXPECT_EQ(host.Balloons,
+                  (std::vector<Balloon>{{IdsMidiDeviceLost, cut, BalloonKind::Warning},
+                                        {IdsMidiDeviceBack, cut, BalloonKind::Information}}))
+            << c.name;
+
+        // The unit that came back is heard under the slot that lost it, the other under its own.
+        service.Play(c.backAt, {NoteOn(1, 1)});
+        service.Play(1 - c.backAt, {NoteOn(2, 2)});
+        pump();
+        auto sent = host.SentCommands();
+        std::sort(sent.begin(), sent.end());
+        std::vector<std::string> expected = {"AUXMIDI/" + std::to_string(lostSlot) + "/144/1/1",
+                                             "AUXMIDI/" + std::to_string(keptSlot) + "/144/2/2"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sent, expected) << c.name;
+    }
+}
+
+// A slot that waits for one of two units of a name takes the one that no slot holds; the rows
+// offer no unit that a slot holds or waits for.
+TEST(MidiInputSlotsTwins, AWaitingSlotTakesTheUnitThatNoSlotHolds) {
+    FakeMidiInputService service{{"Pads", "Twin", "Twin"}};
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    host.Live.Devices = {false, false, true, false, false};
+    host.Live.DeviceNames = {"", "", "Twin", "", ""};
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    ASSERT_EQ(slots.OpenDeviceNumber(2), 1u);
+    // Row 0 offers the pads, row 1 the second twin: the first is held by slot 2.
+    EXPECT_EQ(slots.ShownDeviceNumber(0), 0u);
+    EXPECT_EQ(slots.ShownDeviceNumber(1), 2u);
+    EXPECT_EQ(slots.ShownDeviceNumber(3), std::nullopt);
+
+    host.Live.Devices[4] = true;
+    host.Live.DeviceNames[4] = "Twin";
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    EXPECT_EQ(slots.OpenDeviceNumber(4), 2u);
+    EXPECT_EQ(slots.OpenDeviceNumber(2), 1u);
+    EXPECT_EQ(service.OpenInputCount(), 2);
+    EXPECT_EQ(slots.ShownDeviceNumber(1), std::nullopt); // nothing left to offer
+}
+
+// A name cut to 31 bytes may end in a blank, which a file of an earlier version lost: the slot
+// still finds its device, at the start and when it appears later, and learns the name as it is,
+// blank and all. A device whose name is exactly the stored one comes first.
+TEST(MidiInputSlotsNames, ANameThatLostItsTrailingBlankStillFindsItsDevice) {
+    const std::string cut = LimitProductName("Long Pedal Board Name Here 123 X");
+    ASSERT_EQ(cut, "Long Pedal Board Name Here 123 ");
+    const std::string kept = "Long Pedal Board Name Here 123";
+    for (const bool presentAtStart : {true, false}) {
+        FakeMidiInputService service{{"Keys"}};
+        if (presentAtStart) {
+            service.Plug(0, cut);
+        }
+        TestWindow window;
+        TestHost host;
+        MidiInputSlots slots(service, window, host);
+        slots.EnumerateMidiInputs();
+        host.Live.Devices = {false, false, false, true, false};
+        host.Live.DeviceNames = {"", "", "", kept, ""};
+        slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+        if (!presentAtStart) {
+            EXPECT_TRUE(slots.IsAwaitingDevice(3));
+            service.Plug(1, cut);
+            service.WaitUntilIdle();
+            EXPECT_FALSE(slots.RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
+        }
+        ASSERT_TRUE(slots.IsOpen(3)) << presentAtStart;
+        EXPECT_EQ(slots.OpenedDeviceName(3), cut);
+        EXPECT_EQ(host.Live.DeviceNames[3], cut);
+        EXPECT_TRUE(host.Errors.empty());
+    }
+    FakeMidiInputService service{{"Pad ", "Pad"}};
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    host.Live.Devices = {true, false, false, false, false};
+    host.Live.DeviceNames = {"Pad", "", "", "", ""};
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    EXPECT_EQ(slots.OpenDeviceNumber(0), 1u);
 }
 
 // Forwarding may run a nested message loop; entries are forwarded once each, in order, and a

@@ -93,7 +93,11 @@ MMRESULT WINAPI Close(HMIDIIN) {
     driver.Call(MIM_CLOSE, 0, 0);
     return MMSYSERR_NOERROR;
 }
-const WinMmCalls kTestCalls = {GetNumDevs, GetDevCaps, Open, Start, Stop, Reset, Close};
+MMRESULT WINAPI GetId(HMIDIIN, LPUINT device) {
+    *device = 0;
+    return MMSYSERR_NOERROR;
+}
+const WinMmCalls kTestCalls = {GetNumDevs, GetDevCaps, Open, Start, Stop, Reset, Close, GetId};
 
 // A window of the test that counts the main window's MIDI messages.
 class CountingWindow {

@@ -149,6 +149,21 @@ MidiResult AlsaMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return OpenInput(handle, proc, instance, bind, stillThere);
 }
 
+std::optional<unsigned> AlsaMidiInputService::DeviceNumberOf(MidiInHandle handle) {
+    const Input* input = inputs_.Find(handle);
+    if (input == nullptr) {
+        return std::nullopt;
+    }
+    const auto ports = DevicePorts();
+    for (std::size_t device = 0; device < ports.size(); ++device) {
+        if (ports[device].Client == input->Source.client &&
+            ports[device].Port == input->Source.port) {
+            return static_cast<unsigned>(device);
+        }
+    }
+    return std::nullopt;
+}
+
 bool AlsaMidiInputService::SubscriptionShared(const Input& input) {
     return inputs_.AnyOpen([&](const Input& other) {
         return &other != &input && other.Subscribed && other.IsFrom(input.Source);

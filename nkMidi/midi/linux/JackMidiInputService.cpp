@@ -196,6 +196,20 @@ MidiResult JackMidiInputService::Open(MidiInHandle* handle, unsigned device, Mid
     return OpenInput(handle, proc, instance, bind, stillThere);
 }
 
+std::optional<unsigned> JackMidiInputService::DeviceNumberOf(MidiInHandle handle) {
+    std::lock_guard lock(clientMutex_);
+    const Input* input = inputs_.Find(handle);
+    if (input == nullptr) {
+        return std::nullopt;
+    }
+    const auto names = DevicePorts();
+    const auto found = std::find(names.begin(), names.end(), input->SourceName);
+    if (found == names.end()) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(found - names.begin());
+}
+
 // The connection is made only once the input takes data: whatever the device plays in the first
 // cycle of the connection is delivered.
 MidiResult JackMidiInputService::Start(MidiInHandle handle) {

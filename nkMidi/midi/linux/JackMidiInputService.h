@@ -56,6 +56,7 @@ public:
     MidiResult DeviceName(unsigned device, std::string& name) override;
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
+    std::optional<unsigned> DeviceNumberOf(MidiInHandle handle) override;
     // Starts the input, then connects it to its device's port.
     MidiResult Start(MidiInHandle handle) override;
     MidiResult Close(MidiInHandle handle) override;

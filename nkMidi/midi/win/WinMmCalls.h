@@ -18,6 +18,7 @@ struct WinMmCalls {
     MMRESULT(WINAPI* Stop)(HMIDIIN handle);
     MMRESULT(WINAPI* Reset)(HMIDIIN handle);
     MMRESULT(WINAPI* Close)(HMIDIIN handle);
+    MMRESULT(WINAPI* GetId)(HMIDIIN handle, LPUINT device);
 };
 
 // The functions of winmm.dll itself.

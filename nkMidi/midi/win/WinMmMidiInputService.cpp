@@ -3,8 +3,8 @@
 namespace nkmidi {
 
 const WinMmCalls& SystemWinMmCalls() {
-    static const WinMmCalls calls = {midiInGetNumDevs, midiInGetDevCapsA, midiInOpen, midiInStart,
-                                     midiInStop,       midiInReset,       midiInClose};
+    static const WinMmCalls calls = {midiInGetNumDevs, midiInGetDevCapsA, midiInOpen,  midiInStart,
+                                     midiInStop,       midiInReset,       midiInClose, midiInGetID};
     return calls;
 }
 
@@ -49,6 +49,17 @@ MidiResult WinMmMidiInputService::Open(MidiInHandle* handle, unsigned device, Mi
         return MidiResult::Ok;
     };
     return OpenInput(handle, proc, instance, bind, [](const WinMmInput&) { return true; });
+}
+
+// The driver numbers its devices anew as they come and go; midiInGetID gives the number of an
+// open one now.
+std::optional<unsigned> WinMmMidiInputService::DeviceNumberOf(MidiInHandle handle) {
+    const WinMmInput* input = inputs_.Find(handle);
+    UINT device = 0;
+    if (input == nullptr || calls_.GetId(input->Device, &device) != MMSYSERR_NOERROR) {
+        return std::nullopt;
+    }
+    return device;
 }
 
 MidiResult WinMmMidiInputService::Start(MidiInHandle handle) {

@@ -29,6 +29,7 @@ public:
     MidiResult DeviceName(unsigned device, std::string& name) override;
     MidiResult Open(MidiInHandle* handle, unsigned device, MidiInProc proc,
                     void* instance) override;
+    std::optional<unsigned> DeviceNumberOf(MidiInHandle handle) override;
     MidiResult Start(MidiInHandle handle) override;
     MidiResult Stop(MidiInHandle handle) override;
     MidiResult Reset(MidiInHandle handle) override;
