@@ -43,6 +43,7 @@ inline constexpr int CmdSettings = 32774;
 inline constexpr int CmdCommandLineArguments = 32776;
 inline constexpr int CmdRestart = 32777;
 inline constexpr int CmdExit = 32779;
+inline constexpr int CmdMonitor = 32780;
 inline constexpr int CmdFirstProfile = 33001; // profile n is 33000 + n
 inline constexpr int CmdLastProfile = 33008;
 

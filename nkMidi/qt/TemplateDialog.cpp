@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -113,12 +114,43 @@ QWidget* TemplateDialog::Create(const ControlTemplate& control) {
         connect(list, &QComboBox::activated, this, [this, id] { OnListSelection(id); });
         return list;
     }
+    case ControlClass::ListBox:
+        return CreateListBox(control);
     case ControlClass::Static:
         break;
     }
     auto* label = new QLabel(this);
     SetUpStatic(*label, control);
     return label;
+}
+
+// A list box is a list of rows without a header (the template's own labels title its
+// columns), one column until the view sets its columns at its tab stops.
+QWidget* TemplateDialog::CreateListBox(const ControlTemplate& control) {
+    auto* list = new QTreeWidget(this);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setItemsExpandable(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setColumnCount(1);
+    const int id = control.Id;
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this, id] { OnListSelection(id); });
+    return list;
+}
+
+void TemplateDialog::SetListColumns(int control, std::span<const int> stops) {
+    auto* list = ControlAs<QTreeWidget>(control);
+    if (list == nullptr) {
+        return;
+    }
+    const DialogUnits units = Units();
+    list->setColumnCount(static_cast<int>(stops.size()) + 1);
+    int left = 0;
+    for (std::size_t column = 0; column < stops.size(); ++column) {
+        list->setColumnWidth(static_cast<int>(column), units.X(stops[column] - left));
+        left = stops[column];
+    }
 }
 
 // A static text stands at the top left of its place and wraps its lines at the right edge; a

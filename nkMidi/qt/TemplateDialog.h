@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <map>
+#include <span>
 #include <vector>
 
 class QLabel;
@@ -43,8 +44,12 @@ protected:
 
     // A click on a push button or a check box.
     virtual void OnControlCommand(int control) { (void)control; }
-    // A choice in a drop-down list.
+    // A choice in a drop-down list, or another selected row in a list box.
     virtual void OnListSelection(int control) { (void)control; }
+
+    // Gives a list box (a QTreeWidget) one column more than tab stops, each column beginning at
+    // its tab stop, in dialog units from the list's left edge.
+    void SetListColumns(int control, std::span<const int> stops);
 
     // Puts a widget of the view's own in place of the template control: at its place, in its
     // place in the stacking and tab order, under its number; a label gets the template's text.
@@ -57,6 +62,7 @@ protected:
 
 private:
     QWidget* Create(const ControlTemplate& control);
+    QWidget* CreateListBox(const ControlTemplate& control);
     void Replace(int control, QWidget* widget);
     static void SetUpStatic(QLabel& label, const ControlTemplate& control);
 

@@ -1,5 +1,5 @@
 // Control numbers of the main window (102), the settings dialog (103), the COM port opening
-// error dialog (138) and the name prompt (139).
+// error dialog (138), the name prompt (139) and the monitor (141).
 #pragma once
 
 namespace nkmidi {
@@ -60,6 +60,19 @@ enum ControlId : int {
     // Name prompt 139.
     IdcNameValue = 1053,
     IdcNamePrompt = 1054,
+
+    // Monitor 141; its Close button is IdcCancel.
+    IdcMonitorEvents = 1101,
+    IdcMonitorSendAgain = 1102,
+    IdcMonitorClear = 1103,
+    IdcMonitorOpenLogFolder = 1104,
+    IdcMonitorState = 1105,
+    IdcMonitorCounters = 1106,
+    IdcMonitorCtsLamp = 1107, // lamps 1107 to 1110 for CTS, DCD, DSR and RI
+    IdcMonitorDcdLamp = 1108,
+    IdcMonitorDsrLamp = 1109,
+    IdcMonitorRiLamp = 1110,
+    IdcMonitorLog = 1111,
 };
 
 } // namespace nkmidi

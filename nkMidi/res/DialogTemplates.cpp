@@ -146,8 +146,47 @@ constexpr std::array kNamePromptControls{
 // The caption is set when the prompt opens.
 constexpr DialogTemplate kNamePrompt{139, "", kModalDialog, 0, 186, 72, kNamePromptControls};
 
-constexpr std::array<const DialogTemplate*, 4> kAllDialogs{&kAbout, &kSettings, &kComPortError,
-                                                           &kNamePrompt};
+// The monitor: the events as they are forwarded, the state of what they come from and go to, and
+// the live modem lines. A window of its own beside the tray, with a taskbar button, that stays
+// open while the program runs.
+constexpr std::uint32_t kEventList =
+    kChild | LbsNotify | LbsUseTabStops | LbsNoIntegralHeight | WsVScroll | WsBorder | WsTabStop;
+constexpr int kListLeft = 7;
+constexpr int ColumnTitleX(std::size_t column) {
+    return kListLeft + 2 + (column == 0 ? 0 : kMonitorColumnStops[column - 1]);
+}
+
+constexpr std::array kMonitorControls{
+    ControlTemplate{kNoControlId, Static, "Time", kLabel, ColumnTitleX(0), 7, 40, 8},
+    ControlTemplate{kNoControlId, Static, "Source", kLabel, ColumnTitleX(1), 7, 60, 8},
+    ControlTemplate{kNoControlId, Static, "Data", kLabel, ColumnTitleX(2), 7, 36, 8},
+    ControlTemplate{kNoControlId, Static, "Command", kLabel, ColumnTitleX(3), 7, 60, 8},
+    ControlTemplate{kNoControlId, Static, "Result", kLabel, ColumnTitleX(4), 7, 60, 8},
+    ControlTemplate{IdcMonitorEvents, ListBox, "", kEventList, kListLeft, 17, 426, 140},
+    ControlTemplate{IdcMonitorSendAgain, Button, "Send again", kButton, 7, 161, 60, 14},
+    ControlTemplate{IdcMonitorClear, Button, "Clear", kButton, 71, 161, 50, 14},
+    ControlTemplate{IdcMonitorOpenLogFolder, Button, "Open log folder", kButton, 125, 161, 70, 14},
+    ControlTemplate{kNoControlId, Button, "State", kGroupBox, 7, 180, 290, 84},
+    ControlTemplate{IdcMonitorState, Static, "", kLabel, 13, 191, 278, 56},
+    ControlTemplate{IdcMonitorCounters, Static, "", kLabel, 13, 250, 278, 8},
+    ControlTemplate{kNoControlId, Button, "Modem lines", kGroupBox, 303, 180, 130, 30},
+    ControlTemplate{IdcMonitorCtsLamp, Static, "O", kLamp, 311, 194, 8, 8},
+    ControlTemplate{kNoControlId, Static, "CTS", kLabel, 321, 194, 18, 8},
+    ControlTemplate{IdcMonitorDcdLamp, Static, "O", kLamp, 341, 194, 8, 8},
+    ControlTemplate{kNoControlId, Static, "DCD", kLabel, 351, 194, 18, 8},
+    ControlTemplate{IdcMonitorDsrLamp, Static, "O", kLamp, 371, 194, 8, 8},
+    ControlTemplate{kNoControlId, Static, "DSR", kLabel, 381, 194, 18, 8},
+    ControlTemplate{IdcMonitorRiLamp, Static, "O", kLamp, 401, 194, 8, 8},
+    ControlTemplate{kNoControlId, Static, "RI", kLabel, 411, 194, 16, 8},
+    ControlTemplate{IdcMonitorLog, Button, "Keep the event log", kCheckBox, 305, 222, 126, 10},
+    ControlTemplate{IdcCancel, Button, "Close", kButton, 383, 250, 50, 14},
+};
+
+constexpr DialogTemplate kMonitor{141, "nkMidi monitor", kModalDialog, WsExAppWindow, 440,
+                                  271, kMonitorControls};
+
+constexpr std::array<const DialogTemplate*, 5> kAllDialogs{&kAbout, &kSettings, &kComPortError,
+                                                           &kNamePrompt, &kMonitor};
 
 using MenuKind = MenuEntryKind;
 
@@ -164,6 +203,7 @@ constexpr std::array kTrayMenu{
     MenuEntry{MenuKind::Command, 33007, "Profile 7"},
     MenuEntry{MenuKind::Command, 33008, "Profile 8"},
     MenuEntry{MenuKind::SubmenuEnd, 0, ""},
+    MenuEntry{MenuKind::Command, 32780, "Monitor..."},
     MenuEntry{MenuKind::Command, 32774, "Settings..."},
     MenuEntry{MenuKind::Command, 32776, "Command-line arguments..."},
     MenuEntry{MenuKind::Command, 32777, "Restart"},
@@ -188,6 +228,10 @@ const DialogTemplate& NamePromptDialogTemplate() {
     return kNamePrompt;
 }
 
+const DialogTemplate& MonitorDialogTemplate() {
+    return kMonitor;
+}
+
 std::span<const DialogTemplate* const> AllDialogTemplates() {
     return kAllDialogs;
 }
@@ -206,6 +250,8 @@ const char* ControlClassName(ControlClass kind) {
         return "Static";
     case ControlClass::ComboBox:
         return "ComboBox";
+    case ControlClass::ListBox:
+        return "ListBox";
     }
     return "";
 }

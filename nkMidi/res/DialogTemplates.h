@@ -1,10 +1,11 @@
 // The dialog templates of the program, in dialog units, as the Windows dialog manager takes
 // them: dialogs 102 (the main window, shown as the About box), 103 (settings), 138 (COM port
-// opening error) and 139 (name prompt), and the tray menu 134. The resource script of the
-// Windows program is written from these tables (tools/make-rc), and its tests load the
-// compiled dialogs and compare them with the tables.
+// opening error), 139 (name prompt) and 141 (the monitor), and the tray menu 134. The resource
+// script of the Windows program is written from these tables (tools/make-rc), and its tests load
+// the compiled dialogs and compare them with the tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -44,9 +45,15 @@ inline constexpr std::uint32_t EsReadOnly = 0x0800;
 inline constexpr std::uint32_t EsNumber = 0x2000;
 
 inline constexpr std::uint32_t CbsDropDownList = 0x0003;
+
+inline constexpr std::uint32_t LbsNotify = 0x0001;
+inline constexpr std::uint32_t LbsUseTabStops = 0x0080;
+inline constexpr std::uint32_t LbsNoIntegralHeight = 0x0100;
 } // namespace styles
 
-enum class ControlClass { Button, Edit, Static, ComboBox };
+// A list box shows one line per entry; with tab stops its entries are rows of columns, the
+// columns of a row separated by tabs.
+enum class ControlClass { Button, Edit, Static, ComboBox, ListBox };
 
 // The dialog manager's window class for each kind of control.
 const char* ControlClassName(ControlClass kind);
@@ -86,6 +93,12 @@ inline constexpr std::string_view kComPortErrorExplanation =
     "It may be used by another application, or not yet initialized by a third-party "
     "application. If so, act accordingly and retry opening this port.";
 
+// The columns of the monitor's event list: where the second to the fifth begin, in dialog
+// units from the list's left edge (the tab stops of its rows). The column titles above the
+// list stand at the same places.
+inline constexpr std::array<int, 4> kMonitorColumnStops{52, 137, 179, 267};
+inline constexpr int kMonitorColumnCount = 5;
+
 // The two-line notice in the About box.
 inline constexpr std::string_view kAboutNotice =
     "Physical controls as Nukalog remote commands.\nNukalog network tools.";
@@ -94,6 +107,7 @@ const DialogTemplate& AboutDialogTemplate();        // 102
 const DialogTemplate& SettingsDialogTemplate();     // 103
 const DialogTemplate& ComPortErrorDialogTemplate(); // 138
 const DialogTemplate& NamePromptDialogTemplate();   // 139
+const DialogTemplate& MonitorDialogTemplate();      // 141
 std::span<const DialogTemplate* const> AllDialogTemplates();
 
 // Menu 134: one popup of commands, with the profiles as a submenu.

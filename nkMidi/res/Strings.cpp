@@ -93,6 +93,8 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. They are sent again as soon as the "
                          "network is back."},
     {IdsCommandsSentAgain, "Commands reach %s again."},
+    {IdsMonitorCounters, "Since start: %s sent, %s not sent, %s overflows"},
+    {IdsFolderNotOpened, "The folder %s could not be opened."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
     {IdsComPortIsMissing, "%s is missing."},

@@ -60,6 +60,9 @@ enum StringId : int {
     IdsTipNotSending = 154,
     IdsCommandsNotSent = 155,
     IdsCommandsSentAgain = 156,
+    // The monitor.
+    IdsMonitorCounters = 170,
+    IdsFolderNotOpened = 171,
 };
 
 // The platforms whose texts differ: the usage text names the program file and the folder

@@ -5,6 +5,8 @@
 #include "IniFixture.h"
 #include "SettingsDialogFakes.h"
 #include "app/qt/QtMainWindowView.h"
+#include "app/qt/QtMonitorWindow.h"
+#include "command/EventRecord.h"
 #include "qt/CLabel.h"
 #include "qt/CLed.h"
 #include "qt/DialogControls.h"
@@ -20,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -29,6 +32,22 @@ namespace {
 
 using namespace styles;
 
+// The monitor's source, which building the window does not read.
+class IdleMonitorSource : public MonitorSource {
+public:
+    const EventRecord& Events() const override { return record_; }
+    std::vector<std::string> StateLines() const override { return {}; }
+    std::optional<ComLineStates> TakeLineStates() override { return std::nullopt; }
+    void WatchLines(bool) override {}
+    bool ResendEvent(std::uint64_t) override { return false; }
+    std::string LogFolder() const override { return {}; }
+    bool LogEnabled() const override { return true; }
+    void SetLogEnabled(bool) override {}
+
+private:
+    EventRecord record_;
+};
+
 // What the views are made of.
 struct Parts {
     IniFixture ini;
@@ -37,10 +56,12 @@ struct Parts {
     FakeComPorts ports;
     FakeMessageBoxes boxes;
     QtNamePrompt prompt{boxes};
+    IdleMonitorSource monitor;
 };
 
 // The kind and the text a control of the template shows. The lamps and the About window's
-// title label are the views' own widgets in place of static texts.
+// title label are the views' own widgets in place of static texts; a list box is a list of
+// rows.
 void ExpectKindAndText(QWidget* widget, const ControlTemplate& control) {
     const QString text = ToQString(control.Text);
     const std::uint32_t kind = control.Style & 0xF;
@@ -68,6 +89,9 @@ void ExpectKindAndText(QWidget* widget, const ControlTemplate& control) {
     case ControlClass::ComboBox:
         EXPECT_NE(qobject_cast<QComboBox*>(widget), nullptr);
         break;
+    case ControlClass::ListBox:
+        EXPECT_NE(qobject_cast<QTreeWidget*>(widget), nullptr);
+        break;
     case ControlClass::Static:
         if (dynamic_cast<CLed*>(widget) != nullptr) {
             EXPECT_EQ(text, "O");
@@ -91,6 +115,7 @@ TEST(QtTemplateViews, EveryControlOfEveryTemplateAtItsPlace) {
         },
         [&] { return std::make_unique<QtComPortErrorDialog>(); },
         [&] { return std::make_unique<QtGenericStringDialog>(nullptr, parts.boxes); },
+        [&] { return std::make_unique<QtMonitorWindow>(parts.monitor, parts.boxes); },
     };
     ASSERT_EQ(std::size(views), AllDialogTemplates().size());
     for (std::size_t n = 0; n < std::size(views); ++n) {

@@ -52,7 +52,7 @@ std::string PlacementText(const Placement& place) {
            std::to_string(place.width) + "x" + std::to_string(place.height);
 }
 
-// The documented layout of the four dialogs in dialog units: each dialog's size and each
+// The documented layout of the five dialogs in dialog units: each dialog's size and each
 // control's id (-1 for none), position and size, in template order, which is the tab order.
 struct DocumentedControl {
     int id, x, y, width, height;
@@ -112,6 +112,17 @@ const std::vector<DocumentedDialog>& DocumentedDialogs() {
           {1053, 7, 32, 172, 12},
           {1, 39, 51, 50, 14},
           {2, 101, 51, 50, 14}}},
+        {141,
+         440,
+         271,
+         {{-1, 9, 7, 40, 8},         {-1, 61, 7, 60, 8},       {-1, 146, 7, 36, 8},
+          {-1, 188, 7, 60, 8},       {-1, 276, 7, 60, 8},      {1101, 7, 17, 426, 140},
+          {1102, 7, 161, 60, 14},    {1103, 71, 161, 50, 14},  {1104, 125, 161, 70, 14},
+          {-1, 7, 180, 290, 84},     {1105, 13, 191, 278, 56}, {1106, 13, 250, 278, 8},
+          {-1, 303, 180, 130, 30},   {1107, 311, 194, 8, 8},   {-1, 321, 194, 18, 8},
+          {1108, 341, 194, 8, 8},    {-1, 351, 194, 18, 8},    {1109, 371, 194, 8, 8},
+          {-1, 381, 194, 18, 8},     {1110, 401, 194, 8, 8},   {-1, 411, 194, 16, 8},
+          {1111, 305, 222, 126, 10}, {2, 383, 250, 50, 14}}},
     };
     return dialogs;
 }
