@@ -42,6 +42,7 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
     // A status whose changes are not all posted yet: it is reported again, cycle by cycle,
     // before the port is read again, so that no change is dropped and their order holds.
     std::optional<std::uint32_t> unreported;
+    bool statusRead = false;
 
     while (monitor.StopRequested.load() == 0) {
         if (!unreported) {
@@ -64,6 +65,12 @@ std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper) {
                 if (*status != lastStatus) {
                     lastStatus = *status;
                     unreported = *status;
+                    monitor.LineStatus.store(*status, std::memory_order_relaxed);
+                    monitor.LinesSeenOn.fetch_or(*status, std::memory_order_relaxed);
+                }
+                if (!statusRead) {
+                    statusRead = true;
+                    monitor.StatusRead.store(1, std::memory_order_release);
                 }
             }
         }

@@ -72,18 +72,63 @@ bool ComSwitchOperations::OpenComSwitches() {
     monitor.PortHandle = std::move(opened.Port);
     monitor.StopRequested.exchange(0);
     monitor.LineEnabled = EnabledLines(com);
-    const bool anyLineEnabled = std::any_of(monitor.LineEnabled.begin(), monitor.LineEnabled.end(),
-                                            [](std::int32_t enabled) { return enabled != 0; });
-    if (anyLineEnabled) {
-        try {
-            monitor.ThreadHandle =
-                std::thread(ComPollThread, std::ref(monitor), std::ref(pollWait_));
-        } catch (const std::system_error&) {
-            // Like a failed thread creation on Windows: the port stays open for its outputs.
-        }
+    // Without a ticked line the port is held only for its output levels, and read only while
+    // the monitor shows its lamps.
+    if (AnyLineEnabled() || watchLines_) {
+        StartPolling();
     }
     monitor.IsOpen = 1;
     return true;
+}
+
+bool ComSwitchOperations::AnyLineEnabled() const {
+    return monitor_ && std::any_of(monitor_->LineEnabled.begin(), monitor_->LineEnabled.end(),
+                                   [](std::int32_t enabled) { return enabled != 0; });
+}
+
+void ComSwitchOperations::StartPolling() {
+    try {
+        monitor_->ThreadHandle =
+            std::thread(ComPollThread, std::ref(*monitor_), std::ref(pollWait_));
+    } catch (const std::system_error&) {
+        // Like a failed thread creation on Windows: the port stays open for its outputs.
+    }
+}
+
+void ComSwitchOperations::StopPolling() {
+    monitor_->StopRequested.exchange(1);
+    if (monitor_->ThreadHandle.joinable()) {
+        monitor_->ThreadHandle.join();
+    }
+    monitor_->StopRequested.exchange(0);
+    monitor_->StatusRead.store(0);
+}
+
+void ComSwitchOperations::WatchLines(bool on) {
+    watchLines_ = on;
+    if (!monitor_ || monitor_->IsOpen != 1 || AnyLineEnabled() || monitor_->PortLost.load() != 0) {
+        return;
+    }
+    const bool polling = monitor_->ThreadHandle.joinable();
+    if (on && !polling) {
+        StartPolling();
+    } else if (!on && polling) {
+        StopPolling();
+    }
+}
+
+std::optional<ComLineStates> ComSwitchOperations::TakeLineStates() {
+    if (!monitor_ || monitor_->PortLost.load() != 0 ||
+        monitor_->StatusRead.load(std::memory_order_acquire) == 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t on = monitor_->LineStatus.load(std::memory_order_relaxed) |
+                             monitor_->LinesSeenOn.exchange(0, std::memory_order_relaxed);
+    ComLineStates lines{};
+    for (int line = 0; line < kComLineCount; ++line) {
+        lines[static_cast<std::size_t>(line)] = (on & kComLineMask[line]) != 0;
+    }
+    return lines;
 }
 
 ComStartResult ComSwitchOperations::StartComSwitches(bool mayAsk) {

@@ -76,6 +76,9 @@ public:
     // without modem-status lines is told once instead, since trying again cannot help.
     bool RescanComSwitches() override;
 
+    void WatchLines(bool on) override;
+    std::optional<ComLineStates> TakeLineStates() override;
+
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
     // The last reported state of the line; stopping the switches leaves it alone.
     bool SwitchPressed(int line) const { return pressed_.at(static_cast<std::size_t>(line)); }
@@ -84,6 +87,12 @@ public:
 
 private:
     void TellNoModemLines(const std::string& portName);
+    // Starts the polling thread on the open monitor; a failure leaves the port open for its
+    // outputs, as a failed thread creation does on Windows.
+    void StartPolling();
+    // Ends the polling thread of a monitor that stays open.
+    void StopPolling();
+    bool AnyLineEnabled() const;
 
     DeviceHost& host_;
     MessagePoster& window_;
@@ -104,6 +113,7 @@ private:
     // the port opens or is gone.
     std::string toldNoModemLines_;
     std::array<bool, kComLineCount> pressed_{};
+    bool watchLines_ = false;
 };
 
 } // namespace nkmidi

@@ -5,6 +5,8 @@
 #include "switches/ComLines.h"
 #include "switches/SwitchEvent.h"
 
+#include <optional>
+
 namespace nkmidi {
 
 class ComSwitches {
@@ -23,6 +25,13 @@ public:
     // The COM part of a hot-plug rescan; true when the port came back but could not be
     // started, so that the rescan should be tried again.
     virtual bool RescanComSwitches() = 0;
+
+    // The live lamps of the monitor. While watched, the open port is read even when no line is
+    // ticked; commands still go only for the ticked lines.
+    virtual void WatchLines(bool on) = 0;
+    // Every line of the port as last read, a line that was on at any read since the last call
+    // counting as on; nothing while the port is not read.
+    virtual std::optional<ComLineStates> TakeLineStates() = 0;
 };
 
 } // namespace nkmidi

@@ -185,6 +185,9 @@ public:
         Record("rescan");
         return rescanFails;
     }
+    void WatchLines(bool on) override { Record(on ? "watch lines" : "stop watching lines"); }
+    std::optional<ComLineStates> lines;
+    std::optional<ComLineStates> TakeLineStates() override { return lines; }
 };
 
 } // namespace nkmidi::testing

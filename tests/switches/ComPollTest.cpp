@@ -76,6 +76,25 @@ TEST_F(ComPoll, OnlyWatchedLinesAreReported) {
                                                              Change(3, 1), Change(3, 0)}));
 }
 
+// The lamps show every line; only a ticked one becomes a message.
+TEST_F(ComPoll, EveryLineIsKeptForTheLampsAndOnlyWatchedOnesAreReported) {
+    Start({1, 0, 0, 0}); // CTS
+    Drive({0, 0}); // each check waits for the read after the one it looks at
+    EXPECT_EQ(monitor.StatusRead.load(), 1);
+    EXPECT_EQ(monitor.LineStatus.load(), 0u);
+    Drive({kModemDsrOn, kModemDsrOn | kModemRingOn, 0, 0});
+    EXPECT_EQ(monitor.LineStatus.load(), 0u);
+    // A press between two looks of the lamps is still seen.
+    EXPECT_EQ(monitor.LinesSeenOn.exchange(0), kModemDsrOn | kModemRingOn);
+    Drive({kModemCtsOn, kModemCtsOn});
+    EXPECT_EQ(monitor.LineStatus.load(), kModemCtsOn);
+    EXPECT_EQ(monitor.LinesSeenOn.load(), kModemCtsOn);
+    ASSERT_TRUE(ReceiveCount(1));
+    Stop();
+    nkmsg::DispatchPending();
+    EXPECT_EQ(window.received, (std::vector<ReceivedMessage>{Change(0, 1)}));
+}
+
 TEST_F(ComPoll, LinesChangingTogetherAreReportedLowerLineFirst) {
     Start({1, 1, 1, 1});
     lines->WaitUntilSeen();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace nkmidi {
 namespace {
 
@@ -75,6 +78,45 @@ TEST_F(ComSwitchStart, WatchedLinesStartTheThreadThatStopJoinsBeforeClosing) {
     service.lines->WaitUntilSeen();
     switches.StopComSwitches();
     EXPECT_EQ(service.openPorts, 0);
+}
+
+// The monitor's lamps: a port without a ticked line is read only while they are watched, and
+// every line shows whatever is ticked, while commands go only for ticked lines.
+TEST_F(ComSwitchStart, WatchedLampsReadThePortWithoutTickedLinesUntilUnwatched) {
+    const auto linesBecome = [&](ComLineStates expected) {
+        for (int n = 0; n < 2000; ++n) {
+            if (switches.TakeLineStates() == expected) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
+    EXPECT_FALSE(switches.Monitor()->ThreadHandle.joinable());
+    EXPECT_EQ(switches.TakeLineStates(), std::nullopt);
+
+    switches.WatchLines(true);
+    EXPECT_TRUE(switches.Monitor()->ThreadHandle.joinable());
+    service.lines->Set(kModemDsrOn);
+    EXPECT_TRUE(linesBecome({false, false, true, false}));
+    switches.WatchLines(false);
+    EXPECT_FALSE(switches.Monitor()->ThreadHandle.joinable());
+    EXPECT_EQ(switches.Monitor()->IsOpen, 1); // still held for its output levels
+    EXPECT_EQ(switches.TakeLineStates(), std::nullopt);
+
+    // A start while watched (Apply) polls the new port at once; a ticked line keeps its thread
+    // when the lamps are no longer watched.
+    switches.WatchLines(true);
+    host.settings.Com.Cts = true;
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
+    EXPECT_TRUE(linesBecome({false, false, true, false}));
+    switches.WatchLines(false);
+    EXPECT_TRUE(switches.Monitor()->ThreadHandle.joinable());
+    switches.StopComSwitches();
+    nkmsg::DispatchPending();
+    EXPECT_TRUE(window.received.empty()); // DSR has no switch: no message, no command
+    EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(ComSwitchStart, ThreeAttemptsWithAWaitAfterEachThenNotOpenedWithoutAsking) {
