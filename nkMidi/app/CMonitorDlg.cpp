@@ -138,10 +138,10 @@ void CMonitorDlg::ShowState() {
         view_.SetControlText(IdcMonitorState, stateText_);
     }
     const EventRecord::Counters& totals = source_.Events().Totals();
-    std::string counters = FormatString(
-        LoadString(IdsMonitorCounters), {std::to_string(totals.Sent),
-                                         std::to_string(totals.NotSent),
-                                         std::to_string(totals.Overflows)});
+    std::string counters =
+        FormatString(LoadString(IdsMonitorCounters),
+                     {std::to_string(totals.Sent), std::to_string(totals.NotSent),
+                      std::to_string(totals.Overflows)});
     if (counters != countersText_) {
         countersText_ = std::move(counters);
         view_.SetControlText(IdcMonitorCounters, countersText_);

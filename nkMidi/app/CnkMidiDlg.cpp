@@ -173,6 +173,11 @@ void CnkMidiDlg::OnCommand(int command) {
     case CmdAbout:
         AboutCommand();
         break;
+    case CmdMonitor:
+        if (monitor_ != nullptr) {
+            monitor_->Open();
+        }
+        break;
     case CmdSettings:
         SettingsCommand();
         break;
@@ -352,6 +357,24 @@ void CnkMidiDlg::RestartNetwork(const std::string& broadcastAddress, std::int32_
     link_.Restart();
     UpdateTip();
 }
+
+std::vector<std::string> CnkMidiDlg::StateLines() const {
+    return {};
+}
+
+bool CnkMidiDlg::ResendEvent(std::uint64_t) {
+    return false;
+}
+
+std::string CnkMidiDlg::LogFolder() const {
+    return {};
+}
+
+bool CnkMidiDlg::LogEnabled() const {
+    return false;
+}
+
+void CnkMidiDlg::SetLogEnabled(bool) {}
 
 bool CnkMidiDlg::LinkUp() {
     const LinkStatus::Check check = link_.CheckNow(LinkStatus::Clock::now());

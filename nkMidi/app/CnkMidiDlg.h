@@ -6,7 +6,10 @@
 #include "app/CSystemTray.h"
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
+#include "app/MonitorSource.h"
+#include "app/MonitorWindow.h"
 #include "base/MessageTarget.h"
+#include "command/EventRecord.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
 #include "config/Profiles.h"
@@ -47,7 +50,8 @@ struct MainWindowParts {
 class CnkMidiDlg : public MainWindowEvents,
                    public TrayOwner,
                    public SettingsDialogHost,
-                   private ProfileSelectionHost {
+                   private ProfileSelectionHost,
+                   private MonitorSource {
 public:
     explicit CnkMidiDlg(MainWindowParts parts);
     ~CnkMidiDlg() override;
@@ -58,6 +62,10 @@ public:
     // that exists, so they are given after its construction and before RunModal. They must
     // outlive the main window.
     void AttachSubsystems(MidiDevices& midi, ComSwitches& com, SettingsDialogRunner& dialog);
+    // The monitor window that "Monitor..." opens, made on what Monitoring() offers; a program
+    // without a desktop has none. It must outlive the main window's run.
+    void AttachMonitor(MonitorWindow& monitor) { monitor_ = &monitor; }
+    MonitorSource& Monitoring() { return *this; }
 
     // Initialises, then runs until Exit, Restart or a start that gave up; then the end.
     void RunModal();
@@ -133,6 +141,16 @@ private:
     // that two instances and a broken link can be told apart.
     void UpdateTip();
 
+    // MonitorSource
+    const EventRecord& Events() const override { return events_; }
+    std::vector<std::string> StateLines() const override;
+    std::optional<ComLineStates> TakeLineStates() override { return com_->TakeLineStates(); }
+    void WatchLines(bool on) override { com_->WatchLines(on); }
+    bool ResendEvent(std::uint64_t number) override;
+    std::string LogFolder() const override;
+    bool LogEnabled() const override;
+    void SetLogEnabled(bool on) override;
+
     // ProfileSelectionHost
     void UpdateProfileMenu() override;
     void RestartNetwork(const std::string& broadcastAddress, std::int32_t port) override;
@@ -141,6 +159,7 @@ private:
     MidiDevices* midi_ = nullptr;
     ComSwitches* com_ = nullptr;
     SettingsDialogRunner* settingsDialog_ = nullptr;
+    MonitorWindow* monitor_ = nullptr;
     MainWindowView& view_;
     MessageTarget& target_;
     CSystemTray& tray_;
@@ -153,6 +172,7 @@ private:
     bool ended_ = false;
     bool destroyed_ = false;
     std::string lastCommandText_;
+    EventRecord events_;
 };
 
 } // namespace nkmidi

@@ -44,11 +44,11 @@ struct ComSwitchMonitor {
 };
 
 // Reads the modem status every interval until StopRequested, keeping it for the lamps and
-// posting 1044 (line, state) for each change of an enabled line, lower line first; after five failed reads in a row it sets
-// PortLost (and NoModemLines when the last read said so), posts 1045 and ends at once. Every
-// line starts as released. A post that fails (the main window's queue is full) is tried again
-// every interval until it is queued or the thread is asked to stop; the port is not read in the
-// meantime, so the changes keep their order.
+// posting 1044 (line, state) for each change of an enabled line, lower line first; after five
+// failed reads in a row it sets PortLost (and NoModemLines when the last read said so), posts 1045
+// and ends at once. Every line starts as released. A post that fails (the main window's queue is
+// full) is tried again every interval until it is queued or the thread is asked to stop; the port
+// is not read in the meantime, so the changes keep their order.
 std::uint32_t ComPollThread(ComSwitchMonitor& monitor, ComSleeper& sleeper);
 
 } // namespace nkmidi

@@ -18,6 +18,29 @@ INT_PTR ModalDialog::RunModal(HWND owner) {
     return result;
 }
 
+bool ModalDialog::CreateModeless(HWND owner) {
+    const HWND window =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
+                           &ModalDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    if (window == nullptr) {
+        return false;
+    }
+    modeless_ = true;
+    return true;
+}
+
+void ModalDialog::DestroyModeless() {
+    if (modeless_ && window_ != nullptr) {
+        DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    modeless_ = false;
+}
+
+ModalDialog::~ModalDialog() {
+    DestroyModeless();
+}
+
 std::string ModalDialog::ItemText(int control) const {
     const HWND item = Item(control);
     if (item == nullptr) {
@@ -69,6 +92,10 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
     }
     if (message == WM_NCDESTROY) {
         RemovePropA(window, kDialogProperty);
+        if (dialog->modeless_) {
+            dialog->window_ = nullptr;
+            dialog->modeless_ = false;
+        }
         return FALSE;
     }
     if (message == WM_COMMAND) {

@@ -1,6 +1,7 @@
 // A modal dialog of the dialog manager, built from a dialog template in the program's
 // resources, whose window procedure hands the dialog's events to virtual handlers. The views
 // of the program's dialogs derive from it and pass the events on to their platform-free logic.
+// A window that stays open beside the others (the monitor) is created modeless instead.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +14,7 @@ namespace nkmidi {
 class ModalDialog {
 public:
     explicit ModalDialog(int templateId) : templateId_(templateId) {}
-    virtual ~ModalDialog() = default;
+    virtual ~ModalDialog();
     ModalDialog(const ModalDialog&) = delete;
     ModalDialog& operator=(const ModalDialog&) = delete;
 
@@ -21,6 +22,10 @@ public:
     // owner's posted messages and timers are still dispatched. Gives the result passed to End,
     // or -1 when the dialog could not be created.
     INT_PTR RunModal(HWND owner);
+    // Creates the dialog modeless, hidden until shown, with owner (which may be null); false
+    // when it could not be created. It lives until DestroyModeless or the object's end.
+    bool CreateModeless(HWND owner);
+    void DestroyModeless();
 
     // The dialog's window while it runs, null otherwise.
     HWND Handle() const { return window_; }
@@ -49,6 +54,7 @@ private:
 
     int templateId_;
     HWND window_ = nullptr;
+    bool modeless_ = false;
 };
 
 } // namespace nkmidi

@@ -299,8 +299,8 @@ TEST_F(Monitor, StateLinesAndCountersAreShownAndFollowTheSource) {
 
 TEST_F(Monitor, LampsShowEveryLineTickedOrNotAndGreyWithoutAPort) {
     logic.OnShow();
-    for (const int lamp : {IdcMonitorCtsLamp, IdcMonitorDcdLamp, IdcMonitorDsrLamp,
-                           IdcMonitorRiLamp}) {
+    for (const int lamp :
+         {IdcMonitorCtsLamp, IdcMonitorDcdLamp, IdcMonitorDsrLamp, IdcMonitorRiLamp}) {
         EXPECT_EQ(view.lamps[lamp], LampState::Disabled);
     }
     // The source reads every line of the port, whatever the settings tick.

@@ -79,7 +79,7 @@ TEST_F(ComPoll, OnlyWatchedLinesAreReported) {
 // The lamps show every line; only a ticked one becomes a message.
 TEST_F(ComPoll, EveryLineIsKeptForTheLampsAndOnlyWatchedOnesAreReported) {
     Start({1, 0, 0, 0}); // CTS
-    Drive({0, 0}); // each check waits for the read after the one it looks at
+    Drive({0, 0});       // each check waits for the read after the one it looks at
     EXPECT_EQ(monitor.StatusRead.load(), 1);
     EXPECT_EQ(monitor.LineStatus.load(), 0u);
     Drive({kModemDsrOn, kModemDsrOn | kModemRingOn, 0, 0});

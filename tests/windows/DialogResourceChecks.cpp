@@ -176,14 +176,14 @@ void CheckDocumentedLayout(HWND dialog, int id, const std::vector<HWND>& childre
 }
 
 // The style bits that the controls keep as the template gives them: the dialog manager turns
-// an edit box's border into a sunken client edge, and a combo box hands its scroll bar to its
-// list.
+// the border of an edit box and of a list box into a sunken client edge, a combo box hands its
+// scroll bar to its list, and a list box shows its scroll bar only while its rows overflow.
 DWORD KeptStyle(const ControlTemplate& control) {
     DWORD style = control.Style & ~WS_VISIBLE;
-    if (control.Class == ControlClass::Edit) {
+    if (control.Class == ControlClass::Edit || control.Class == ControlClass::ListBox) {
         style &= ~WS_BORDER;
     }
-    if (control.Class == ControlClass::ComboBox) {
+    if (control.Class == ControlClass::ComboBox || control.Class == ControlClass::ListBox) {
         style &= ~WS_VSCROLL;
     }
     return style;
@@ -202,7 +202,7 @@ void CheckControl(HWND dialog, HWND item, const DialogTemplate& dialogTemplate,
     const DWORD style = static_cast<DWORD>(GetWindowLongA(item, GWL_STYLE));
     Check((style & KeptStyle(control)) == KeptStyle(control),
           what + ": style " + std::to_string(style));
-    if (control.Class == ControlClass::Edit) {
+    if (control.Class == ControlClass::Edit || control.Class == ControlClass::ListBox) {
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(item, GWL_EXSTYLE));
         Check((exStyle & WS_EX_CLIENTEDGE) != 0 || (style & WS_BORDER) != 0, what + ": bordered");
     }
@@ -213,7 +213,8 @@ void CheckControl(HWND dialog, HWND item, const DialogTemplate& dialogTemplate,
           what + ": at " + PlacementText(actual) + ", template " + PlacementText(expected));
     if (control.Icon != 0) {
         Check(SendMessageA(item, STM_GETICON, 0, 0) != 0, what + ": shows its icon");
-    } else if (control.Class != ControlClass::Edit && control.Class != ControlClass::ComboBox) {
+    } else if (control.Class != ControlClass::Edit && control.Class != ControlClass::ComboBox &&
+               control.Class != ControlClass::ListBox) {
         char text[512] = {};
         GetWindowTextA(item, text, sizeof text);
         Check(text == control.Text, what + ": text \"" + text + "\"");

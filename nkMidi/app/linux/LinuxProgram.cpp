@@ -8,6 +8,7 @@
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtModalLoop.h"
+#include "app/qt/QtMonitorWindow.h"
 #include "app/qt/QtNotificationArea.h"
 #include "base/WindowMessages.h"
 #include "base/linux/ExitSignals.h"
@@ -105,10 +106,15 @@ public:
                 *hub_, midi_->Slots, com_->Switches(), app.Ini(), app.MessageBoxes());
         }
         hub_->AttachSubsystems(midi_->Slots, com_->Switches(), *settingsDialog_);
+        if (!headless) {
+            monitor_ = std::make_unique<QtMonitorWindow>(hub_->Monitoring(), app.MessageBoxes());
+            hub_->AttachMonitor(*monitor_);
+        }
     }
 
     ~LinuxMainWindow() override {
         RouteExitSignalsTo(nullptr);
+        monitor_.reset();
         hub_.reset();
         hubInUse_ = nullptr;
         view_.SetEvents(nullptr);
@@ -136,6 +142,7 @@ private:
     std::optional<LinuxComParts> com_;
     std::unique_ptr<SettingsDialogRunner> settingsDialog_;
     std::optional<CnkMidiDlg> hub_;
+    std::unique_ptr<QtMonitorWindow> monitor_;
 };
 
 } // namespace

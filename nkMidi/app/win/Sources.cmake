@@ -8,6 +8,7 @@ target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Win32MainWindowDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32MainWindowView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32ModalLoop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Win32MonitorWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32NotificationArea.cpp
 )
 target_compile_definitions(nkMidiApp PUBLIC _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)

@@ -13,7 +13,10 @@ void Win32ModalLoop::Run() {
             }
             break;
         }
-        if (!IsDialogMessageA(window_, &message)) {
+        const bool dialogKey =
+            IsDialogMessageA(window_, &message) ||
+            (modeless_ != nullptr && IsWindow(modeless_) && IsDialogMessageA(modeless_, &message));
+        if (!dialogKey) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }

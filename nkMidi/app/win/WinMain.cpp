@@ -11,6 +11,7 @@
 #include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32MessageBox.h"
 #include "app/win/Win32ModalLoop.h"
+#include "app/win/Win32MonitorWindow.h"
 #include "app/win/Win32NotificationArea.h"
 #include "command/NkComLinkLibrary.h"
 #include "midi/MidiDeviceChangePoster.h"
@@ -73,9 +74,13 @@ public:
         settingsDialog_.emplace(dialog_.Window(), *hub_, *midi_, *com_, app.Ini(),
                                 app.MessageBoxes());
         hub_->AttachSubsystems(*midi_, *com_, *settingsDialog_);
+        monitor_.emplace(hub_->Monitoring(), app.MessageBoxes(),
+                         [this](HWND window) { loop_.SetModelessDialog(window); });
+        hub_->AttachMonitor(*monitor_);
     }
 
     ~Win32MainWindow() override {
+        monitor_.reset();
         hub_.reset();
         dialog_.SetHub(nullptr);
         boxes_.SetOwner(nullptr);
@@ -111,6 +116,7 @@ private:
     std::optional<ComSwitchOperations> com_;
     std::optional<Win32SettingsDialogRunner> settingsDialog_;
     std::optional<CnkMidiDlg> hub_;
+    std::optional<Win32MonitorWindow> monitor_;
 };
 
 class Win32Program : public MainWindowFactory {
