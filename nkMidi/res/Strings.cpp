@@ -93,7 +93,7 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. They are sent again as soon as the "
                          "network is back."},
     {IdsCommandsSentAgain, "Commands reach %s again."},
-    {IdsMonitorCounters, "Since start: %s sent, %s not sent, %s overflows"},
+    {IdsMonitorCounters, "Since start: %s sent, %s not sent, overflows: %s"},
     {IdsFolderNotOpened, "The folder %s could not be opened."},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},

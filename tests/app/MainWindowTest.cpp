@@ -347,5 +347,29 @@ TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     });
 }
 
+// "Monitor..." opens the monitor; what the monitor reads of the COM switches comes through the
+// main window.
+TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
+    struct CountingMonitor : MonitorWindow {
+        int opened = 0;
+        void Open() override { ++opened; }
+        bool IsOpen() const override { return opened > 0; }
+    } monitor;
+    hub->AttachMonitor(monitor);
+    WriteValidSettings();
+    Run([&] {
+        Command(CmdMonitor);
+        Command(CmdMonitor);
+        EXPECT_EQ(monitor.opened, 2);
+        MonitorSource& source = hub->Monitoring();
+        com.lines = ComLineStates{false, false, true, false};
+        EXPECT_EQ(source.TakeLineStates(), com.lines);
+        source.WatchLines(true);
+        source.WatchLines(false);
+        EXPECT_EQ(Log(com.calls.end() - 2, com.calls.end()),
+                  (Log{"watch lines", "stop watching lines"}));
+    });
+}
+
 } // namespace
 } // namespace nkmidi

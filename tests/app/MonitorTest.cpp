@@ -281,20 +281,20 @@ TEST_F(Monitor, ClearEmptiesTheListNotTheRecordAndOldRowsDoNotComeBack) {
     logic.OnTimer();
     EXPECT_EQ(Listed(), (std::vector<std::uint64_t>{4}));
     // The counters count since start, not since Clear.
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 2 sent, 2 not sent, 1 overflows");
+    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 2 sent, 2 not sent, overflows: 1");
 }
 
 TEST_F(Monitor, StateLinesAndCountersAreShownAndFollowTheSource) {
     logic.OnShow();
     EXPECT_EQ(view.texts[IdcMonitorState],
               "Dev 0 Pedalboard: open\nCOM3: open\nNetwork: 127.255.255.255:9871, sending");
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 0 sent, 0 not sent, 0 overflows");
+    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 0 sent, 0 not sent, overflows: 0");
     source.state[0] = "Dev 0 Pedalboard: lost";
     source.AddMidi(60);
     source.AddMidi(61, CommandResult::NoSocket);
     logic.OnTimer();
     EXPECT_EQ(view.texts[IdcMonitorState].substr(0, 23), "Dev 0 Pedalboard: lost\n");
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 1 sent, 1 not sent, 0 overflows");
+    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 1 sent, 1 not sent, overflows: 0");
 }
 
 TEST_F(Monitor, LampsShowEveryLineTickedOrNotAndGreyWithoutAPort) {

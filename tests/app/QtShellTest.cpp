@@ -98,7 +98,7 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
     for (QAction* action : area.Menu().actions()) {
         texts << action->text();
     }
-    EXPECT_EQ(texts, (QStringList{"About nkMidi...", "", "Profiles", "Settings...",
+    EXPECT_EQ(texts, (QStringList{"About nkMidi...", "", "Profiles", "Monitor...", "Settings...",
                                   "Command-line arguments...", "Restart", "Exit"}));
     QMenu* profiles = area.Menu().actions()[2]->menu();
     ASSERT_NE(profiles, nullptr);
@@ -115,8 +115,9 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
     EXPECT_FALSE(profiles->actions()[1]->isEnabled());
     EXPECT_TRUE(profiles->actions()[1]->isChecked());
 
-    area.Menu().actions()[6]->trigger();
-    EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 32779"}));
+    area.Menu().actions()[7]->trigger();
+    area.Menu().actions()[3]->trigger();
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"command 32779", "command 32780"}));
 }
 
 // The menu is the table of menu 134: each entry in its place with its text, the submenu with
