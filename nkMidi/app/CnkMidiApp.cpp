@@ -2,6 +2,7 @@
 
 #include "app/AboutBox.h"
 #include "app/CommandLine.h"
+#include "app/StatusReport.h"
 #include "config/Profiles.h"
 #include "res/Strings.h"
 
@@ -63,8 +64,13 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
     case CommandLineAction::Run:
         break;
     }
-    CreateDefaultFolders();
     const CommandLineOptions& options = commandLine.Options;
+    if (options.Status) {
+        ApplyLocationOptions(options.AlternateAppdata, options.AlternateIni, false);
+        QueryStatus();
+        return false;
+    }
+    CreateDefaultFolders();
     ApplyLocationOptions(options.AlternateAppdata, options.AlternateIni);
 
     if (!options.MultiInstance && !TakeInstanceLock()) {
@@ -101,10 +107,12 @@ void CnkMidiApp::CreateDefaultFolders() {
 }
 
 void CnkMidiApp::ApplyLocationOptions(const std::string& alternateAppdata,
-                                      const std::string& alternateIni) {
+                                      const std::string& alternateIni, bool createFolders) {
     if (!alternateAppdata.empty()) {
         ApplyAlternateAppdata(location_, alternateAppdata);
-        CreateFolderPath(location_.ConfigFolder, services_.Folders);
+        if (createFolders) {
+            CreateFolderPath(location_.ConfigFolder, services_.Folders);
+        }
     }
     ApplyAlternateIni(location_, alternateIni);
     ConfigFolder = location_.ConfigFolder;
@@ -123,11 +131,72 @@ bool CnkMidiApp::TakeInstanceLock() {
         return true;
     }
     if (result.AlreadyHeld) {
-        services_.MessageBoxes.Show(MessageBoxIcon::Error, LoadString(IdsAnotherInstanceRunning));
+        if (!RunningInstanceCameForward()) {
+            services_.MessageBoxes.Show(MessageBoxIcon::Error,
+                                        LoadString(IdsAnotherInstanceRunning));
+        }
         ExitCode = kExitAnotherInstance;
         return false;
     }
     return true;
+}
+
+// The one that holds the lock may run on another settings file: then none answers for this
+// one, and the box tells how to run several.
+bool CnkMidiApp::RunningInstanceCameForward() {
+    if (services_.Instances == nullptr) {
+        return false;
+    }
+    const InstanceAnswer answer =
+        services_.Instances->Ask(IniPath, InstanceRequest::ComeForward, kInstanceAnswerTimeout);
+    return answer.Result == InstanceAnswer::Outcome::Answered &&
+           answer.Text == kComingForwardAnswer;
+}
+
+void CnkMidiApp::QueryStatus() {
+    InstanceAnswer answer;
+    if (services_.Instances != nullptr) {
+        answer = services_.Instances->Ask(IniPath, InstanceRequest::Status, kInstanceAnswerTimeout);
+    }
+    std::string text;
+    bool well = false;
+    switch (answer.Result) {
+    case InstanceAnswer::Outcome::Answered: {
+        const StatusAnswer status = ParseStatusAnswer(answer.Text);
+        if (status.Valid) {
+            text = status.Printed;
+            well = status.Well;
+            ExitCode = well ? kExitNormal : kExitNeedsAttention;
+        } else {
+            text = FormatString("The nkMidi on %s gave an answer that is not a state.", {IniPath});
+            ExitCode = kExitNeedsAttention;
+        }
+        break;
+    }
+    case InstanceAnswer::Outcome::NoInstance:
+        text = FormatString("No nkMidi runs on %s.", {IniPath});
+        if (!answer.Text.empty()) {
+            text += FormatString(" (%s)", {answer.Text});
+        }
+        ExitCode = kExitNoInstance;
+        break;
+    case InstanceAnswer::Outcome::NoAnswer:
+        text = FormatString("The nkMidi on %s does not answer", {IniPath}) +
+               (answer.Text.empty() ? std::string(".") : FormatString(": %s.", {answer.Text}));
+        ExitCode = kExitNeedsAttention;
+        break;
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    std::ostream* output = services_.StatusOutput ? services_.StatusOutput() : nullptr;
+    if (output != nullptr) {
+        *output << text << '\n';
+        output->flush();
+    } else {
+        services_.MessageBoxes.Show(well ? MessageBoxIcon::Information : MessageBoxIcon::Warning,
+                                    text);
+    }
 }
 
 // A settings file that exists but cannot be read would give the defaults in silence, or make a

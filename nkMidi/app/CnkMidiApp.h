@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ConfigLocation.h"
+#include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
 #include "app/PlatformServices.h"
 #include "base/MessageBoxService.h"
@@ -24,12 +25,16 @@ inline constexpr const char* kInstanceLockName = "nkMidi";
 // The process exit codes, as the manual page lists them.
 enum ExitCodes : int {
     kExitNormal = 0,
+    // --status: the running instance has something that needs attention, or does not answer.
+    kExitNeedsAttention = 1,
     kExitCommandLineError = 2,
     kExitUnknownProfile = 3,
     kExitAnotherInstance = 4,
     // Started without a desktop and without usable settings: the settings dialog that would ask
     // for them has nobody to answer it.
     kExitNoUsableSettings = 5,
+    // --status: no instance runs on the settings file.
+    kExitNoInstance = 6,
 };
 
 struct AppServices {
@@ -43,6 +48,11 @@ struct AppServices {
     std::ostream* Terminal;
     // The version of the link library in use, for --version.
     std::function<std::string()> LibraryVersion;
+    // The other starts of the program: --status and a second start ask the running instance
+    // through it. Null: nothing is asked.
+    InstanceChannel* Instances = nullptr;
+    // Where --status prints its answer; null where a box shows it.
+    std::function<std::ostream*()> StatusOutput;
 };
 
 class CnkMidiApp {
@@ -85,8 +95,13 @@ private:
     // Steps of InitInstance; those giving a flag give false when start-up ends there.
     void ResolveDefaultLocation();
     void CreateDefaultFolders();
-    void ApplyLocationOptions(const std::string& alternateAppdata, const std::string& alternateIni);
+    void ApplyLocationOptions(const std::string& alternateAppdata, const std::string& alternateIni,
+                              bool createFolders = true);
     bool TakeInstanceLock();
+    // A second start: the running instance of the same settings file is asked to come forward.
+    bool RunningInstanceCameForward();
+    // --status: asks the running instance and prints its answer.
+    void QueryStatus();
     bool ReportUnreadableIni(const std::string& profile);
     bool CheckStartProfile(const std::string& profile);
     void RunMainWindow(const std::string& startProfile);

@@ -1,6 +1,7 @@
 #include "app/CnkMidiDlg.h"
 
 #include "app/AboutBox.h"
+#include "app/StatusReport.h"
 #include "base/MessageBoxService.h"
 #include "base/WindowMessages.h"
 #include "config/IniAccess.h"
@@ -401,6 +402,46 @@ void CnkMidiDlg::UpdateTip() {
         tip = FormatString(LoadString(IdsTipNotSending), {tip});
     }
     tray_.SetTip(std::move(tip));
+}
+
+std::string CnkMidiDlg::StatusAnswer() const {
+    StatusFacts facts;
+    facts.Version = "nkMidi " + std::string(LoadString(IdsProgramVersion));
+    facts.IniPath = parts_.Ini.Path();
+    if (currentProfile_ != 0) {
+        facts.Profile = ReadProfileName(parts_.Ini, currentProfile_);
+    }
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!settings_.Devices[static_cast<std::size_t>(slot)]) {
+            continue;
+        }
+        const DeviceSlotState state = midi_->SlotState(slot);
+        std::string name = settings_.DeviceNames[static_cast<std::size_t>(slot)];
+        if (name.empty()) {
+            name = !state.OpenedName.empty() ? state.OpenedName : state.Name.value_or("");
+        }
+        StatusFacts::Slot shown{slot, name.empty() ? "(no name)" : name, "open"};
+        if (!state.Open) {
+            shown.State = state.Lost ? "lost" : "waiting";
+            facts.Attention.push_back("Dev " + std::to_string(slot) + " " + shown.Name + " " +
+                                      shown.State);
+        }
+        facts.Slots.push_back(std::move(shown));
+    }
+    if (settings_.ComEnable) {
+        facts.ComPort = settings_.Com.ComPort;
+        facts.ComState = com_->ComPortOpen() ? "open" : "not open";
+        if (!com_->ComPortOpen()) {
+            facts.Attention.push_back(settings_.Com.ComPort + " not open");
+        }
+    }
+    facts.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
+    facts.NetworkState = link_.Up() ? "sending" : "not sent: " + link_.Problem();
+    if (!link_.Up()) {
+        facts.Attention.push_back("commands are not sent: " + link_.Problem());
+    }
+    facts.LastCommand = lastCommandText_;
+    return StatusAnswerText(facts);
 }
 
 } // namespace nkmidi

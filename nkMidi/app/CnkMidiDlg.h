@@ -10,6 +10,7 @@
 #include "app/MonitorWindow.h"
 #include "base/MessageTarget.h"
 #include "command/EventRecord.h"
+#include "base/WindowMessages.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
 #include "config/Profiles.h"
@@ -108,6 +109,12 @@ public:
     int CurrentProfile() const { return currentProfile_; }
     int RescanRetries() const { return rescanRetries_; }
     bool Ended() const { return ended_; }
+
+    // The answer to `nkMidi --status` (StatusReport).
+    std::string StatusAnswer() const;
+    // Another start asked the program to come forward: the settings dialog opens, or comes to
+    // the front when it is open.
+    void ComeForward() { PostCommand(CmdSettings); }
 
     // MainWindowEvents
     void OnLeftButtonDown() override;

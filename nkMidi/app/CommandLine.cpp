@@ -51,6 +51,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         if (argument == "--version") {
             return {CommandLineAction::ShowVersion, {}, {}};
         }
+        if (argument == "--status") {
+            result.Options.Status = true;
+            continue;
+        }
         if (IsMultiInstance(argument)) {
             result.Options.MultiInstance = true;
             continue;

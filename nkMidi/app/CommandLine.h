@@ -12,6 +12,8 @@ struct CommandLineOptions {
     std::string AlternateAppdata; // -a, --alternate-appdata
     std::string AlternateIni;     // -i, --alternate-ini
     std::string Profile;          // -p, --profile; empty when not given
+    // --status: ask the instance of the settings file for its state instead of starting.
+    bool Status = false;
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };

@@ -17,6 +17,8 @@ struct DeviceSlotState {
     std::string OpenedName;
     // The slot is selected but its device has not been there since the program started.
     bool Awaited = false;
+    // The slot's device is open now.
+    bool Open = false;
 };
 
 class MidiDeviceSlotSource {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "midi/MidiDeviceSlotSource.h"
 
 namespace nkmidi {
 
@@ -21,6 +22,8 @@ public:
     // reopened, so that the rescan should be tried again. names gets the name of each device
     // that a selected slot opened.
     virtual bool RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlotNames& names) = 0;
+    // What the slot holds now, for a report of the program's state.
+    virtual DeviceSlotState SlotState(int /*slot*/) const { return {}; }
 };
 
 } // namespace nkmidi

@@ -374,7 +374,7 @@ bool MidiInputSlots::IsAwaitingDevice(int slot) const {
 
 DeviceSlotState MidiInputSlots::DeviceSlot(int slot) const {
     return {ShownDeviceName(slot), IsDeviceLost(slot), OpenedDeviceName(slot),
-            IsAwaitingDevice(slot)};
+            IsAwaitingDevice(slot), IsOpen(slot)};
 }
 
 bool MidiInputSlots::IsOpen(int slot) const {

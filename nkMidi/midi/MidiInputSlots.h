@@ -89,6 +89,7 @@ public:
     bool IsOpen(int slot) const;
     // The slot as the settings dialog shows it.
     DeviceSlotState DeviceSlot(int slot) const override;
+    DeviceSlotState SlotState(int slot) const override { return DeviceSlot(slot); }
     // Why the service lists no devices, as a string-table text, or 0.
     int AbsenceReason() const override { return service_.AbsenceReason(); }
 

@@ -42,6 +42,9 @@ constexpr auto UsageText(const char (&program)[ProgramSize],
                         "      Show this help.\n"
                         "--version\n"
                         "      Show the versions of nkMidi and nkCom.\n"
+                        "--status\n"
+                        "      Show the state of the nkMidi that runs on this ini file\n"
+                        "      (exit status 0 all well, 1 needs attention, 6 none runs).\n"
                         "\n"
                         "Use quotes for names with spaces, e.g. -a \"My settings\".");
 }

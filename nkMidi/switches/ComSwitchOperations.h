@@ -80,6 +80,7 @@ public:
     std::optional<ComLineStates> TakeLineStates() override;
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
+    bool ComPortOpen() const override { return monitor_ != nullptr; }
     // The last reported state of the line; stopping the switches leaves it alone.
     bool SwitchPressed(int line) const { return pressed_.at(static_cast<std::size_t>(line)); }
     // True while StartComSwitches waits for the user's choice in the error dialog.

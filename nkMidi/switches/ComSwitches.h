@@ -32,6 +32,8 @@ public:
     // Every line of the port as last read, a line that was on at any read since the last call
     // counting as on; nothing while the port is not read.
     virtual std::optional<ComLineStates> TakeLineStates() = 0;
+    // The port is open and its switches are read.
+    virtual bool ComPortOpen() const { return false; }
 };
 
 } // namespace nkmidi

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <unistd.h>
 
@@ -69,10 +70,11 @@ std::unique_ptr<NotificationArea> MakeNotificationArea(bool headless, QtNotifica
 // icon), then the settings dialog, the switches and the MIDI inputs it refers to. The window's
 // messages and the view's clicks and keys go to the main window while it exists; the main
 // window connects the tray icon to itself.
-class LinuxMainWindow : public MainWindow {
+class LinuxMainWindow : public MainWindow, private InstanceRequests {
 public:
-    LinuxMainWindow(CnkMidiApp& app, bool headless, const std::function<void()>& unanswered)
-        : target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) -> nkmsg::LResult {
+    LinuxMainWindow(CnkMidiApp& app, bool headless, const std::function<void()>& unanswered,
+                    InstanceChannel* instances)
+        : app_(app), headless_(headless), instances_(instances), target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) -> nkmsg::LResult {
               return hubInUse_ != nullptr ? hubInUse_->HandleMessage(m, w, l) : 0;
           }),
           trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
@@ -124,10 +126,40 @@ public:
 
     void RunModal() override {
         RouteExitSignalsTo(target_.Handle());
+        ListenToOtherStarts();
         hub_->RunModal();
+        listener_.reset();
     }
 
 private:
+    void ListenToOtherStarts() {
+        if (instances_ == nullptr) {
+            return;
+        }
+        std::string problem;
+        listener_ = instances_->Listen(app_.IniPath, *this, problem);
+        if (!listener_) {
+            std::cerr << "nkMidi: --status and a second start cannot reach this program: "
+                      << problem << '\n';
+        }
+    }
+
+    // InstanceRequests
+    std::string StatusAnswer() override { return hub_->StatusAnswer(); }
+    // Without a desktop there is no window to bring forward, and a settings dialog would end
+    // unanswered at once: the request is only told.
+    void ComeForward() override {
+        if (headless_) {
+            std::cerr << "nkMidi: another start asked this program to come forward\n";
+        } else {
+            hub_->ComeForward();
+        }
+    }
+
+    CnkMidiApp& app_;
+    bool headless_;
+    InstanceChannel* instances_;
+    std::unique_ptr<InstanceListener> listener_;
     MessageLoopBridge bridge_;
     CnkMidiDlg* hubInUse_ = nullptr;
     MessageTargetWindow target_;
@@ -149,7 +181,7 @@ private:
 
 std::unique_ptr<MainWindow> LinuxProgram::Create(CnkMidiApp& app) {
     startToolkit_();
-    return std::make_unique<LinuxMainWindow>(app, headless_, unanswered_);
+    return std::make_unique<LinuxMainWindow>(app, headless_, unanswered_, instances_);
 }
 
 } // namespace nkmidi

@@ -4,6 +4,7 @@
 target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LinuxFolderSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlockInstanceLock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UnixInstanceChannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExecRelauncher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StderrMessageBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LinuxComParts.cpp

@@ -11,6 +11,7 @@
 #include "app/linux/LinuxFolderSystem.h"
 #include "app/linux/LinuxProgram.h"
 #include "app/linux/StderrMessageBox.h"
+#include "app/linux/UnixInstanceChannel.h"
 #include "app/qt/QtMessageBox.h"
 #include "app/qt/QtToolkit.h"
 #include "command/NkComLinkLibrary.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     ExecRelauncher relauncher;
     // The main window's parts are made during start-up, when the application object exists.
     CnkMidiApp* application = nullptr;
+    UnixInstanceChannel instances;
     LinuxProgram mainWindows(
         headless, [&application] { application->NoteUnansweredSettingsDialog(); },
         [&toolkit, &desktop] {
@@ -63,11 +65,13 @@ int main(int argc, char** argv) {
                 std::cerr << desktop.Problem << std::endl;
             }
             toolkit.Start();
-        });
+        },
+        &instances);
 
     std::ostream* terminal = headless || HasTerminal() ? &std::cout : nullptr;
-    CnkMidiApp app(
-        {folders, boxes, locks, relauncher, mainWindows, terminal, &QueryLinkLibraryVersion});
+    // The state goes to standard output wherever it is asked from: a script reads it there.
+    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows, terminal,
+                    &QueryLinkLibraryVersion, &instances, [] { return &std::cout; }});
     application = &app;
     app.InitInstance(arguments);
     const int exitCode = app.ExitInstance();
