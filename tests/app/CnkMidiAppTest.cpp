@@ -22,7 +22,8 @@ protected:
     int Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "nkMidi");
         CnkMidiApp app({folders, boxes, locks, relauncher, windows, terminal,
-                        [] { return std::string("2.0.8.0"); }});
+                        [] { return std::string("2.0.8.0"); }, instances,
+                        [this] { return statusOutput; }});
         EXPECT_FALSE(app.InitInstance(arguments));
         iniPath = app.IniPath;
         return app.ExitInstance();
@@ -37,7 +38,30 @@ protected:
     test::FakeRelauncher relauncher{journal};
     test::FakeMainWindows windows{journal};
     std::ostream* terminal = nullptr; // the answers in boxes, as on a desktop
+    InstanceChannel* instances = nullptr;
+    std::ostream* statusOutput = nullptr;
     std::string iniPath;
+};
+
+// The running instance as another start meets it: one answer for every request.
+class FakeInstances : public InstanceChannel {
+public:
+    explicit FakeInstances(Journal& journal) : journal_(journal) {}
+    std::unique_ptr<InstanceListener> Listen(const std::string&, InstanceRequests&,
+                                             std::string& problem) override {
+        problem = "not in these tests";
+        return nullptr;
+    }
+    InstanceAnswer Ask(const std::string& iniPath, InstanceRequest request,
+                       std::chrono::milliseconds timeout) override {
+        journal_.push_back("ask " + std::string(InstanceRequestText(request)) + " of " + iniPath +
+                           " within " + std::to_string(timeout.count()) + " ms");
+        return answer;
+    }
+    InstanceAnswer answer;
+
+private:
+    Journal& journal_;
 };
 
 TEST_F(CnkMidiAppTest, NoArgumentsCreatesTheFoldersTakesTheLockAndRunsTheWindow) {
@@ -207,6 +231,90 @@ TEST_F(CnkMidiAppTest, RestartReleasesTheLockThenRelaunchesWithTheSameArguments)
 TEST_F(CnkMidiAppTest, NoRelaunchWithoutRestart) {
     EXPECT_EQ(Run({"-m"}), 0);
     EXPECT_EQ(journal.back(), "destroy window");
+}
+
+class InstanceRequestTest : public CnkMidiAppTest {
+protected:
+    InstanceRequestTest() { instances = &fake; }
+    FakeInstances fake{journal};
+};
+
+// --status asks and prints, takes no lock and creates nothing, also for a folder given with -a.
+TEST_F(InstanceRequestTest, StatusPrintsTheAnswerAndExitsByIt) {
+    using Outcome = InstanceAnswer::Outcome;
+    struct Case {
+        InstanceAnswer answer;
+        int exitCode;
+        std::string printed;
+    };
+    const std::string ini = "/home/op/.config/Show/cfg/nkMidi.ini";
+    const Case cases[] = {
+        {{Outcome::Answered, "well\nProfile: Stage\nAll well.\n"},
+         0,
+         "Profile: Stage\nAll well.\n"},
+        {{Outcome::Answered, "attention\nDev 0: Pedalboard, waiting\n"},
+         1,
+         "Dev 0: Pedalboard, waiting\n"},
+        {{Outcome::Answered, "HTTP/1.1 400\n"},
+         1,
+         "The nkMidi on " + ini + " gave an answer that is not a state.\n"},
+        {{Outcome::NoInstance, ""}, 6, "No nkMidi runs on " + ini + ".\n"},
+        {{Outcome::NoInstance, "others may enter /tmp/nkMidi-0/instances"},
+         6,
+         "No nkMidi runs on " + ini + ". (others may enter /tmp/nkMidi-0/instances)\n"},
+        {{Outcome::NoAnswer, "no answer within 2000 ms"},
+         1,
+         "The nkMidi on " + ini + " does not answer: no answer within 2000 ms.\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream printed;
+        statusOutput = &printed;
+        fake.answer = c.answer;
+        journal.clear();
+        EXPECT_EQ(Run({"-a", "Show", "--status"}), c.exitCode) << c.printed;
+        EXPECT_EQ(printed.str(), c.printed);
+        EXPECT_EQ(journal, Journal{"ask status\n of " + ini + " within 2000 ms"});
+    }
+    // Without a console the answer is a box: information when all is well.
+    statusOutput = nullptr;
+    fake.answer = {Outcome::Answered, "well\nAll well.\n"};
+    journal.clear();
+    EXPECT_EQ(Run({"--status"}), 0);
+    EXPECT_EQ(journal.back(), "info box: All well.");
+    fake.answer = {Outcome::NoInstance, ""};
+    EXPECT_EQ(Run({"--status"}), 6);
+    EXPECT_EQ(journal.back(),
+              "warning box: No nkMidi runs on /home/op/.config/Nukalog/cfg/nkMidi.ini.");
+}
+
+TEST_F(InstanceRequestTest, ASecondStartThatTheFirstAnswersEndsWithoutTheBox) {
+    locks.heldElsewhere = true;
+    fake.answer = {InstanceAnswer::Outcome::Answered, std::string(kComingForwardAnswer)};
+    EXPECT_EQ(Run({"-i", "two.ini"}), 4);
+    EXPECT_EQ(journal.back(), "ask come forward\n of /home/op/.config/Nukalog/cfg/two.ini within "
+                              "2000 ms");
+    EXPECT_EQ(std::count_if(
+                  journal.begin(), journal.end(),
+                  [](const std::string& entry) { return entry.find("box") != std::string::npos; }),
+              0);
+}
+
+// The one that holds the lock runs on another settings file, does not answer in time, or gives
+// something else: the box as without the channel.
+TEST_F(InstanceRequestTest, ASecondStartWithoutAnAnswerShowsTheBox) {
+    locks.heldElsewhere = true;
+    for (const InstanceAnswer& answer :
+         {InstanceAnswer{InstanceAnswer::Outcome::NoInstance, ""},
+          InstanceAnswer{InstanceAnswer::Outcome::NoAnswer, "no answer within 2000 ms"},
+          InstanceAnswer{InstanceAnswer::Outcome::Answered, "well\n"}}) {
+        fake.answer = answer;
+        journal.clear();
+        EXPECT_EQ(Run({}), 4);
+        ASSERT_FALSE(journal.empty());
+        EXPECT_TRUE(journal.back().starts_with("error box: Another instance of nkMidi is already "
+                                               "running."))
+            << journal.back();
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@ TEST_P(CommandLineTest, ParsesAsTheRulesSay) {
         EXPECT_EQ(result.Options.AlternateAppdata, c.options.AlternateAppdata);
         EXPECT_EQ(result.Options.AlternateIni, c.options.AlternateIni);
         EXPECT_EQ(result.Options.Profile, c.options.Profile);
+        EXPECT_EQ(result.Options.Status, c.options.Status);
     }
 }
 
@@ -64,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"-p", " \"Quoted\" Zoë \xff"},
                         A::Run,
                         O{false, "", "", " \"Quoted\" Zoë \xff"}},
+        CommandLineCase{"StatusWithTheFileItAsksFor",
+                        {"-i", "two.ini", "--status", "-a", "Show"},
+                        A::Run,
+                        O{false, "Show", "two.ini", "", true}},
+        CommandLineCase{"HelpBeforeStatus", {"-h", "--status"}, A::ShowHelp},
         CommandLineCase{"MissingValueAtEnd", {"-m", "-a"}, A::Error, {}, "Missing value after -a"},
         CommandLineCase{"EmptyValue",
                         {"--alternate-ini", "", "-m"},

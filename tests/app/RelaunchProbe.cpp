@@ -55,8 +55,15 @@ int main(int argc, char** argv) {
     nkmidi::FlockInstanceLockService locks;
     nkmidi::ExecRelauncher relauncher;
     RestartOnceWindows windows(runLine);
-    nkmidi::CnkMidiApp app({folders, boxes, locks, relauncher, windows, &std::cout,
-                            [] { return std::string("unknown"); }});
+    nkmidi::CnkMidiApp app({folders,
+                            boxes,
+                            locks,
+                            relauncher,
+                            windows,
+                            &std::cout,
+                            [] { return std::string("unknown"); },
+                            nullptr,
+                            {}});
     app.InitInstance(std::vector<std::string>(argv, argv + argc));
     return app.ExitInstance();
 }

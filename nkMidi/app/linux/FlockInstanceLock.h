@@ -34,11 +34,6 @@ InstanceLockPlace UserInstanceLockPlace();
 // folder, or nothing with the reason in problem.
 std::optional<int> OpenInstanceLockFolder(const InstanceLockPlace& place, std::string& problem);
 
-// The user's own folder in which the lock of that name is taken: the runtime folder, or the
-// program's folder in the cache folder. Nothing, and the reason in problem, when there is none.
-std::optional<std::string> UserPrivateFolder(const InstanceLockPlaces& places,
-                                             const std::string& name, std::string& problem);
-
 class FlockInstanceLockService : public InstanceLockService {
 public:
     FlockInstanceLockService() : place_(UserInstanceLockPlace()) {}
