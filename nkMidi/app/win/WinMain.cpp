@@ -145,8 +145,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Program mainWindows(instance, boxes);
 
     // A program of the desktop: its answers to --help and --version are shown in a box.
-    CnkMidiApp app(
-        {folders, boxes, locks, relauncher, mainWindows, nullptr, &QueryLinkLibraryVersion});
+    CnkMidiApp app({folders,
+                    boxes,
+                    locks,
+                    relauncher,
+                    mainWindows,
+                    nullptr,
+                    &QueryLinkLibraryVersion,
+                    nullptr,
+                    {}});
     app.InitInstance(std::vector<std::string>(__argv, __argv + __argc));
     return app.ExitInstance();
 }
