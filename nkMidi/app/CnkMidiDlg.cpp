@@ -6,6 +6,7 @@
 #include "base/WindowMessages.h"
 #include "config/IniAccess.h"
 #include "config/NetworkSettingsCheck.h"
+#include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
@@ -68,7 +69,7 @@ bool CnkMidiDlg::OnInitDialog() {
         CheckNetworkSettings(settings_.TextCmd, settings_.BroadcastAddress, settings_.Port,
                              settings_.ApplicationId, settings_.Destination) == 0;
     if (startProfileApplied && settingsReady_) {
-        SaveSettings();
+        nkmidi::SaveSettings(parts_.Ini, settings_);
     }
     if (settingsReady_) {
         ApplyMidiSelection();
@@ -331,7 +332,7 @@ void CnkMidiDlg::ApplyMidiSelection() {
 }
 
 void CnkMidiDlg::SaveSettings() {
-    nkmidi::SaveSettings(parts_.Ini, settings_);
+    nkmidi::SaveSettings(parts_.Ini, settings_, SaveFailureText);
 }
 
 void CnkMidiDlg::UpdateProfileMenu() {

@@ -21,6 +21,8 @@ public:
     virtual void ShowErrorMessage(std::string_view text) = 0;
     // The current network settings passed validation and the link library runs with them.
     virtual bool SettingsReady() const = 0;
+    // Saves the live settings for a choice of the user (OK, Apply, a port disabled for good): a
+    // failure is told every time.
     virtual void SaveSettings() = 0;
 };
 

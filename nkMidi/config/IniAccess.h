@@ -35,8 +35,12 @@ public:
                               std::string_view defaultValue) const;
     void WriteIniString(std::string_view section, IniId key, std::string_view value);
     void DeleteSection(std::string_view section);
-    // The writes made while the result lives are saved to the file once, at its end.
-    [[nodiscard]] IniChanges CollectChanges() { return IniChanges(file_); }
+    // The writes made while the result lives are saved to the file once, at its end or at its
+    // Save. With asked, they are a save that the user asked for, told in those words when it
+    // fails.
+    [[nodiscard]] IniChanges CollectChanges(AskedSaveText asked = {}) {
+        return IniChanges(file_, std::move(asked));
+    }
     // Every key of a section the program does not name by number, with its value.
     std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const {
         return file_.ReadSection(section);

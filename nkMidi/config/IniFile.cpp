@@ -51,7 +51,12 @@ void IniFile::ReportUnreadable() {
 }
 
 void IniFile::ReportFailure(std::string_view reason) {
-    if (notice_ != nullptr) {
+    if (notice_ == nullptr) {
+        return;
+    }
+    if (asked_) {
+        notice_->ReportAsked(asked_, path_, reason);
+    } else {
         notice_->Report(path_, reason);
     }
 }
@@ -132,6 +137,9 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
         ++documentVersion_;
         return true;
     }
+    if (pendingUnreadable_) {
+        return false; // told once, when the changes are committed
+    }
     const IniDocument* current = CurrentDocument();
     if (current == nullptr) {
         ReportUnreadable();
@@ -142,10 +150,11 @@ template <typename Change> bool IniFile::ChangeFile(Change change) {
     return Save(std::move(document));
 }
 
-void IniFile::BeginChanges() {
-    if (pending_ || pendingUnreadable_) {
+void IniFile::BeginChanges(AskedSaveText asked) {
+    if (changeDepth_++ > 0) {
         return;
     }
+    asked_ = std::move(asked);
     if (const IniDocument* current = CurrentDocument()) {
         pending_ = *current;
     } else {
@@ -154,18 +163,24 @@ void IniFile::BeginChanges() {
 }
 
 bool IniFile::CommitChanges() {
+    if (changeDepth_ == 0) {
+        return false;
+    }
+    if (--changeDepth_ > 0) {
+        return true;
+    }
+    bool saved = false;
     if (pendingUnreadable_) {
         pendingUnreadable_ = false;
         ReportUnreadable();
-        return false;
+    } else if (pending_) {
+        IniDocument document = std::move(*pending_);
+        pending_.reset();
+        ++documentVersion_; // reads see the file again, written or not
+        saved = Save(std::move(document));
     }
-    if (!pending_) {
-        return false;
-    }
-    IniDocument document = std::move(*pending_);
-    pending_.reset();
-    ++documentVersion_; // reads see the file again, written or not
-    return Save(std::move(document));
+    asked_ = nullptr;
+    return saved;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "config/IniDocument.h"
+#include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
 
 namespace nkmidi {
 
-class SaveFailureNotice;
 struct FileWriteResult;
 
 // A value read is cut to this many bytes (a result area of 1023 bytes with its terminator).
@@ -57,8 +57,11 @@ public:
 
     // Between these two, writes collect in memory and reads see them; the file is then
     // saved once, with the same text as writing each value on its own would give. A setting
-    // of many values thus costs one save of the file, not one per value.
-    void BeginChanges();
+    // of many values thus costs one save of the file, not one per value. Changes begun inside
+    // others are saved with the outermost ones. With asked, the save is one the user asked for,
+    // and its failure is told in those words every time (SaveFailureNotice).
+    void BeginChanges(AskedSaveText asked = {});
+    // True when the file was saved; an inner commit gives true, its save is still to come.
     bool CommitChanges();
 
 private:
@@ -83,6 +86,8 @@ private:
     SaveFailureNotice* notice_ = nullptr;
     std::optional<IniDocument> pending_;
     bool pendingUnreadable_ = false;
+    int changeDepth_ = 0;
+    AskedSaveText asked_; // set while the changes of a save the user asked for collect
     mutable std::optional<ParsedVersion> parsed_;
     mutable std::string readProblem_;
     mutable std::size_t textsParsed_ = 0;
@@ -90,16 +95,29 @@ private:
     mutable std::uint64_t documentVersion_ = 1;
 };
 
-// Collects the writes made during its life into one save of the file.
+// Collects the writes made during its life into one save of the file, at its end or at Save.
 class IniChanges {
 public:
-    explicit IniChanges(IniFile& file) : file_(file) { file_.BeginChanges(); }
-    ~IniChanges() { file_.CommitChanges(); }
+    explicit IniChanges(IniFile& file, AskedSaveText asked = {}) : file_(file) {
+        file_.BeginChanges(std::move(asked));
+    }
+    ~IniChanges() { Save(); }
     IniChanges(const IniChanges&) = delete;
     IniChanges& operator=(const IniChanges&) = delete;
 
+    // Saves the changes now (once); true when the file was saved.
+    bool Save() {
+        if (open_) {
+            open_ = false;
+            saved_ = file_.CommitChanges();
+        }
+        return saved_;
+    }
+
 private:
     IniFile& file_;
+    bool open_ = true;
+    bool saved_ = false;
 };
 
 } // namespace nkmidi

@@ -3,6 +3,7 @@
 #include "base/MessageBoxService.h"
 #include "config/LeadingNumber.h"
 #include "config/NetworkSettingsCheck.h"
+#include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
 
@@ -105,7 +106,7 @@ SelectProfileResult SelectProfile(int n, IniAccess& ini, Settings& settings, int
         return SelectProfileResult::Refused;
     }
     ApplyProfile(settings, currentProfile, n, record);
-    SaveSettings(ini, settings);
+    SaveSettings(ini, settings, SaveFailureText);
     host.UpdateProfileMenu();
     host.RestartNetwork(settings.BroadcastAddress, settings.Port);
     return SelectProfileResult::Applied;

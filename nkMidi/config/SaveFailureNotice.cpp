@@ -14,6 +14,14 @@ void SaveFailureNotice::Report(std::string_view path, std::string_view reason) {
     }
 }
 
+void SaveFailureNotice::ReportAsked(const AskedSaveText& text, std::string_view path,
+                                    std::string_view reason) {
+    told_ = true;
+    if (tell_) {
+        tell_(text(path, reason));
+    }
+}
+
 std::string SaveFailureText(std::string_view path, std::string_view reason) {
     return FormatString("The settings could not be saved in %s: %s.\n\nnkMidi goes on with the "
                         "settings as they are now; they are not kept for its next start.",

@@ -90,8 +90,8 @@ Settings LoadSettings(const IniAccess& ini) {
     return settings;
 }
 
-void SaveSettings(IniAccess& ini, const Settings& settings) {
-    const IniChanges oneReplacement = ini.CollectChanges();
+bool SaveSettings(IniAccess& ini, const Settings& settings, AskedSaveText asked) {
+    IniChanges oneSave = ini.CollectChanges(std::move(asked));
     ini.WriteIniString(IniNetwork, IniNetworkBroadcastAddress, settings.BroadcastAddress);
     ini.WriteIniInt(IniNetwork, IniNetworkPort, settings.Port);
     ini.WriteIniString(IniNetwork, IniNetworkApplicationId, settings.ApplicationId);
@@ -111,6 +111,7 @@ void SaveSettings(IniAccess& ini, const Settings& settings) {
     for (const auto& [key, flag] : kComFlagKeys) {
         ini.WriteIniBool(IniCom, key, settings.Com.*flag);
     }
+    return oneSave.Save();
 }
 
 } // namespace nkmidi

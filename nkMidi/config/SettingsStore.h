@@ -25,7 +25,9 @@ std::string EncodeDevices(const DeviceSlotFlags& devices);
 // Reads the whole configuration; missing keys give their defaults and nothing is checked.
 Settings LoadSettings(const IniAccess& ini);
 
-// Writes the whole configuration (never the profile sections), key by key in file order.
-void SaveSettings(IniAccess& ini, const Settings& settings);
+// Writes the whole configuration (never the profile sections), key by key in file order, in one
+// save of the file; true when it was saved. With asked, the save is one the user asked for (OK,
+// Apply, a profile chosen): its failure is told in those words every time.
+bool SaveSettings(IniAccess& ini, const Settings& settings, AskedSaveText asked = {});
 
 } // namespace nkmidi

@@ -2,11 +2,23 @@
 
 #include "base/MessageBoxService.h"
 #include "config/Profiles.h"
+#include "config/SaveFailureNotice.h"
 #include "res/Strings.h"
 
 namespace nkmidi {
 
 namespace {
+
+// What a failed save of the profile says: the text with the names filled in, then the file's
+// path and the reason.
+AskedSaveText ProfileSaveFailure(std::string_view format, std::string first,
+                                 std::string second = {}) {
+    return [format, first = std::move(first), second = std::move(second)](std::string_view path,
+                                                                          std::string_view reason) {
+        return second.empty() ? FormatString(format, {first, path, reason})
+                              : FormatString(format, {first, second, path, reason});
+    };
+}
 
 void WriteProfileName(IniAccess& ini, int n, const std::string& name) {
     ini.WriteIniString(ProfileSectionName(n), IniProfileName, name);
@@ -27,15 +39,22 @@ bool SaveProfileAs(IniAccess& ini, int n, const ProfileRecord& values, NamePromp
     if (!IsProfileNumber(n)) {
         return false;
     }
-    if (ReadProfileName(ini, n).empty()) {
-        const auto name = prompt.Ask(IdsSetProfileNameCaption, IdsEnterProfileName, "");
-        if (!name || name->empty()) {
+    std::string name = ReadProfileName(ini, n);
+    const bool naming = name.empty();
+    if (naming) {
+        auto answer = prompt.Ask(IdsSetProfileNameCaption, IdsEnterProfileName, "");
+        if (!answer || answer->empty()) {
             return false;
         }
-        WriteProfileName(ini, n, *name);
+        name = std::move(*answer);
+    }
+    IniChanges save = ini.CollectChanges(
+        ProfileSaveFailure("The profile \"%s\" could not be saved in %s: %s.", name));
+    if (naming) {
+        WriteProfileName(ini, n, name);
     }
     WriteProfileValues(ini, n, values);
-    return true;
+    return save.Save();
 }
 
 ProfileEditResult RenameOrDeleteProfile(IniAccess& ini, int n, NamePrompt& prompt,
@@ -53,15 +72,21 @@ ProfileEditResult RenameOrDeleteProfile(IniAccess& ini, int n, NamePrompt& promp
         return ProfileEditResult::Unchanged;
     }
     if (!answer->empty()) {
+        IniChanges save = ini.CollectChanges(ProfileSaveFailure(
+            "The profile \"%s\" could not be renamed \"%s\" in %s: %s.", name, *answer));
         WriteProfileName(ini, n, *answer);
-        return ProfileEditResult::Renamed;
+        return save.Save() ? ProfileEditResult::Renamed : ProfileEditResult::Unchanged;
     }
-    if (messageBoxes.Show(MessageBoxIcon::Question, LoadString(IdsConfirmDeleteProfile),
+    // The question names the profile it is about.
+    if (messageBoxes.Show(MessageBoxIcon::Question,
+                          FormatString("%s\n\n\"%s\"", {LoadString(IdsConfirmDeleteProfile), name}),
                           MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes) {
         return ProfileEditResult::Unchanged;
     }
+    IniChanges save = ini.CollectChanges(
+        ProfileSaveFailure("The profile \"%s\" could not be deleted from %s: %s.", name));
     ini.DeleteSection(ProfileSectionName(n));
-    return ProfileEditResult::Deleted;
+    return save.Save() ? ProfileEditResult::Deleted : ProfileEditResult::Unchanged;
 }
 
 } // namespace nkmidi

@@ -2,7 +2,11 @@
 #include "MainWindowFixture.h"
 
 #include "command/ForwardCommand.h"
+#include "config/Profiles.h"
+#include "config/SaveFailureNotice.h"
 #include "res/ControlIds.h"
+
+#include <sys/stat.h>
 
 namespace nkmidi {
 namespace {
@@ -234,6 +238,35 @@ TEST_F(MainWindowTest, AnOkThatArrivesAfterExitIsTakenOverAndSaved) {
     EXPECT_NE(ini.Text().find("TextCmd=PEDALS"), std::string::npos) << ini.Text();
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
     EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
+}
+
+// With a settings file its owner made read-only, the save that the program makes by itself
+// (a start profile applied) is told once, and every save that the operator asks for (OK in the
+// settings dialog, a profile chosen from the tray menu) is told each time it fails.
+TEST_F(MainWindowTest, EverySaveTheOperatorAsksForIsToldWhenItFails) {
+    WriteValidSettings();
+    ini.Ini().WriteIniString(ProfileSectionName(1), IniProfileName, "Studio");
+    ini.Ini().WriteIniString(ProfileSectionName(1), IniProfileBroadcastAddress, "127.0.0.1");
+    ::chmod(ini.Path().c_str(), 0444);
+    SaveFailureNotice notice([this](const std::string& text) {
+        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
+    });
+    ini.TellSaveFailuresTo(notice);
+    const std::string before = ini.Text();
+    hub->StartProfile = "Studio";
+    dialog.answer = [](SettingsDialogValues&) { return true; };
+    Run([this] {
+        Command(CmdSettings);
+        Command(CmdSettings);
+        Command(CmdFirstProfile);
+    });
+    const std::string failed = SaveFailureText(ini.Path(), "the file is read-only");
+    std::size_t told = 0;
+    for (const auto& box : boxes.shown) {
+        told += box.text == failed ? 1 : 0;
+    }
+    EXPECT_EQ(told, 4u); // the start profile's save once, each OK, the tray choice
+    EXPECT_EQ(ini.Text(), before);
 }
 
 TEST_F(MainWindowTest, TheMenuIsGreyedWhileTheSettingsDialogIsOpen) {

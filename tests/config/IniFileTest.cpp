@@ -160,6 +160,43 @@ TEST(IniFile, FileThatMayNotBeReplacedIsKeptAndTheFailureIsToldOnce) {
     }
 }
 
+// A save that the user asked for is answered every time it fails, in its own words, also after
+// the one failure told of the saves the program makes by itself; those stay quiet after it.
+// Changes collected inside it are saved with it, once.
+TEST(IniFile, ASaveTheUserAskedForIsToldEveryTimeItFails) {
+    TempFolder folder;
+    IniFile ini(folder.File("nkMidi.ini"));
+    WriteFile(ini.Path(), "[Network]\nPort=9871\n");
+    std::vector<std::string> told;
+    SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+    ini.SetSaveFailureNotice(&notice);
+    const auto asked = [](std::string_view path, std::string_view reason) {
+        return "Not saved in " + std::string(path) + ": " + std::string(reason) + ".";
+    };
+    const auto askedSave = [&](int port) {
+        const std::string before = ReadFile(ini.Path());
+        IniChanges save(ini, asked);
+        {
+            IniChanges inner(ini);
+            ini.WriteString("Network", "Port", std::to_string(port));
+        }
+        EXPECT_EQ(ReadFile(ini.Path()), before); // not saved by the inner collection
+        return save.Save();
+    };
+    EXPECT_TRUE(askedSave(1));
+    EXPECT_EQ(ReadFile(ini.Path()), "[Network]\nPort=1\n");
+    std::filesystem::permissions(ini.Path(), std::filesystem::perms(0444));
+    EXPECT_FALSE(ini.WriteString("Network", "Port", "2"));
+    EXPECT_FALSE(ini.WriteString("Network", "Port", "3"));
+    EXPECT_FALSE(askedSave(4));
+    EXPECT_FALSE(askedSave(5));
+    EXPECT_FALSE(ini.WriteString("Network", "Port", "6"));
+    const std::string notSaved = "Not saved in " + ini.Path() + ": the file is read-only.";
+    EXPECT_EQ(told, (std::vector<std::string>{SaveFailureText(ini.Path(), "the file is read-only"),
+                                              notSaved, notSaved}));
+    EXPECT_EQ(ReadFile(ini.Path()), "[Network]\nPort=1\n");
+}
+
 TEST(IniFile, FailureToCreateTheFileIsToldWithTheSystemsReason) {
     TempFolder folder;
     IniFile ini(folder.File("no/such/folder.ini"));

@@ -15,6 +15,7 @@ public:
     IniAccess& Ini() { return ini_; }
     const std::string& Path() const { return file_.Path(); }
     void SetText(const std::string& text) { WriteFile(file_.Path(), text); }
+    void TellSaveFailuresTo(SaveFailureNotice& notice) { file_.SetSaveFailureNotice(&notice); }
     std::string Text() const { return ReadFile(file_.Path()); }
 
 private:

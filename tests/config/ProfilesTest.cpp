@@ -2,10 +2,14 @@
 // settings dialog's save-as, rename and delete.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "ConfigFakes.h"
 #include "IniFixture.h"
 #include "config/NetworkSettingsCheck.h"
 #include "config/Profiles.h"
+#include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
 #include "settings/ProfileEditing.h"
@@ -204,12 +208,64 @@ TEST_F(ProfilesTest, EmptyNameAsksAndYesDeletesTheWholeSectionNoKeepsIt) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].icon, MessageBoxIcon::Question);
     EXPECT_EQ(boxes.shown[0].buttons, MessageBoxButtons::YesNo);
-    EXPECT_EQ(boxes.shown[0].text, "Do you really want to delete this profile?");
+    EXPECT_EQ(boxes.shown[0].text, "Do you really want to delete this profile?\n\n\"Gone\"");
 
     boxes.questionAnswer = MessageBoxAnswer::Yes;
     EXPECT_EQ(RenameOrDeleteProfile(ini(), 5, prompt, boxes), ProfileEditResult::Deleted);
     EXPECT_EQ(fixture.Text(), "[Network]\nPort=1\n");
     EXPECT_EQ(ProfileDisplayName(ini(), 5), "Profile 5");
+}
+
+// Each profile change that the file does not take is told, in its words and every time, and
+// the slot stays as the file had it: a new slot stays undefined, a defined one keeps its name,
+// its values and its section.
+TEST_F(ProfilesTest, AChangeTheFileDoesNotTakeIsToldEveryTimeAndChangesNothing) {
+    const std::string frozen = "[Profile2]\nName=Old\nPort=9000\n";
+    fixture.SetText(frozen);
+    ::chmod(fixture.Path().c_str(), 0444);
+    std::vector<std::string> told;
+    SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+    fixture.TellSaveFailuresTo(notice);
+    const std::string where = " " + fixture.Path() + ": the file is read-only.";
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"save as on a new slot",
+         [&] {
+             prompt.answers = {std::string("Encore")};
+             return SaveProfileAs(ini(), 7, Values("10.0.0.255", 1), prompt);
+         },
+         "The profile \"Encore\" could not be saved in" + where},
+        {"save as on a defined slot",
+         [&] { return SaveProfileAs(ini(), 2, Values("10.0.0.255", 1), prompt); },
+         "The profile \"Old\" could not be saved in" + where},
+        {"rename",
+         [&] {
+             prompt.answers = {std::string("New")};
+             return RenameOrDeleteProfile(ini(), 2, prompt, boxes) != ProfileEditResult::Unchanged;
+         },
+         "The profile \"Old\" could not be renamed \"New\" in" + where},
+        {"delete",
+         [&] {
+             prompt.answers = {std::string("")};
+             boxes.questionAnswer = MessageBoxAnswer::Yes;
+             return RenameOrDeleteProfile(ini(), 2, prompt, boxes) != ProfileEditResult::Unchanged;
+         },
+         "The profile \"Old\" could not be deleted from" + where},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            told.clear();
+            EXPECT_FALSE(c.change());
+            EXPECT_EQ(told, std::vector<std::string>{c.said});
+            EXPECT_EQ(fixture.Text(), frozen);
+        }
+    }
+    EXPECT_EQ(ProfileDisplayName(ini(), 7), "Profile 7");
 }
 
 TEST_F(ProfilesTest, ProfileNameCannotAddLinesToTheFile) {

@@ -6,6 +6,7 @@
 #include "SettingsDialogFakes.h"
 
 #include "base/WindowMessages.h"
+#include "config/SaveFailureNotice.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
 #include "settings/SettingsDialogRun.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace nkmidi::test {
 namespace {
@@ -563,7 +565,7 @@ TEST_F(ProfileButtonsTest, ShiftClickRenamesOrDeletes) {
     boxes.questionAnswer = MessageBoxAnswer::No;
     prompt.answers = {std::string("")};
     ClickSave(3, true);
-    EXPECT_EQ(boxes.shown.back().text, "Do you really want to delete this profile?");
+    EXPECT_EQ(boxes.shown.back().text, "Do you really want to delete this profile?\n\n\"New\"");
     EXPECT_EQ(boxes.shown.back().buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(ReadProfileName(ini.Ini(), 3), "New");
 
@@ -573,6 +575,31 @@ TEST_F(ProfileButtonsTest, ShiftClickRenamesOrDeletes) {
     EXPECT_EQ(ini.Text().find("Profile3"), std::string::npos);
     EXPECT_EQ(C(1503).text, "Profile 3");
     EXPECT_FALSE(C(1503).enabled);
+}
+
+// Save as into a file that its owner made read-only: the operator is told, and the button keeps
+// the caption of the slot as the file holds it.
+TEST_F(ProfileButtonsTest, AFailedSaveAsIsToldAndTheButtonKeepsItsCaption) {
+    ini.SetText("[Network]\nPort=9871\n");
+    ::chmod(ini.Path().c_str(), 0444);
+    SaveFailureNotice notice([this](const std::string& text) {
+        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
+    });
+    ini.TellSaveFailuresTo(notice);
+    Open();
+    for (const char* name : {"Encore", "Encore"}) { // the second failure is told too
+        prompt.answers = {std::string(name)};
+        boxes.shown.clear();
+        ClickSave(7, false);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].icon, MessageBoxIcon::Warning);
+        EXPECT_EQ(boxes.shown[0].text, "The profile \"Encore\" could not be saved in " +
+                                           ini.Path() + ": the file is read-only.");
+        EXPECT_EQ(C(1607).text, "Profile 7");
+        EXPECT_EQ(C(1507).text, "Profile 7");
+        EXPECT_FALSE(C(1507).enabled);
+    }
+    EXPECT_EQ(ini.Text(), "[Network]\nPort=9871\n");
 }
 
 // A runner's modal run: the logic opens with the values it is given, and only OK gives its
