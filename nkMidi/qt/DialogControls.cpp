@@ -1,5 +1,8 @@
 #include "qt/DialogControls.h"
 
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QValidator>
 
 namespace nkmidi {
@@ -78,6 +81,44 @@ QString EditBox::Converted(const QString& text) const {
         c = c.toUpper();
     }
     return upper;
+}
+
+PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    UpdateToolTip();
+}
+
+void PushButton::SetCaption(const QString& caption) {
+    setText(caption);
+    UpdateToolTip();
+}
+
+// The width that the style gives the caption inside the button's frame.
+int PushButton::CaptionWidth() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    return contents.width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+}
+
+QString PushButton::ShownCaption() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, CaptionWidth(), Qt::TextShowMnemonic);
+}
+
+void PushButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = ShownCaption();
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+void PushButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    UpdateToolTip();
+}
+
+void PushButton::UpdateToolTip() {
+    setToolTip(ShownCaption() != text() ? text() : QString());
 }
 
 } // namespace nkmidi

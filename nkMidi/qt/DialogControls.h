@@ -1,9 +1,11 @@
-// Controls of the program's dialogs on Qt: the dialog font, text conversion, and the edit box
-// with the platform edit control's styles (text limit, upper case, digits only).
+// Controls of the program's dialogs on Qt: the dialog font, text conversion, the edit box with
+// the platform edit control's styles (text limit, upper case, digits only), and the push button
+// whose caption keeps its start when it is too long for the button.
 #pragma once
 
 #include <QFont>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 
 #include <string>
@@ -41,6 +43,25 @@ private:
     int limit_ = -1;
     QString before_;
     bool settingText_ = false;
+};
+
+// A caption too long for its button (a long profile name) is shown from its start and cut at the
+// end with an ellipsis; the whole caption is then the button's tool tip. text() stays whole.
+class PushButton : public QPushButton {
+public:
+    PushButton(const QString& caption, QWidget* parent);
+
+    void SetCaption(const QString& caption);
+    // The caption as the button shows it.
+    QString ShownCaption() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int CaptionWidth() const;
+    void UpdateToolTip();
 };
 
 } // namespace nkmidi

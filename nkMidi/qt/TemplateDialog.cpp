@@ -97,7 +97,7 @@ QWidget* TemplateDialog::Create(const ControlTemplate& control) {
             return box;
         }
         default: {
-            auto* button = new QPushButton(text, this);
+            auto* button = new PushButton(text, this);
             button->setAutoDefault(true);
             button->setDefault(Kind(control) == BsDefPushButton);
             connect(button, &QPushButton::clicked, this, [this, id] { OnControlCommand(id); });

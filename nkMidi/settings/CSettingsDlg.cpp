@@ -169,8 +169,8 @@ void CSettingsDlg::OnSelectionChanged(int control) {
         return;
     }
     const int selected = view_.SelectedListEntry(IdcComPort);
-    if (selected >= 0 && selected != missingPortIndex_) {
-        Values.Com.ComPort = view_.ListEntryText(IdcComPort, selected);
+    if (selected >= 0 && static_cast<std::size_t>(selected) < listedPorts_.size()) {
+        Values.Com.ComPort = listedPorts_[static_cast<std::size_t>(selected)];
     }
 }
 
@@ -395,12 +395,12 @@ void CSettingsDlg::FillComPortList() {
     view_.ClearList(IdcComPort);
     missingPortIndex_ = -1;
     int selected = -1;
-    const std::vector<std::string> ports = parts_.Ports.EnumerateComPorts();
-    for (const std::string& port : ports) {
+    listedPorts_ = parts_.Ports.EnumerateComPorts();
+    for (const std::string& port : listedPorts_) {
         if (selected < 0 && port == Values.Com.ComPort) {
             selected = view_.ListEntryCount(IdcComPort);
         }
-        view_.AddListEntry(IdcComPort, port);
+        view_.AddListEntry(IdcComPort, parts_.Ports.PortLabel(port));
     }
     if (selected < 0 && !Values.Com.ComPort.empty()) {
         selected = view_.ListEntryCount(IdcComPort);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace nkmidi {
 
@@ -73,6 +74,8 @@ private:
     SettingsDialogView& view_;
     SettingsDialogParts parts_;
     int missingPortIndex_ = -1;
+    // The names of the ports that the list shows, in its order; the missing-port entry follows.
+    std::vector<std::string> listedPorts_;
     // Commands on the stack: more than none while one waits in a modal loop.
     int runningCommands_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "settings/CancelledSettingsDialog.h"
 
+#include "config/IniAccess.h"
 #include "config/NetworkSettingsCheck.h"
+#include "config/Profiles.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
 
@@ -10,8 +12,8 @@ namespace nkmidi {
 
 namespace {
 
-// The offending value in words, with what it should be.
-std::string InvalidValueText(const Settings& settings) {
+// The offending value in words, as the file holds it, with what it should be.
+std::string InvalidValueText(const Settings& settings, const SettingsFileState& file) {
     switch (CheckNetworkSettings(settings.TextCmd, settings.BroadcastAddress, settings.Port,
                                  settings.ApplicationId, settings.Destination)) {
     case IdcTextCmd:
@@ -22,6 +24,9 @@ std::string InvalidValueText(const Settings& settings) {
                             "192.168.1.255)",
                             {settings.BroadcastAddress});
     case IdcPort:
+        if (file.PortText && *file.PortText != std::to_string(settings.Port)) {
+            return FormatString("the port \"%s\" (1 to 65535)", {*file.PortText});
+        }
         return FormatString("the port %s (1 to 65535)", {std::to_string(settings.Port)});
     case IdcApplicationId:
         return FormatString("the application id \"%s\" (at most 12 characters)",
@@ -36,6 +41,14 @@ std::string InvalidValueText(const Settings& settings) {
 
 } // namespace
 
+std::string StoredPortText(const IniAccess& ini, const std::string& startProfile) {
+    const std::string defaultPort = std::to_string(kDefaultPort);
+    if (const int n = FindProfileByName(ini, startProfile); n != 0) {
+        return ini.ReadIniString(ProfileSectionName(n), IniProfilePort, defaultPort);
+    }
+    return ini.ReadIniString(IniNetwork, IniNetworkPort, defaultPort);
+}
+
 std::string CancelledSettingsLine(const SettingsDialogValues& values,
                                   const SettingsFileState& file) {
     std::string reason;
@@ -48,7 +61,7 @@ std::string CancelledSettingsLine(const SettingsDialogValues& values,
             reason += FormatString(", and its folder cannot keep them (%s)", {*file.FolderProblem});
         }
     } else {
-        const std::string invalid = InvalidValueText(values.Values);
+        const std::string invalid = InvalidValueText(values.Values, file);
         reason = invalid.empty() ? FormatString("the settings in %s are not usable", {file.Path})
                                  : FormatString("the stored settings in %s are not valid: %s",
                                                 {file.Path, invalid});

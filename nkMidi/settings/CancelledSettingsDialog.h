@@ -9,13 +9,21 @@
 
 namespace nkmidi {
 
+class IniAccess;
+
 // What is wrong with the settings file, as far as it explains why there are no usable
 // settings.
 struct SettingsFileState {
     std::string Path;
     std::optional<std::string> ReadProblem;   // it exists but cannot be read, and why
     std::optional<std::string> FolderProblem; // its folder cannot take it, and why
+    // The port as the file holds it ("nine", "70000"), where the settings' port was read from.
+    std::optional<std::string> PortText;
 };
+
+// The text that the settings' port was read from: that of the start profile when one is named,
+// else that of the stored settings.
+std::string StoredPortText(const IniAccess& ini, const std::string& startProfile);
 
 // The line that says why the settings dialog was needed and that it ends as cancelled: the
 // file that cannot be read, the stored value that is not valid, or the settings that are not

@@ -40,6 +40,7 @@ public:
 
     // Lists the ports afresh into ComPortList.
     const ComPortList& EnumerateComPorts() override;
+    std::string PortLabel(const std::string& name) const override { return ports_.PortLabel(name); }
     const ComPortList& PortList() const { return portList_; }
     // Enumerates and looks for ComPort exactly (case-sensitive); an empty ComPort is never
     // present.

@@ -207,6 +207,10 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
          [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=127.0.0.1\nPort=70000\n"); }, ini,
          "nkMidi: the stored settings in " + ini + " are not valid: the port 70000 (1 to 65535)" +
              tail},
+        {"port that is no number",
+         [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=127.0.0.1\nPort=nine\n"); }, ini,
+         "nkMidi: the stored settings in " + ini +
+             " are not valid: the port \"nine\" (1 to 65535)" + tail},
         {"missing folder", [] {}, "/nonexistent-nk/s.ini",
          "nkMidi: no settings are stored in /nonexistent-nk/s.ini yet, and its folder cannot keep "
          "them (/nonexistent-nk/: No such file or directory)" +

@@ -8,6 +8,7 @@
 #include "app/qt/QtMessageBox.h"
 #include "base/WindowMessages.h"
 #include "qt/CLed.h"
+#include "qt/DialogControls.h"
 #include "qt/DialogUnits.h"
 #include "res/ControlIds.h"
 
@@ -459,6 +460,30 @@ TEST_F(QtSettingsDialogTest, ShiftClickRenamesThroughTheNamePrompt) {
     EXPECT_EQ(caption, "Set profile name...");
     EXPECT_EQ(initial, "Old");
     EXPECT_EQ(ReadProfileName(ini.Ini(), 3), "New name");
+}
+
+// A profile name too long for its buttons is shown from its start and cut at the end, with the
+// whole name as the tool tip; a short one is shown whole, without one.
+TEST_F(QtSettingsDialogTest, ALongProfileNameKeepsItsStartOnItsButtons) {
+    const QString name = "Rehearsal stage left with the brass section";
+    ini.SetText("[Profile2]\nName=" + name.toStdString() + "\n[Profile3]\nName=Old\n");
+    Run([&](QtSettingsDialog& dialog) {
+        for (const int id : {1502, 1602}) {
+            auto* button = dynamic_cast<PushButton*>(dialog.Control(id));
+            ASSERT_NE(button, nullptr) << id;
+            const QString shown = button->ShownCaption();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GE(shown.size(), 4) << shown.toStdString();
+            EXPECT_EQ(button->toolTip(), name);
+            EXPECT_EQ(button->text(), name);
+        }
+        auto* shortName = dynamic_cast<PushButton*>(dialog.Control(1603));
+        ASSERT_NE(shortName, nullptr);
+        EXPECT_EQ(shortName->ShownCaption(), "Old");
+        EXPECT_EQ(shortName->toolTip(), "");
+        Key(dialog, Qt::Key_Escape);
+    });
 }
 
 // The name prompt on its own: 80 characters at most, trimmed on OK, Cancel by Escape.

@@ -141,7 +141,13 @@ public:
         ++enumerations;
         return ports;
     }
+    std::string PortLabel(const std::string& name) const override {
+        const auto device = devices.find(name);
+        return device == devices.end() ? name : name + " (" + device->second + ")";
+    }
     std::vector<std::string> ports;
+    // The device of a port, where the platform names one.
+    std::map<std::string, std::string> devices;
     int enumerations = 0;
 };
 

@@ -356,11 +356,15 @@ TEST_F(SettingsDialogTest, AnEmptyDeviceListSaysWhy) {
     EXPECT_EQ(C(1001).text, "Dev. 0 - Not Defined");
 }
 
+// The list shows each port with its device where the platform names one; the settings keep the
+// port's name.
 TEST_F(SettingsDialogTest, PortListWithTheMissingPortEntry) {
     dialog.Values.ComEnable = true;
     dialog.Values.Com.ComPort = "COM7";
+    ports.devices = {{"COM3", "/dev/ttyUSB0"}};
     Open();
-    EXPECT_EQ(C(IdcComPort).entries, (std::vector<std::string>{"COM1", "COM3", "COM7 (missing)"}));
+    EXPECT_EQ(C(IdcComPort).entries,
+              (std::vector<std::string>{"COM1", "COM3 (/dev/ttyUSB0)", "COM7 (missing)"}));
     EXPECT_EQ(C(IdcComPort).selected, 2);
     EXPECT_EQ(dialog.MissingPortIndex(), 2);
 
@@ -373,7 +377,7 @@ TEST_F(SettingsDialogTest, PortListWithTheMissingPortEntry) {
 
     // Refresh: the port is listed now and no missing entry is added.
     dialog.OnCommand(IdcComRefresh);
-    EXPECT_EQ(C(IdcComPort).entries, (std::vector<std::string>{"COM1", "COM3"}));
+    EXPECT_EQ(C(IdcComPort).entries, (std::vector<std::string>{"COM1", "COM3 (/dev/ttyUSB0)"}));
     EXPECT_EQ(C(IdcComPort).selected, 1);
     EXPECT_EQ(dialog.MissingPortIndex(), -1);
 }

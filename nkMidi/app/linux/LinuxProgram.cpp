@@ -98,9 +98,10 @@ public:
         com_.emplace(*hub_, headless);
         if (headless) {
             settingsDialog_ = std::make_unique<UnattendedSettingsDialog>(
-                [&ini = app.Ini()] {
+                [&ini = app.Ini(), this] {
                     return SettingsFileState{ini.Path(), ini.ReadProblem(),
-                                             FolderProblem(ini.Path())};
+                                             FolderProblem(ini.Path()),
+                                             StoredPortText(ini, hub_->StartProfile)};
                 },
                 unanswered);
         } else {

@@ -4,10 +4,12 @@
 #include "res/ControlIds.h"
 #include "settings/SettingsDialogRun.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
 
 namespace nkmidi {
 
@@ -75,6 +77,8 @@ void QtSettingsDialog::SetControlText(int control, std::string_view text) {
     QWidget* widget = Control(control);
     if (auto* edit = dynamic_cast<EditBox*>(widget)) {
         edit->SetText(ToQString(text));
+    } else if (auto* pushButton = dynamic_cast<PushButton*>(widget)) {
+        pushButton->SetCaption(ToQString(text));
     } else if (auto* button = As<QAbstractButton>(widget)) {
         button->setText(ToQString(text));
     } else if (auto* label = As<QLabel>(widget)) {
@@ -129,6 +133,11 @@ void QtSettingsDialog::ClearList(int control) {
 void QtSettingsDialog::AddListEntry(int control, std::string_view text) {
     if (auto* list = As<QComboBox>(Control(control))) {
         list->addItem(ToQString(text));
+        // The open list is as wide as its longest entry ("COM3 (/dev/ttyUSB0)"), the closed
+        // one keeps its place.
+        QAbstractItemView* view = list->view();
+        view->setMinimumWidth(view->sizeHintForColumn(0) +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
 }
 
