@@ -26,6 +26,7 @@ constexpr unsigned LookForTrayMilliseconds = 3000;
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
     : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {
     tray_.SetOwner(this);
+    forwarder_.SetSendingListener(this);
 }
 
 CnkMidiDlg::~CnkMidiDlg() {
@@ -254,7 +255,7 @@ void CnkMidiDlg::OnDestroy() {
         return;
     }
     destroyed_ = true;
-    parts_.Network.Close();
+    forwarder_.CloseLink();
     midi_->CloseAllMidiInputs();
     com_->StopComSwitches();
     if (tray_.IsHidden() && tray_.CanShowIcons()) {
@@ -352,11 +353,17 @@ void CnkMidiDlg::UpdateMenuStates() {
     tray_.SetMenuItemEnabled(CmdSettings, !settingsDialogOpen_);
 }
 
-void CnkMidiDlg::RestartNetwork(const std::string& broadcastAddress, std::int32_t port) {
-    parts_.Network.Close();
-    parts_.Network.Init(target_.Handle(), MsgNetworkMessage, broadcastAddress,
-                        static_cast<unsigned>(port));
-    link_.Restart();
+// The profile selection hands the live settings' own address and port, which the forwarder
+// opens the link with.
+void CnkMidiDlg::RestartNetwork(const std::string&, std::int32_t) {
+    const std::string socketProblem = forwarder_.OpenLink(target_.Handle(), MsgNetworkMessage);
+    if (socketProblem.empty()) {
+        toldSocketProblem_.clear();
+    } else if (socketProblem != toldSocketProblem_) {
+        toldSocketProblem_ = socketProblem;
+        ShowErrorMessage(FormatString(LoadString(IdsSocketNotOpened),
+                                      {std::to_string(settings_.Port), socketProblem}));
+    }
     UpdateTip();
 }
 
@@ -364,8 +371,8 @@ std::vector<std::string> CnkMidiDlg::StateLines() const {
     return {};
 }
 
-bool CnkMidiDlg::ResendEvent(std::uint64_t) {
-    return false;
+bool CnkMidiDlg::ResendEvent(std::uint64_t number) {
+    return forwarder_.Resend(number).has_value();
 }
 
 std::string CnkMidiDlg::LogFolder() const {
@@ -378,20 +385,29 @@ bool CnkMidiDlg::LogEnabled() const {
 
 void CnkMidiDlg::SetLogEnabled(bool) {}
 
-bool CnkMidiDlg::LinkUp() {
-    const LinkStatus::Check check = link_.CheckNow(LinkStatus::Clock::now());
-    if (check.Changed == LinkStatus::Change::Lost) {
+void CnkMidiDlg::SendingChanged() {
+    const SendingProblem now = forwarder_.Problem();
+    // A socket that could not be opened has its box; the route has its balloons.
+    if (now == SendingProblem::NoRoute) {
         tray_.ShowBalloon(FormatString(LoadString(IdsCommandsNotSent),
-                                       {settings_.BroadcastAddress, link_.Problem()}),
+                                       {settings_.BroadcastAddress, forwarder_.ProblemText()}),
                           BalloonKind::Warning);
-        UpdateTip();
-    } else if (check.Changed == LinkStatus::Change::Back) {
+    } else if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute) {
         tray_.ShowBalloon(
             FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
             BalloonKind::Information);
-        UpdateTip();
     }
-    return check.Up;
+    toldSending_ = now;
+    UpdateTip();
+}
+
+const std::string& CnkMidiDlg::LastCommandText() const {
+    const std::string& text = forwarder_.LastCommandText();
+    if (text.empty() || WasSent(forwarder_.LastCommandResult())) {
+        return text;
+    }
+    lastCommandShown_ = FormatString(LoadString(IdsCommandNotSentMark), {text});
+    return lastCommandShown_;
 }
 
 void CnkMidiDlg::UpdateTip() {
@@ -399,7 +415,7 @@ void CnkMidiDlg::UpdateTip() {
                           ? FormatString(LoadString(IdsTipProfile),
                                          {ReadProfileName(parts_.Ini, currentProfile_)})
                           : FormatString(LoadString(IdsTipPort), {std::to_string(settings_.Port)});
-    if (!link_.Up()) {
+    if (forwarder_.Problem() != SendingProblem::None) {
         tip = FormatString(LoadString(IdsTipNotSending), {tip});
     }
     tray_.SetTip(std::move(tip));
@@ -437,11 +453,12 @@ std::string CnkMidiDlg::StatusAnswer() const {
         }
     }
     facts.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
-    facts.NetworkState = link_.Up() ? "sending" : "not sent: " + link_.Problem();
-    if (!link_.Up()) {
-        facts.Attention.push_back("commands are not sent: " + link_.Problem());
+    const bool sending = forwarder_.Problem() == SendingProblem::None;
+    facts.NetworkState = sending ? "sending" : "not sent: " + forwarder_.ProblemText();
+    if (!sending) {
+        facts.Attention.push_back("commands are not sent: " + forwarder_.ProblemText());
     }
-    facts.LastCommand = lastCommandText_;
+    facts.LastCommand = LastCommandText();
     return StatusAnswerText(facts);
 }
 

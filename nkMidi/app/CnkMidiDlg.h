@@ -9,10 +9,11 @@
 #include "app/MonitorSource.h"
 #include "app/MonitorWindow.h"
 #include "base/MessageTarget.h"
-#include "command/EventRecord.h"
 #include "base/WindowMessages.h"
+#include "command/CommandForwarder.h"
+#include "command/CommandSinks.h"
+#include "command/EventRecord.h"
 #include "command/LinkLibrary.h"
-#include "command/LinkStatus.h"
 #include "config/Profiles.h"
 #include "config/Settings.h"
 #include "midi/MidiDevices.h"
@@ -45,14 +46,18 @@ struct MainWindowParts {
     std::function<void()> RequestRestart;
 };
 
-// The main window is where every forwarded event goes (the DeviceHost of the MIDI inputs and
-// the COM switches), and what the settings dialog works on (its SettingsDialogHost, which is
-// that DeviceHost and more).
+// The main window drives the MIDI inputs and the COM switches (their DeviceHost), whose events
+// go down to its command forwarder, and is what the settings dialog works on (its
+// SettingsDialogHost, which is that DeviceHost and more). It shows what the forwarder tells: the
+// settings dialog's messages, the tray icon's activity and whether commands go out.
 class CnkMidiDlg : public MainWindowEvents,
                    public TrayOwner,
                    public SettingsDialogHost,
                    private ProfileSelectionHost,
-                   private MonitorSource {
+                   private MonitorSource,
+                   private SettingsDialogPost,
+                   private ActivitySignal,
+                   private SendingStateListener {
 public:
     explicit CnkMidiDlg(MainWindowParts parts);
     ~CnkMidiDlg() override;
@@ -74,24 +79,18 @@ public:
     // The window's message handler: private messages, timers and commands.
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-    // CommandOutput, for the MIDI inputs and the COM switches.
+    // DeviceHost, for the MIDI inputs and the COM switches.
+    CommandForwarder& Forwarder() override { return forwarder_; }
     Settings& LiveSettings() override { return settings_; }
-    void SetLastCommandText(const std::string& text) override { lastCommandText_ = text; }
-    // Posts to the settings dialog only while it is a live window.
-    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
-    void SignalActivity() override;
-    bool LinkUp() override;
-    void SendToNetwork(const std::string& message) override { parts_.Network.Send(message); }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override;
-    // DeviceHost
     void ShowErrorMessage(std::string_view text) override;
     bool SettingsReady() const override { return settingsReady_; }
     void SaveSettings() override;
     // SettingsDialogHost
     void SetSettingsReady() override { settingsReady_ = true; }
     void SetSettingsDialogWindow(WindowHandle window) override { SettingsDialogWindow = window; }
-    const std::string& LastCommandText() const override { return lastCommandText_; }
+    // The last command, marked when it was not sent.
+    const std::string& LastCommandText() const override;
     // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
     void RestartNetwork() override { RestartNetwork(settings_.BroadcastAddress, settings_.Port); }
     void ApplyMidiSelection() override;
@@ -149,7 +148,7 @@ private:
     void UpdateTip();
 
     // MonitorSource
-    const EventRecord& Events() const override { return events_; }
+    const EventRecord& Events() const override { return record_; }
     std::vector<std::string> StateLines() const override;
     std::optional<ComLineStates> TakeLineStates() override { return com_->TakeLineStates(); }
     void WatchLines(bool on) override { com_->WatchLines(on); }
@@ -157,6 +156,14 @@ private:
     std::string LogFolder() const override;
     bool LogEnabled() const override;
     void SetLogEnabled(bool on) override;
+
+    // SettingsDialogPost: only while the dialog is a live window.
+    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    // ActivitySignal
+    void SignalActivity() override;
+    // SendingStateListener: the route lost or back, told once each.
+    void SendingChanged() override;
 
     // ProfileSelectionHost
     void UpdateProfileMenu() override;
@@ -170,16 +177,20 @@ private:
     MainWindowView& view_;
     MessageTarget& target_;
     CSystemTray& tray_;
-    Settings settings_;
-    LinkStatus link_{[this] { return parts_.Network.RouteProblem(); }};
+    EventRecord record_;
+    CommandForwarder forwarder_{parts_.Network, record_, *this, *this};
+    // The live settings are the forwarder's.
+    Settings& settings_ = forwarder_.LiveSettings();
+    // The socket problem last told in a box, so that each is told once.
+    std::string toldSocketProblem_;
+    SendingProblem toldSending_ = SendingProblem::None;
     int currentProfile_ = 0;
     int rescanRetries_ = 0;
     bool settingsDialogOpen_ = false;
     bool settingsReady_ = false;
     bool ended_ = false;
     bool destroyed_ = false;
-    std::string lastCommandText_;
-    EventRecord events_;
+    mutable std::string lastCommandShown_;
 };
 
 } // namespace nkmidi

@@ -12,4 +12,8 @@ std::string ComposeCommandText(std::string_view textCmd, int device, int status,
     return text;
 }
 
+bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2) {
+    return filterNoteOff && (status & 0xF0) == 0x90 && data2 == 0;
+}
+
 } // namespace nkmidi

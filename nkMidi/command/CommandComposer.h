@@ -7,6 +7,10 @@
 
 namespace nkmidi {
 
+// The status of every switch command (NOTE ON on channel 1), and its data 2 for a pressed switch.
+inline constexpr int kSwitchCommandStatus = 144;
+inline constexpr int kSwitchPressedValue = 127;
+
 // The command name used while TextCmd is empty.
 inline constexpr std::string_view kDefaultCommandName = "AUXMIDI";
 
@@ -14,5 +18,9 @@ inline constexpr std::string_view kDefaultCommandName = "AUXMIDI";
 // status, data 1 and data 2 in decimal, e.g. AUXMIDI/1/144/60/100.
 std::string ComposeCommandText(std::string_view textCmd, int device, int status, int data1,
                                int data2);
+
+// The NOTE OFF filter: with it on, a NOTE ON of any channel with velocity 0 is not forwarded.
+// A real NOTE OFF (0x80 to 0x8F) always passes.
+bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2);
 
 } // namespace nkmidi

@@ -9,13 +9,23 @@ LinkStatus::Check LinkStatus::CheckNow(Clock::time_point now) {
     const bool wasUp = Up();
     checkedAt_ = now;
     problem_ = probe_();
-    Check check{Up(), Change::None};
+    return {Up(), ChangeFrom(wasUp)};
+}
+
+LinkStatus::Change LinkStatus::Tell(std::string problem) {
+    const bool wasUp = Up();
+    told_ = std::move(problem);
+    return ChangeFrom(wasUp);
+}
+
+LinkStatus::Change LinkStatus::ChangeFrom(bool wasUp) const {
     if (wasUp && !Up()) {
-        check.Changed = Change::Lost;
-    } else if (!wasUp && Up()) {
-        check.Changed = Change::Back;
+        return Change::Lost;
     }
-    return check;
+    if (!wasUp && Up()) {
+        return Change::Back;
+    }
+    return Change::None;
 }
 
 } // namespace nkmidi

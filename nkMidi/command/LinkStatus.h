@@ -29,17 +29,24 @@ public:
     Check CheckNow(Clock::time_point now);
     // A new address or port: the next check asks again.
     void Restart() { checkedAt_.reset(); }
+    // A notice from outside (the system telling that the link's interface went down or came
+    // back): empty when it is up again, else why not. It holds until it is told otherwise,
+    // whatever the route look-up finds meanwhile; the change against the state before is given.
+    Change Tell(std::string problem);
 
-    bool Up() const { return problem_.empty(); }
+    bool Up() const { return problem_.empty() && told_.empty(); }
     // Why commands cannot be sent, while they cannot.
-    const std::string& Problem() const { return problem_; }
+    const std::string& Problem() const { return told_.empty() ? problem_ : told_; }
 
 private:
+    Change ChangeFrom(bool wasUp) const;
+
     static constexpr std::chrono::seconds kRecheckWhileUp{1};
 
     Probe probe_;
     std::optional<Clock::time_point> checkedAt_;
     std::string problem_;
+    std::string told_;
 };
 
 } // namespace nkmidi

@@ -1,6 +1,7 @@
 #include "command/NkComLinkLibrary.h"
 
 #include "command/RouteProbe.h"
+#include "command/SocketProbe.h"
 
 #include <LibraryVersion.h>
 #include <nkCom.h>
@@ -10,11 +11,15 @@
 
 namespace nkmidi {
 
-void NkComLinkLibrary::Init(WindowHandle window, unsigned message, const std::string& address,
-                            unsigned port) {
+std::string NkComLinkLibrary::Init(WindowHandle window, unsigned message,
+                                   const std::string& address, unsigned port) {
     address_ = address;
     port_ = port;
-    NKCOM_init(ToNativeHandle<NkWindowHandle>(window), message, address.c_str(), port);
+    std::string problem = ProbeEndpointSocket(port);
+    if (problem.empty()) {
+        NKCOM_init(ToNativeHandle<NkWindowHandle>(window), message, address.c_str(), port);
+    }
+    return problem;
 }
 
 void NkComLinkLibrary::Close() {

@@ -11,8 +11,10 @@ namespace nkmidi {
 
 class NkComLinkLibrary final : public LinkLibrary {
 public:
-    void Init(WindowHandle window, unsigned message, const std::string& address,
-              unsigned port) override;
+    // The endpoint's socket is tried first (ProbeEndpointSocket); the library is started only
+    // when it opens.
+    std::string Init(WindowHandle window, unsigned message, const std::string& address,
+                     unsigned port) override;
     void Close() override;
     void Send(const std::string& text) override;
     std::string RouteProblem() override;

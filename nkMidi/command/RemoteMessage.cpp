@@ -20,10 +20,4 @@ std::string ComposeRemoteMessage(std::string_view applicationId, std::string_vie
     return message;
 }
 
-void SendRemoteMessage(CommandOutput& output, std::string_view commandText) {
-    const Settings& settings = output.LiveSettings();
-    output.SendToNetwork(
-        ComposeRemoteMessage(settings.ApplicationId, settings.Destination, commandText));
-}
-
 } // namespace nkmidi

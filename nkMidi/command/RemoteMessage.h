@@ -1,9 +1,6 @@
-// The REMOTE message that carries a command text to Nukalog, and its sending: the sender, the
-// addressee and the command text are escaped by the link library, put between double quotes
-// and handed to it.
+// The REMOTE message that carries a command text to Nukalog: the sender, the addressee and the
+// command text are escaped by the link library and put between double quotes.
 #pragma once
-
-#include "command/CommandOutput.h"
 
 #include <string>
 #include <string_view>
@@ -17,10 +14,5 @@ inline constexpr std::string_view kDefaultSenderName = "MIDI";
 // is applicationId, or MIDI when it is empty; the addressee may be empty.
 std::string ComposeRemoteMessage(std::string_view applicationId, std::string_view destination,
                                  std::string_view commandText);
-
-// Wraps the command text in the REMOTE message of the live sender (ApplicationId) and
-// addressee (Destination) and hands it to the link library. No result: the link's state is
-// told apart (CommandOutput::LinkUp).
-void SendRemoteMessage(CommandOutput& output, std::string_view commandText);
 
 } // namespace nkmidi

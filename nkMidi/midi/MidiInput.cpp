@@ -52,6 +52,7 @@ void MidiInCallback(MidiInHandle handle, unsigned message, void* instance, std::
         return;
     }
     if (!input.Queue.TryPush({param2, param1 & 0x00FFFFFF})) {
+        input.Dropped.fetch_add(1, std::memory_order_relaxed);
         if (!input.Overflowed.exchange(true)) {
             RequestDrain(input);
         }

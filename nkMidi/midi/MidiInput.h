@@ -38,6 +38,8 @@ struct MidiInput {
     std::atomic<std::uint32_t> Closing{0};
     // Set by the callback when a message found the queue full and was dropped.
     std::atomic<bool> Overflowed{false};
+    // Counted by the callback for every message dropped so, taken by the main window's drain.
+    std::atomic<std::uint32_t> Dropped{0};
     // Set by the callback when it posts MsgMidiData, cleared by BeginDrain: while it is set a
     // notice is on its way, and stored messages post no other.
     std::atomic<bool> DrainPending{false};

@@ -1,7 +1,6 @@
 #include "midi/MidiInputSlots.h"
 
 #include "config/DeviceNameList.h"
-#include "midi/MidiCommands.h"
 #include "midi/MidiDeviceNames.h"
 #include "res/Strings.h"
 
@@ -17,7 +16,7 @@ bool IsSlot(int slot) {
 } // namespace
 
 MidiInputSlots::MidiInputSlots(MidiInputService& service, MessagePoster& window, DeviceHost& host)
-    : service_(service), window_(window), host_(host) {}
+    : service_(service), window_(window), host_(host), forwarder_(host.Forwarder()) {}
 
 MidiInputSlots::~MidiInputSlots() {
     CloseAllMidiInputs();
@@ -176,11 +175,18 @@ void MidiInputSlots::DrainMidiQueue(int slot) {
     MidiQueueEntry entry{};
     while (MidiInputs[slot] && MidiInputs[slot]->Handle != nullptr &&
            MidiInputs[slot]->Queue.TryPop(entry)) {
-        SendMidiEvent(host_, slot, static_cast<int>(entry.Message & 0xFF),
-                      static_cast<int>((entry.Message >> 8) & 0xFF),
-                      static_cast<int>((entry.Message >> 16) & 0xFF));
+        forwarder_.ForwardMidiEvent(slot, OpenedDeviceNames[slot],
+                                    static_cast<int>(entry.Message & 0xFF),
+                                    static_cast<int>((entry.Message >> 8) & 0xFF),
+                                    static_cast<int>((entry.Message >> 16) & 0xFF));
     }
-    if (MidiInputs[slot] && MidiInputs[slot]->Overflowed.load() &&
+    if (!MidiInputs[slot]) {
+        return;
+    }
+    if (const std::uint32_t lost = MidiInputs[slot]->Dropped.exchange(0); lost != 0) {
+        forwarder_.RecordOverflow(slot, OpenedDeviceNames[slot], lost);
+    }
+    if (MidiInputs[slot]->Overflowed.load() &&
         overflowTold_.insert(OpenedDeviceNames[slot]).second) {
         host_.ShowBalloon(IdsMidiQueueOverflow, OpenedDeviceNames[slot], BalloonKind::Warning);
     }

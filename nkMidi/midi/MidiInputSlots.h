@@ -54,8 +54,9 @@ public:
     // Closes the slot's input and marks it lost; balloon 126 names the device, or, when the
     // service's whole MIDI system stopped, its stop notice is shown once for all the slots.
     void MarkMidiInputLost(int slot);
-    // Message 963: forwards every waiting event of the slot (the handler gives 0). When the
-    // slot's queue overflowed, a warning balloon names the device, once per device and run.
+    // Message 963: forwards every waiting event of the slot (the handler gives 0). The messages
+    // that its full queue dropped are recorded as one overflow; the first overflow of a device
+    // is told by a warning balloon that names it, once per device and run.
     void DrainMidiQueue(int slot) override;
     // Message 1046 without the rescan schedule, which the caller sets in any case: marks an
     // open slot lost.
@@ -118,6 +119,7 @@ private:
     MidiInputService& service_;
     MessagePoster& window_;
     DeviceHost& host_;
+    CommandForwarder& forwarder_;
     std::array<std::unique_ptr<MidiInput>, kDeviceSlotCount> MidiInputs;
     std::array<std::optional<std::string>, kDeviceSlotCount> MidiDeviceNames;
     std::array<std::string, kDeviceSlotCount> OpenedDeviceNames;

@@ -93,11 +93,14 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsTipProfile, "nkMidi - %s"},
     {IdsTipPort, "nkMidi - port %s"},
     {IdsTipNotSending, "%s - commands are not sent"},
-    {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. They are sent again as soon as the "
-                         "network is back."},
+    {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. Commands given until the network is "
+                         "back are lost: they are not sent later."},
     {IdsCommandsSentAgain, "Commands reach %s again."},
     {IdsMonitorCounters, "Since start: %s sent, %s not sent, overflows: %s"},
     {IdsFolderNotOpened, "The folder %s could not be opened."},
+    {IdsSocketNotOpened, "The UDP port %s could not be opened: %s.\nCommands are not sent: "
+                         "choose another port in the settings."},
+    {IdsCommandNotSentMark, "%s (not sent)"},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
     {IdsComPortIsMissing, "%s is missing."},

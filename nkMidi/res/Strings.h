@@ -60,6 +60,9 @@ enum StringId : int {
     IdsTipNotSending = 154,
     IdsCommandsNotSent = 155,
     IdsCommandsSentAgain = 156,
+    // Commands that cannot go out: the socket, and the mark of the last command.
+    IdsSocketNotOpened = 160,
+    IdsCommandNotSentMark = 161,
     // The monitor.
     IdsMonitorCounters = 170,
     IdsFolderNotOpened = 171,

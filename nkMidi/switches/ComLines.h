@@ -26,10 +26,6 @@ inline constexpr std::array<std::uint32_t, kComLineCount> kComLineMask = {
 // The state of each line, in line-index order: true while it is on (a switch pressed).
 using ComLineStates = std::array<bool, kComLineCount>;
 
-// The device status of every switch command: NOTE ON on channel 1.
-inline constexpr int kSwitchCommandStatus = 144;
-inline constexpr int kSwitchPressedValue = 127;
-
 enum class ComStartResult : int {
     Started = 0,
     DisabledForSession = 1,

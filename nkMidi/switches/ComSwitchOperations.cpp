@@ -1,7 +1,5 @@
 #include "switches/ComSwitchOperations.h"
 
-#include "command/CommandComposer.h"
-#include "command/ForwardCommand.h"
 #include "res/Strings.h"
 
 #include <algorithm>
@@ -27,8 +25,8 @@ ComSwitchOperations::ComSwitchOperations(DeviceHost& host, MessagePoster& window
                                          SerialPortService& ports, ComPortErrorPrompt& prompt,
                                          AudioMute& audio, ComSleeper& openRetryWait,
                                          ComSleeper& pollWait)
-    : host_(host), window_(window), ports_(ports), prompt_(prompt), audio_(audio),
-      openRetryWait_(openRetryWait), pollWait_(pollWait) {}
+    : host_(host), forwarder_(host.Forwarder()), window_(window), ports_(ports), prompt_(prompt),
+      audio_(audio), openRetryWait_(openRetryWait), pollWait_(pollWait) {}
 
 ComSwitchOperations::~ComSwitchOperations() {
     StopComSwitches();
@@ -274,11 +272,7 @@ void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
     pressed_.at(static_cast<std::size_t>(event.Line)) = event.Pressed;
 
     const Settings& settings = host_.LiveSettings();
-    const int device = settings.Com.ComDevice;
-    ForwardCommand(host_,
-                   ComposeCommandText(settings.TextCmd, device, kSwitchCommandStatus, event.Line,
-                                      event.Pressed ? kSwitchPressedValue : 0),
-                   device, SwitchLamp{event.Line, event.Pressed});
+    forwarder_.ForwardSwitchEvent(settings.Com.ComPort, event.Line, event.Pressed);
 
     // Down and up each clear a mute, so the audio is muted after a press and not after a
     // release, whatever its state was before.

@@ -97,6 +97,7 @@ private:
     bool AnyLineEnabled() const;
 
     DeviceHost& host_;
+    CommandForwarder& forwarder_;
     MessagePoster& window_;
     SerialPortService& ports_;
     ComPortErrorPrompt& prompt_;

@@ -108,8 +108,12 @@ using FakeTarget = RecordedTimers<PostRecordingTarget>;
 class FakeNetwork : public LinkLibrary, public CallRecorder {
 public:
     FakeNetwork() : CallRecorder("network") {}
-    void Init(WindowHandle, unsigned message, const std::string& address, unsigned port) override {
+    // Why the socket would not open; empty for one that opens.
+    std::string socketProblem;
+    std::string Init(WindowHandle, unsigned message, const std::string& address,
+                     unsigned port) override {
         Record("init " + std::to_string(message) + " " + address + " " + std::to_string(port));
+        return socketProblem;
     }
     void Close() override { Record("close"); }
     void Send(const std::string& text) override { Record("send " + text); }

@@ -1,7 +1,6 @@
 #include "ConfigFakes.h"
 #include "MainWindowFixture.h"
 
-#include "command/ForwardCommand.h"
 #include "config/Profiles.h"
 #include "config/SaveFailureNotice.h"
 #include "res/ControlIds.h"
@@ -157,39 +156,74 @@ TEST_F(MainWindowTest, AHeadlessRunDoesNotLookForANotificationArea) {
     });
 }
 
-// Commands that cannot reach the network: the first is told with the system's reason, the link
-// state shows in the tip, and the next command that gets through is told once as well.
+// Commands that cannot reach the network: the first is told with the system's reason (and that
+// they are lost), the link state shows in the tip and the command in the dialog's field is marked,
+// and the next command that gets through is told once as well.
 TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
     WriteValidSettings();
     Run([this] {
         EXPECT_EQ(area.tip, "nkMidi - port 9871");
         network.routeProblem = "Network is unreachable";
         area.calls.clear();
-        EXPECT_FALSE(hub->LinkUp());
-        EXPECT_FALSE(hub->LinkUp());
+        CommandForwarder& forwarder = hub->Forwarder();
+        EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100),
+                  CommandResult::NoRoute);
+        EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 101),
+                  CommandResult::NoRoute);
         EXPECT_EQ(area.calls, (Log{"balloon nkMidi|Commands cannot be sent to 127.255.255.255: "
-                                   "Network is unreachable. They are sent again as soon as the "
-                                   "network is back.|2|10000"}));
+                                   "Network is unreachable. Commands given until the network is "
+                                   "back are lost: they are not sent later.|2|10000"}));
         EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/101 (not sent)");
 
         network.routeProblem.clear();
         area.calls.clear();
-        EXPECT_TRUE(hub->LinkUp());
-        EXPECT_TRUE(hub->LinkUp());
+        EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 102), CommandResult::Sent);
+        EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 103), CommandResult::Sent);
         EXPECT_EQ(area.calls,
                   (Log{"balloon nkMidi|Commands reach 127.255.255.255 again.|1|10000"}));
         EXPECT_EQ(area.tip, "nkMidi - port 9871");
+        EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/103");
+    });
+}
+
+// A port whose socket cannot be opened: the link library is not started, one box names the
+// port and the reason, the tip says that commands are not sent, and every command is marked.
+TEST_F(MainWindowTest, ASocketThatCannotBeOpenedIsToldOnceAndStopsTheCommands) {
+    WriteValidSettings();
+    network.socketProblem = "another program holds it";
+    Run([this] {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].icon, MessageBoxIcon::Error);
+        EXPECT_EQ(boxes.shown[0].text, "The UDP port 9871 could not be opened: another program "
+                                       "holds it.\nCommands are not sent: choose another port in "
+                                       "the settings.");
+        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        network.calls.clear();
+        EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 100),
+                  CommandResult::NoSocket);
+        EXPECT_TRUE(network.calls.empty()); // nothing handed to the library
+        EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100 (not sent)");
+
+        hub->RestartNetwork(); // the same problem again is not told again
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        network.socketProblem.clear();
+        hub->RestartNetwork();
+        EXPECT_EQ(area.tip, "nkMidi - port 9871");
+        EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 100),
+                  CommandResult::Sent);
     });
 }
 
 TEST_F(MainWindowTest, ActivityTurnsTheKnobUntilFiveSecondsAfterTheLastEvent) {
     WriteValidSettings();
     Run([this] {
-        hub->SignalActivity();
+        hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100);
         EXPECT_NE(tray.AnimationTimer(), 0u);
         EXPECT_EQ(target.timers.at(TimerActivity), 5000u);
         tray.OnTimer(TimerAnimationFrame);
-        hub->SignalActivity(); // restarts the five seconds, keeps the animation
+        // restarts the five seconds, keeps the animation
+        hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 101);
         EXPECT_EQ(target.timers.at(TimerActivity), 5000u);
         Timer(TimerActivity);
         EXPECT_EQ(tray.AnimationTimer(), 0u);
@@ -364,19 +398,19 @@ TEST_F(MainWindowTest, ProfileCommandsLoadProfilesOneToEight) {
 TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     WriteValidSettings();
     Run([this] {
-        CommandOutput& output = *hub;
-        ForwardCommand(output, "AUXMIDI/1/144/60/100", 1);
+        CommandForwarder& forwarder = hub->Forwarder();
+        forwarder.ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 100);
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/1/144/60/100");
         EXPECT_TRUE(target.posted.empty());
         const auto dialogWindow = reinterpret_cast<WindowHandle>(0x2000);
         hub->SettingsDialogWindow = dialogWindow;
-        ForwardCommand(output, "AUXMIDI/10/144/2/127", 10);
+        forwarder.ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 101);
         EXPECT_TRUE(target.posted.empty()); // not a live window
         target.liveWindows.push_back(dialogWindow);
-        ForwardCommand(output, "AUXMIDI/10/144/2/0", 10);
+        forwarder.ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 102);
         ASSERT_EQ(target.posted.size(), 1u);
         EXPECT_EQ(target.posted[0].message, MsgCommandTextChanged);
-        EXPECT_EQ(target.posted[0].lParam, 10);
+        EXPECT_EQ(target.posted[0].lParam, 1);
     });
 }
 

@@ -101,7 +101,7 @@ TEST_F(SlotsFixture, EventsAreForwardedInOrderWithTheirSlot) {
     EXPECT_EQ(host.SentCommands(),
               (std::vector<std::string>{"AUXMIDI/1/144/60/100", "AUXMIDI/1/193/5/0",
                                         "AUXMIDI/1/144/61/0", "AUXMIDI/2/177/7/0"}));
-    EXPECT_EQ(host.LastCommand, "AUXMIDI/2/177/7/0");
+    EXPECT_EQ(host.LastCommand(), "AUXMIDI/2/177/7/0");
 }
 
 // The queue of a service that delivers one message at a time keeps 63; a burst beyond that is
@@ -616,9 +616,9 @@ TEST_F(SlotsFixture, NestedDrainsAndClosesDuringForwarding) {
     service.Play(0, {NoteOn(1, 1), NoteOn(2, 1), NoteOn(3, 1)});
     service.Play(1, {NoteOn(4, 1), NoteOn(5, 1)});
     service.WaitUntilIdle();
-    host.DuringSend = [this] {
+    host.Link.DuringSend = [this] {
         slots->DrainMidiQueue(0);
-        host.DuringSend = [this] { slots->CloseMidiInput(1); };
+        host.Link.DuringSend = [this] { slots->CloseMidiInput(1); };
         slots->DrainMidiQueue(1);
     };
     Pump();

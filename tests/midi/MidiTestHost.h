@@ -1,7 +1,8 @@
 // The main window's side of the MIDI tests: a window that collects what the service's threads
-// post, and a host that records the side effects of forwarding.
+// post, and a host whose real forwarder records the side effects of forwarding.
 #pragma once
 
+#include "../command/RecordingForwarder.h"
 #include "base/MessagePoster.h"
 #include "command/DeviceHost.h"
 
@@ -44,58 +45,29 @@ struct Balloon {
     bool operator==(const Balloon&) const = default;
 };
 
+// The main window's side of the MIDI inputs, with a real forwarder whose side effects go to Log.
 class TestHost : public DeviceHost {
 public:
-    Settings Live;
-    std::string LastCommand;
     // Every side effect in the order it happened, e.g. "text AUXMIDI/0/144/60/1", "post 1028 0 0",
     // "activity", "send REMOTE: ...".
     std::vector<std::string> Log;
-    std::vector<std::string> Sent;
+    RecordingForwarder Link{Log};
+    Settings& Live = Link.Forwarder.LiveSettings();
+    std::vector<std::string>& Sent = Link.Sent;
     std::vector<std::string> Errors;
     std::vector<Balloon> Balloons;
-    // Runs inside SendToNetwork, as a nested message loop of the link library would.
-    std::function<void()> DuringSend;
 
+    CommandForwarder& Forwarder() override { return Link.Forwarder; }
     Settings& LiveSettings() override { return Live; }
     bool SettingsReady() const override { return true; }
     void SaveSettings() override { Log.push_back("save"); }
-    void SetLastCommandText(const std::string& text) override {
-        Log.push_back("text " + text);
-        LastCommand = text;
-    }
-    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override {
-        Log.push_back("post " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-                      std::to_string(lParam));
-    }
-    void SignalActivity() override { Log.push_back("activity"); }
-    bool linkUp = true;
-    bool LinkUp() override { return linkUp; }
-    void SendToNetwork(const std::string& message) override {
-        Log.push_back("send " + message);
-        Sent.push_back(message);
-        if (DuringSend) {
-            auto nested = std::move(DuringSend);
-            DuringSend = nullptr;
-            nested();
-        }
-    }
     void ShowErrorMessage(std::string_view text) override { Errors.emplace_back(text); }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
         Balloons.push_back({stringId, std::string(text), kind});
     }
 
-    // The command texts of the REMOTE messages sent so far, in order.
-    std::vector<std::string> SentCommands() const {
-        std::vector<std::string> commands;
-        for (const auto& message : Sent) {
-            const auto end = message.rfind("\" 1");
-            const auto begin = message.rfind('"', end - 1);
-            commands.push_back(message.substr(begin + 1, end - begin - 1));
-        }
-        return commands;
-    }
+    const std::string& LastCommand() const { return Link.Forwarder.LastCommandText(); }
+    std::vector<std::string> SentCommands() const { return Link.SentCommands(); }
 };
 
 } // namespace nkmidi::test

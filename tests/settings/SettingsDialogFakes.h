@@ -2,6 +2,7 @@
 // slotStates and port list that record what the dialog asks of them.
 #pragma once
 
+#include "../command/RecordingForwarder.h"
 #include "settings/CSettingsDlg.h"
 
 #include <map>
@@ -98,11 +99,7 @@ public:
     }
     void SaveSettings() override { Record("SaveSettings"); }
     // What only the devices use of the main window.
-    void SetLastCommandText(const std::string& text) override { lastCommandText = text; }
-    void PostToSettingsDialog(unsigned, std::uintptr_t, std::intptr_t) override {}
-    void SignalActivity() override {}
-    bool LinkUp() override { return true; }
-    void SendToNetwork(const std::string&) override {}
+    CommandForwarder& Forwarder() override { return forwarder_.Forwarder; }
     void ShowBalloon(int, std::string_view, BalloonKind) override {}
     void ShowErrorMessage(std::string_view) override {}
 
@@ -123,6 +120,8 @@ public:
 
 private:
     void Record(const std::string& name) { calls.push_back({name, live}); }
+    std::vector<std::string> forwarded_;
+    RecordingForwarder forwarder_{forwarded_};
 };
 
 class FakeDeviceSlots : public MidiDeviceSlotSource {

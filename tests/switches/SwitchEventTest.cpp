@@ -69,7 +69,7 @@ TEST_F(SwitchEvents, PressAndReleaseOfALine) {
     auto expected = EventLog(2, true);
     Append(expected, EventLog(2, false));
     EXPECT_EQ(host.log, expected);
-    EXPECT_EQ(host.lastCommandText, "AUXMIDI/10/144/2/0");
+    EXPECT_EQ(host.link.Forwarder.LastCommandText(), "AUXMIDI/10/144/2/0");
     EXPECT_FALSE(switches.SwitchPressed(2));
 }
 
@@ -79,7 +79,7 @@ TEST_F(SwitchEvents, CommandNameDeviceAndRemoteFields) {
     host.settings.ApplicationId = "Pedal Board";
     host.settings.Destination = "RUN1";
     switches.SendSwitchEvent({ComLineRi, true});
-    EXPECT_EQ(host.lastCommandText, "AUXMIDI/255/144/3/127");
+    EXPECT_EQ(host.link.Forwarder.LastCommandText(), "AUXMIDI/255/144/3/127");
     EXPECT_EQ(
         host.Entries("send"),
         std::vector<std::string>{R"(send REMOTE: "Pedal Board" "RUN1" "AUXMIDI/255/144/3/127" 1)"});

@@ -4,6 +4,7 @@
 // 1045 as the main window receives them.
 #pragma once
 
+#include "../command/RecordingForwarder.h"
 #include "base/linux/NkWindowPoster.h"
 #include "command/DeviceHost.h"
 #include "switches/AudioMute.h"
@@ -178,29 +179,18 @@ public:
 // effects.
 class FakeHost final : public DeviceHost, public AudioMute {
 public:
-    Settings settings;
-    bool ready = true;
-    std::string lastCommandText;
     std::vector<std::string> log;
+    RecordingForwarder link{log};
+    Settings& settings = link.Forwarder.LiveSettings();
+    bool ready = true;
 
+    CommandForwarder& Forwarder() override { return link.Forwarder; }
     Settings& LiveSettings() override { return settings; }
     bool SettingsReady() const override { return ready; }
     void SaveSettings() override { log.push_back("save"); }
     void ShowErrorMessage(std::string_view text) override {
         log.push_back("error " + std::string(text));
     }
-    void SetLastCommandText(const std::string& text) override {
-        lastCommandText = text;
-        log.push_back("text " + text);
-    }
-    void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override {
-        log.push_back("post " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-                      std::to_string(lParam));
-    }
-    void SignalActivity() override { log.push_back("activity"); }
-    bool LinkUp() override { return true; }
-    void SendToNetwork(const std::string& message) override { log.push_back("send " + message); }
     bool Execute(AudioCommand command) override {
         static const char* const names[] = {"down", "up", "mute"};
         log.push_back(std::string("audio ") + names[static_cast<int>(command)]);

@@ -1,0 +1,183 @@
+#include "command/CommandForwarder.h"
+
+#include "base/WindowMessages.h"
+#include "command/CommandComposer.h"
+#include "command/RemoteMessage.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace nkmidi {
+
+namespace {
+
+// "Dev 0 Pedalboard:out": the slot and the device's name, cut to the field.
+void WriteMidiSource(RecordedEvent& event, int slot, std::string_view deviceName) {
+    std::snprintf(event.Source.data(), event.Source.size(), "Dev %d %.*s", slot,
+                  static_cast<int>(deviceName.size()), deviceName.data());
+}
+
+// The bytes of the message as they came: one data byte for a program change and a channel
+// pressure, two for the others.
+void WriteMidiData(RecordedEvent& event, int status, int data1, int data2) {
+    const int kind = status & 0xF0;
+    if (kind == 0xC0 || kind == 0xD0) {
+        std::snprintf(event.Data.data(), event.Data.size(), "%02X %02X", status & 0xFF,
+                      data1 & 0xFF);
+    } else {
+        std::snprintf(event.Data.data(), event.Data.size(), "%02X %02X %02X", status & 0xFF,
+                      data1 & 0xFF, data2 & 0xFF);
+    }
+}
+
+// The device field of a command text "name/device/status/data1/data2".
+int CommandDevice(std::string_view command) {
+    const auto slash = command.find('/');
+    if (slash == std::string_view::npos) {
+        return 0;
+    }
+    int device = 0;
+    std::from_chars(command.data() + slash + 1, command.data() + command.size(), device);
+    return device;
+}
+
+} // namespace
+
+std::string_view SwitchLineName(int line) {
+    static constexpr std::array<std::string_view, 4> kNames = {"CTS", "DCD", "DSR", "RI"};
+    return line >= 0 && line < static_cast<int>(kNames.size()) ? kNames[line] : "";
+}
+
+CommandForwarder::CommandForwarder(LinkLibrary& link, EventRecord& record,
+                                   SettingsDialogPost& dialog, ActivitySignal& activity)
+    : link_(link), record_(record), dialog_(dialog), activity_(activity) {}
+
+std::string CommandForwarder::OpenLink(WindowHandle window, unsigned message) {
+    const SendingProblem before = Problem();
+    link_.Close();
+    socketProblem_ = link_.Init(window, message, settings_.BroadcastAddress,
+                                static_cast<unsigned>(settings_.Port));
+    linkStatus_.Restart();
+    if (Problem() != before) {
+        Notify();
+    }
+    return socketProblem_;
+}
+
+void CommandForwarder::CloseLink() {
+    link_.Close();
+}
+
+CommandResult CommandForwarder::ForwardMidiEvent(int slot, std::string_view deviceName, int status,
+                                                 int data1, int data2) {
+    RecordedEvent event;
+    WriteMidiSource(event, slot, deviceName);
+    WriteMidiData(event, status, data1, data2);
+    const std::string command = ComposeCommandText(settings_.TextCmd, slot, status, data1, data2);
+    CopyField(event.Command, command);
+    if (IsFilteredNoteOff(settings_.FilterNoteOff, status, data2)) {
+        event.Result = CommandResult::Filtered;
+        record_.Add(event);
+        return event.Result;
+    }
+    return Forward(event, command, slot, nullptr, CommandResult::Sent);
+}
+
+CommandResult CommandForwarder::ForwardSwitchEvent(std::string_view portName, int line,
+                                                   bool pressed) {
+    RecordedEvent event;
+    std::snprintf(event.Source.data(), event.Source.size(), "%.*s %.*s",
+                  static_cast<int>(portName.size()), portName.data(),
+                  static_cast<int>(SwitchLineName(line).size()), SwitchLineName(line).data());
+    CopyField(event.Data, pressed ? "pressed" : "released");
+    const int device = settings_.Com.ComDevice;
+    const std::string command = ComposeCommandText(settings_.TextCmd, device, kSwitchCommandStatus,
+                                                   line, pressed ? kSwitchPressedValue : 0);
+    CopyField(event.Command, command);
+    const SwitchLamp lamp{line, pressed};
+    return Forward(event, command, device, &lamp, CommandResult::Sent);
+}
+
+void CommandForwarder::RecordOverflow(int slot, std::string_view deviceName, std::uint64_t lost) {
+    RecordedEvent event;
+    WriteMidiSource(event, slot, deviceName);
+    std::snprintf(event.Data.data(), event.Data.size(), "%llu lost",
+                  static_cast<unsigned long long>(lost));
+    event.Result = CommandResult::Overflow;
+    record_.Add(event);
+}
+
+std::optional<CommandResult> CommandForwarder::Resend(std::uint64_t number) {
+    const RecordedEvent* found = record_.Find(number);
+    if (found == nullptr || FieldText(found->Command).empty()) {
+        return std::nullopt;
+    }
+    RecordedEvent event = *found;
+    event.Number = 0;
+    event.UnixMilliseconds = 0;
+    const std::string command(FieldText(event.Command));
+    return Forward(event, command, CommandDevice(command), nullptr, CommandResult::Resent);
+}
+
+// The dialog's messages are posted and the event recorded before the send, so that they come
+// in the events' order even when the send runs a nested loop (a message box of the link
+// library). A command that cannot reach the network is shown all the same, so that an input
+// is seen to work, but it is not handed to the link library: it would not go out, and it must
+// not go out later.
+CommandResult CommandForwarder::Forward(RecordedEvent& event, const std::string& command,
+                                        int device, const SwitchLamp* lamp, CommandResult sent) {
+    if (!socketProblem_.empty()) {
+        event.Result = CommandResult::NoSocket;
+    } else if (!LinkUp()) {
+        event.Result = CommandResult::NoRoute;
+    } else {
+        event.Result = sent;
+    }
+    lastCommandText_ = command;
+    lastResult_ = event.Result;
+    dialog_.PostToSettingsDialog(MsgCommandTextChanged, 0, device);
+    if (lamp != nullptr) {
+        dialog_.PostToSettingsDialog(MsgSwitchLamp, static_cast<std::uintptr_t>(lamp->Line),
+                                     lamp->Pressed ? 1 : 0);
+    }
+    activity_.SignalActivity();
+    record_.Add(event);
+    if (WasSent(event.Result)) {
+        link_.Send(ComposeRemoteMessage(settings_.ApplicationId, settings_.Destination, command));
+    }
+    return event.Result;
+}
+
+bool CommandForwarder::LinkUp() {
+    const LinkStatus::Check check = linkStatus_.CheckNow(LinkStatus::Clock::now());
+    if (check.Changed != LinkStatus::Change::None) {
+        Notify();
+    }
+    return check.Up;
+}
+
+void CommandForwarder::TellLinkProblem(const std::string& problem) {
+    if (linkStatus_.Tell(problem) != LinkStatus::Change::None && socketProblem_.empty()) {
+        Notify();
+    }
+}
+
+SendingProblem CommandForwarder::Problem() const {
+    if (!socketProblem_.empty()) {
+        return SendingProblem::NoSocket;
+    }
+    return linkStatus_.Up() ? SendingProblem::None : SendingProblem::NoRoute;
+}
+
+const std::string& CommandForwarder::ProblemText() const {
+    return !socketProblem_.empty() ? socketProblem_ : linkStatus_.Problem();
+}
+
+void CommandForwarder::Notify() {
+    if (listener_ != nullptr) {
+        listener_->SendingChanged();
+    }
+}
+
+} // namespace nkmidi
