@@ -6,28 +6,57 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 namespace nkmidi {
 
 namespace {
 
-// "Dev 0 Pedalboard:out": the slot and the device's name, cut to the field.
+// Writes pieces into a zero-ended field, cut to fit, without the C library's formatting.
+template <std::size_t N> class FieldWriter {
+public:
+    explicit FieldWriter(std::array<char, N>& field) : field_(field) { field_[0] = '\0'; }
+    FieldWriter& operator<<(std::string_view text) {
+        for (const char c : text) {
+            if (length_ + 1 == N) {
+                break;
+            }
+            field_[length_++] = c;
+        }
+        field_[length_] = '\0';
+        return *this;
+    }
+    FieldWriter& operator<<(std::uint64_t number) {
+        std::array<char, 20> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        return *this << std::string_view(digits.data(),
+                                         static_cast<std::size_t>(end - digits.data()));
+    }
+    FieldWriter& Hex(int byte) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const char pair[2] = {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
+        return *this << std::string_view(pair, 2);
+    }
+
+private:
+    std::array<char, N>& field_;
+    std::size_t length_ = 0;
+};
+
+// "Dev 0 Pedalboard:out": the slot and the device's name.
 void WriteMidiSource(RecordedEvent& event, int slot, std::string_view deviceName) {
-    std::snprintf(event.Source.data(), event.Source.size(), "Dev %d %.*s", slot,
-                  static_cast<int>(deviceName.size()), deviceName.data());
+    FieldWriter(event.Source) << "Dev " << static_cast<std::uint64_t>(slot) << " " << deviceName;
 }
 
 // The bytes of the message as they came: one data byte for a program change and a channel
 // pressure, two for the others.
 void WriteMidiData(RecordedEvent& event, int status, int data1, int data2) {
+    FieldWriter data(event.Data);
+    data.Hex(status) << " ";
+    data.Hex(data1);
     const int kind = status & 0xF0;
-    if (kind == 0xC0 || kind == 0xD0) {
-        std::snprintf(event.Data.data(), event.Data.size(), "%02X %02X", status & 0xFF,
-                      data1 & 0xFF);
-    } else {
-        std::snprintf(event.Data.data(), event.Data.size(), "%02X %02X %02X", status & 0xFF,
-                      data1 & 0xFF, data2 & 0xFF);
+    if (kind != 0xC0 && kind != 0xD0) {
+        data << " ";
+        data.Hex(data2);
     }
 }
 
@@ -87,9 +116,7 @@ CommandResult CommandForwarder::ForwardMidiEvent(int slot, std::string_view devi
 CommandResult CommandForwarder::ForwardSwitchEvent(std::string_view portName, int line,
                                                    bool pressed) {
     RecordedEvent event;
-    std::snprintf(event.Source.data(), event.Source.size(), "%.*s %.*s",
-                  static_cast<int>(portName.size()), portName.data(),
-                  static_cast<int>(SwitchLineName(line).size()), SwitchLineName(line).data());
+    FieldWriter(event.Source) << portName << " " << SwitchLineName(line);
     CopyField(event.Data, pressed ? "pressed" : "released");
     const int device = settings_.Com.ComDevice;
     const std::string command = ComposeCommandText(settings_.TextCmd, device, kSwitchCommandStatus,
@@ -102,8 +129,7 @@ CommandResult CommandForwarder::ForwardSwitchEvent(std::string_view portName, in
 void CommandForwarder::RecordOverflow(int slot, std::string_view deviceName, std::uint64_t lost) {
     RecordedEvent event;
     WriteMidiSource(event, slot, deviceName);
-    std::snprintf(event.Data.data(), event.Data.size(), "%llu lost",
-                  static_cast<unsigned long long>(lost));
+    FieldWriter(event.Data) << lost << " lost";
     event.Result = CommandResult::Overflow;
     record_.Add(event);
 }
