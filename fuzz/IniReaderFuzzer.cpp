@@ -1,16 +1,25 @@
 // The ini reader and writer on arbitrary text: never crash or hang, a written value always
 // reads back as written (cut at its first line break, without surrounding blanks), a write
 // keeps every other line of the text, and each deletion removes one section of the name, so
-// that deleting it again and again leaves none; a file's text in any encoding is written back
-// as it was read.
+// that deleting it again and again leaves none. A file's bytes in any encoding decode and
+// encode back to the same bytes, and the bytes a document writes read back as the same
+// document: the same lines, encoding and line end, the written value, and an odd last byte of
+// UTF-16 still at the end.
 //
-// Whole sections are read too, and one of them at the size of a large file: the input's lines
-// are repeated, each copy's keys made distinct by a number in front, into one section of
-// kLargeSectionLines lines. Reading it must cost about as much as its lines, so a reader that
-// compares every key with the keys before it runs for seconds there and shows as a timeout
-// (scripts/fuzz.sh gives this target a few seconds per input).
+// An input that asks for it also has the rest of its lines read as a section at the size of a
+// large file: repeated, each copy's keys made distinct by a number, into one section of
+// kLargeSectionLines lines. Reading it must cost about as much as
+// its lines, so a reader that compares every key with the keys before it runs for seconds
+// there and shows as a timeout (scripts/fuzz.sh gives this target a few seconds per input).
+// An input asks for it by its first byte, kLargeSectionInput, and pays for it only when the
+// hash of the rest is a multiple of kLargeSectionShare: the fuzzer sees through a comparison
+// with one byte, and the inputs that pass it would soon be most of what it runs, but not
+// through a hash, so that it spends its time on the variety of files. The saved corpus holds
+// inputs that pass it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,6 +32,26 @@
 namespace {
 
 constexpr std::size_t kLargeSectionLines = 20000;
+constexpr char kLargeSectionInput = '\x01';
+constexpr std::uint32_t kLargeSectionShare = 1024;
+
+std::uint32_t HashOf(std::string_view bytes) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+bool AsksForLargeSection(std::string_view text) {
+    return text.starts_with(kLargeSectionInput) && HashOf(text.substr(1)) % kLargeSectionShare == 0;
+}
+
+void Check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -37,30 +66,34 @@ void CheckSection(const nkmidi::IniDocument& document, std::string_view section)
         for (char& c : lower) {
             c = LowerAscii(c);
         }
-        if (!keys.insert(lower).second) {
-            std::abort();
-        }
+        Check(keys.insert(lower).second);
     }
-    if (!entries.empty() && !document.Read(section, entries.back().first)) {
-        std::abort();
-    }
+    Check(entries.empty() || document.Read(section, entries.back().first).has_value());
 }
 
-// The input's lines under "[Large]", again and again with the copy's number in front of each,
-// up to the line budget or the file size limit. A number in front keeps a section header of the
-// input from ending the section.
+// The input's lines under "[Large]", again and again, up to the line budget or the file size
+// limit. Each copy's keys are made distinct by the copy's number at their end, in five digits,
+// so that the copies of a key are as long as each other and differ only in their last bytes: a
+// reader that compares every key with the keys before it compares them all the way. A "_" in
+// front keeps a section header of the input from ending the section.
 std::string LargeSection(std::string_view text) {
+    const nkmidi::IniDocument input = nkmidi::IniDocument::Parse(text);
     std::string large = "[Large]\n";
     std::size_t lines = 0;
-    for (std::size_t copy = 0; lines < kLargeSectionLines && !text.empty(); ++copy) {
-        std::string_view rest = text;
-        while (!rest.empty() && lines < kLargeSectionLines) {
-            const auto end = rest.find('\n');
-            large += std::to_string(copy);
-            large += rest.substr(0, end);
+    char number[8];
+    for (std::size_t copy = 0; lines < kLargeSectionLines && !input.Lines().empty(); ++copy) {
+        std::snprintf(number, sizeof number, "%05zu", copy);
+        for (const std::string& line : input.Lines()) {
+            if (lines == kLargeSectionLines) {
+                break;
+            }
+            const std::size_t keyEnd = std::min(line.find('='), line.size());
+            large += '_';
+            large.append(line, 0, keyEnd);
+            large += number;
+            large.append(line, keyEnd);
             large += '\n';
             ++lines;
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         }
         if (large.size() > nkmidi::kTextFileSizeLimit) {
             break;
@@ -69,43 +102,59 @@ std::string LargeSection(std::string_view text) {
     return large;
 }
 
+// The bytes the document writes read back as the same document.
+nkmidi::IniDocument CheckWrittenBytesReadBack(const nkmidi::IniDocument& document,
+                                              std::string_view trailingBytes) {
+    const std::string bytes = document.ToFileBytes();
+    nkmidi::IniDocument reread = nkmidi::IniDocument::ParseFile(bytes);
+    Check(reread.Lines() == document.Lines());
+    Check(reread.Encoding() == document.Encoding());
+    Check(reread.LineEnd() == document.LineEnd());
+    Check(bytes.ends_with(trailingBytes));
+    Check(reread.ToFileBytes() == bytes);
+    return reread;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (AsksForLargeSection(text)) {
+        CheckSection(nkmidi::IniDocument::Parse(LargeSection(text.substr(1))), "Large");
+    }
+    if (text.starts_with(kLargeSectionInput)) {
+        text.remove_prefix(1);
+    }
     nkmidi::IniDocument document = nkmidi::IniDocument::Parse(text);
     document.Read("Network", "Port");
     document.Read("Profile1", "Name");
     CheckSection(document, "ComPaths");
-    CheckSection(nkmidi::IniDocument::Parse(LargeSection(text)), "Large");
 
     // A file in any encoding is written back as it was read.
     const nkmidi::DecodedFileText decoded = nkmidi::DecodeFileText(text);
-    const nkmidi::DecodedFileText again =
-        nkmidi::DecodeFileText(nkmidi::EncodeFileText(decoded.Text, decoded.Encoding));
-    if (again.Encoding != decoded.Encoding || again.Text != decoded.Text) {
-        std::abort();
-    }
+    Check(nkmidi::EncodeFileText(decoded.Text, decoded.Encoding, decoded.TrailingBytes) == text);
+    // A plain file's document is the text's; only a file in another encoding is parsed again.
+    nkmidi::IniDocument parsedFile;
+    nkmidi::IniDocument& file = decoded.Encoding == nkmidi::FileTextEncoding::Plain
+                                    ? document
+                                    : (parsedFile = nkmidi::IniDocument::ParseFile(text));
+    Check(file.Encoding() == decoded.Encoding);
+    file.Write("Network", "Port", "9871");
+    Check(CheckWrittenBytesReadBack(file, decoded.TrailingBytes).Read("Network", "Port") ==
+          std::string("9871"));
 
     const std::size_t linesBefore = document.Lines().size();
     document.Write("Midi", "Devices", "0 2 ");
-    if (document.Read("Midi", "Devices") != std::string("0 2")) {
-        std::abort();
-    }
-    if (document.Lines().size() < linesBefore || document.Lines().size() > linesBefore + 2) {
-        std::abort();
-    }
+    Check(document.Read("Midi", "Devices") == std::string("0 2"));
+    Check(document.Lines().size() >= linesBefore && document.Lines().size() <= linesBefore + 2);
     const nkmidi::IniDocument reread = nkmidi::IniDocument::Parse(document.ToText());
-    if (reread.Read("Midi", "Devices") != std::string("0 2")) {
-        std::abort();
-    }
+    Check(reread.Read("Midi", "Devices") == std::string("0 2"));
+    Check(reread.LineEnd() == document.LineEnd());
     // A text may hold the section more than once; a deletion takes the first.
     std::size_t lines = document.Lines().size();
     while (document.Read("Midi", "Devices").has_value()) {
         document.DeleteSection("Midi");
-        if (document.Lines().size() >= lines) {
-            std::abort();
-        }
+        Check(document.Lines().size() < lines);
         lines = document.Lines().size();
     }
     return 0;

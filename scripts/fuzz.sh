@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer under address+undefined sanitizers and runs
-# each for a bounded time (seconds, default 60), starting from a copy of its saved corpus.
+# each for a bounded time (seconds, default 60), starting from a copy of its saved corpus, and
+# prints each target's inputs per second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -13,22 +14,31 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
     -DNK_BUILD_FUZZ=ON -DNK_SANITIZER=address -DNK_BUILD_TESTS=OFF -DNK_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
+rates=()
 for target in "${targets[@]}"; do
     work=$(mktemp -d)
+    log=$(mktemp)
     cp fuzz/corpus/"$target"/* "$work"/
-    # The ini target reads a section of 20,000 lines per input: a few seconds there mean a read
-    # that grows faster than the lines.
+    # The ini target reads a section of 20,000 lines for the inputs that ask for it: a few
+    # seconds there mean a read that grows faster than the lines.
     limits=()
     if [ "$target" = nkmidi_ini ]; then
         limits=(-timeout=5)
     fi
     echo "== $target: ${seconds} s"
+    status=0
     ./build-fuzz/fuzz/"${target}"_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
-        "${limits[@]}" "$work" 2>&1 | grep -E "^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|ERROR|SUMMARY"
-    status=${PIPESTATUS[0]}
-    rm -rf "$work"
+        "${limits[@]}" "$work" >"$log" 2>&1 || status=$?
+    grep -E "^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|ERROR|SUMMARY" "$log" || true
+    rates+=("$(printf '%-24s %s inputs/s' "$target" \
+        "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")")")
     if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log" >&2
+        rm -rf "$work" "$log"
         echo "$target failed" >&2
         exit 1
     fi
+    rm -rf "$work" "$log"
 done
+echo "== inputs per second"
+printf '%s\n' "${rates[@]}"

@@ -106,29 +106,37 @@ std::string Utf16OfUtf8(std::string_view text, bool bigEndian) {
 
 DecodedFileText DecodeFileText(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark)) {
-        return {FileTextEncoding::Utf8, std::string(bytes.substr(kUtf8Mark.size()))};
+        return {FileTextEncoding::Utf8, std::string(bytes.substr(kUtf8Mark.size())), {}};
     }
-    if (bytes.starts_with(kUtf16LeMark)) {
-        return {FileTextEncoding::Utf16Le, Utf8OfUtf16(bytes.substr(kUtf16LeMark.size()), false)};
+    const bool bigEndian = bytes.starts_with(kUtf16BeMark);
+    if (bigEndian || bytes.starts_with(kUtf16LeMark)) {
+        const std::string_view units = bytes.substr(kUtf16LeMark.size());
+        const std::size_t whole = units.size() & ~std::size_t{1};
+        return {bigEndian ? FileTextEncoding::Utf16Be : FileTextEncoding::Utf16Le,
+                Utf8OfUtf16(units.substr(0, whole), bigEndian), std::string(units.substr(whole))};
     }
-    if (bytes.starts_with(kUtf16BeMark)) {
-        return {FileTextEncoding::Utf16Be, Utf8OfUtf16(bytes.substr(kUtf16BeMark.size()), true)};
-    }
-    return {FileTextEncoding::Plain, std::string(bytes)};
+    return {FileTextEncoding::Plain, std::string(bytes), {}};
 }
 
-std::string EncodeFileText(std::string_view text, FileTextEncoding encoding) {
+std::string EncodeFileText(std::string_view text, FileTextEncoding encoding,
+                           std::string_view trailingBytes) {
+    std::string bytes;
     switch (encoding) {
     case FileTextEncoding::Utf8:
-        return std::string(kUtf8Mark) + std::string(text);
+        bytes = std::string(kUtf8Mark) + std::string(text);
+        break;
     case FileTextEncoding::Utf16Le:
-        return std::string(kUtf16LeMark) + Utf16OfUtf8(text, false);
+        bytes = std::string(kUtf16LeMark) + Utf16OfUtf8(text, false);
+        break;
     case FileTextEncoding::Utf16Be:
-        return std::string(kUtf16BeMark) + Utf16OfUtf8(text, true);
+        bytes = std::string(kUtf16BeMark) + Utf16OfUtf8(text, true);
+        break;
     case FileTextEncoding::Plain:
+        bytes = std::string(text);
         break;
     }
-    return std::string(text);
+    bytes += trailingBytes;
+    return bytes;
 }
 
 } // namespace nkmidi

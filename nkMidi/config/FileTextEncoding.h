@@ -14,15 +14,18 @@ struct DecodedFileText {
     FileTextEncoding Encoding = FileTextEncoding::Plain;
     // The bytes of a plain file as they are; the text of the others in UTF-8, without the mark.
     std::string Text;
+    // An odd last byte of UTF-16, which is no character; it is written back after the text.
+    std::string TrailingBytes;
 };
 
 // Tells the encoding by the byte-order mark. UTF-16 that is not well formed (a surrogate
 // without its partner) is kept as the three bytes UTF-8 would give that code unit, so that it
-// is written back unchanged; an odd last byte is dropped.
+// is written back unchanged.
 DecodedFileText DecodeFileText(std::string_view bytes);
 
-// The file's bytes for the text: the mark and the text in the encoding (UTF-8 text for all but
-// Plain, whose text is written as it is).
-std::string EncodeFileText(std::string_view text, FileTextEncoding encoding);
+// The file's bytes for the text: the mark, the text in the encoding (UTF-8 text for all but
+// Plain, whose text is written as it is) and the trailing bytes.
+std::string EncodeFileText(std::string_view text, FileTextEncoding encoding,
+                           std::string_view trailingBytes = {});
 
 } // namespace nkmidi

@@ -84,28 +84,48 @@ std::string KeyLineText(std::string_view key, std::string_view value) {
 
 } // namespace
 
+namespace {
+
+// Where the line that starts the text ends: its first "\r" or "\n", or npos. Two searches for
+// one byte each, which the library makes fast, rather than one for either byte.
+std::size_t LineEndIn(std::string_view text) {
+    const std::size_t newline = text.find('\n');
+    const std::size_t carriageReturn = text.substr(0, newline).find('\r');
+    return carriageReturn != std::string_view::npos ? carriageReturn : newline;
+}
+
+} // namespace
+
 IniDocument IniDocument::Parse(std::string_view text) {
     IniDocument document;
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    while (text.starts_with(byteOrderMark)) {
+        document.leadingMarks_ += byteOrderMark;
+        text.remove_prefix(byteOrderMark.size());
+    }
+    bool lineEndSeen = false;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        document.lines_.emplace_back(line);
+        const auto end = LineEndIn(text);
+        document.lines_.emplace_back(text.substr(0, end));
         if (end == std::string_view::npos) {
             break;
         }
-        text.remove_prefix(end + 1);
+        const std::size_t endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        if (!lineEndSeen) {
+            lineEndSeen = true;
+            const std::string_view lineEnd = text.substr(end, endLength);
+            document.lineEnd_ = lineEnd == "\r\n" ? "\r\n" : lineEnd == "\n" ? "\n" : "\r";
+        }
+        text.remove_prefix(end + endLength);
     }
     return document;
 }
 
 std::string IniDocument::ToText() const {
-    std::string text;
+    std::string text = leadingMarks_;
     for (const auto& line : lines_) {
         text += line;
-        text += kIniLineEnd;
+        text += lineEnd_;
     }
     return text;
 }
@@ -114,11 +134,12 @@ IniDocument IniDocument::ParseFile(std::string_view bytes) {
     DecodedFileText decoded = DecodeFileText(bytes);
     IniDocument document = Parse(decoded.Text);
     document.encoding_ = decoded.Encoding;
+    document.trailingBytes_ = std::move(decoded.TrailingBytes);
     return document;
 }
 
 std::string IniDocument::ToFileBytes() const {
-    return EncodeFileText(ToText(), encoding_);
+    return EncodeFileText(ToText(), encoding_, trailingBytes_);
 }
 
 std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section,

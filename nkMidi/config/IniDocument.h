@@ -12,7 +12,7 @@
 
 namespace nkmidi {
 
-// The line end written by this platform.
+// The line end of a new file on this platform.
 #ifdef _WIN32
 inline constexpr std::string_view kIniLineEnd = "\r\n";
 #else
@@ -21,11 +21,15 @@ inline constexpr std::string_view kIniLineEnd = "\n";
 
 class IniDocument {
 public:
-    // Splits text into lines; both "\n" and "\r\n" end a line.
+    // Splits text into lines; "\r\n", "\n" and a "\r" alone each end a line. Byte-order marks
+    // at the start of the text (a file saved with its mark twice) are no part of its first
+    // line, so that they hide no section; they are written back as they were.
     static IniDocument Parse(std::string_view text);
 
-    // The lines joined again, each ended by kIniLineEnd.
+    // The lines joined again, each ended by the text's own line end: the first one it holds,
+    // or kIniLineEnd when it holds none.
     std::string ToText() const;
+    std::string_view LineEnd() const { return lineEnd_; }
 
     // A file's bytes in any encoding the private-profile functions read, and the document's
     // text as the bytes of a file in the encoding it was read in. The lines of a Unicode file
@@ -64,8 +68,11 @@ private:
     std::optional<SectionRange> FindSection(std::string_view section, std::size_t from) const;
     std::optional<std::size_t> FindKey(const SectionRange& range, std::string_view key) const;
 
+    std::string leadingMarks_;
     std::vector<std::string> lines_;
+    std::string_view lineEnd_ = kIniLineEnd;
     FileTextEncoding encoding_ = FileTextEncoding::Plain;
+    std::string trailingBytes_; // of a file, after its last whole character
 };
 
 } // namespace nkmidi

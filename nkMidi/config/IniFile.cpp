@@ -64,6 +64,11 @@ void IniFile::ReportFailure(std::string_view reason) {
 // The text written is the one of the document in memory, so it needs no parsing when read.
 bool IniFile::Save(IniDocument document) {
     std::string text = document.ToFileBytes();
+    if (text.size() > kTextFileSizeLimit) {
+        ReportFailure("the settings would make it larger than 16 MiB, more than nkMidi reads, "
+                      "so it is left as it is");
+        return false;
+    }
     const FileWriteResult result = SaveTextFile(path_, text);
     if (result.status == FileWriteStatus::ReadOnly) {
         ReportFailure(kReadOnlyReason);

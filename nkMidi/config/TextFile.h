@@ -9,8 +9,11 @@
 namespace nkmidi {
 
 // Far above any real configuration file; a file beyond it is refused rather than read, so that
-// a device node or a runaway file cannot fill the memory.
-inline constexpr std::size_t kTextFileSizeLimit = std::size_t{1} << 20;
+// a device node or a runaway file cannot fill the memory. A save that would make a file larger
+// is refused as well, so that every file the program writes is one it reads.
+inline constexpr std::size_t kTextFileSizeLimit = std::size_t{16} << 20;
+// Why a file beyond the limit is not read.
+inline constexpr const char* kTextFileTooLarge = "it is larger than 16 MiB";
 
 enum class FileReadStatus { Read, Missing, Failed };
 

@@ -46,17 +46,22 @@ TEST(FileTextEncoding, ToldByTheMarkAndWrittenBackUnchanged) {
         {"UTF-16BE", std::string("\xFE\xFF\x00\x5B\x00\x41\x00\x5D", 8), FileTextEncoding::Utf16Be,
          "[A]"},
         {"only a mark", "\xFF\xFE", FileTextEncoding::Utf16Le, ""},
+        {"UTF-16LE, an odd last byte", "\xFF\xFE" + Utf16Le("[A]") + "x", FileTextEncoding::Utf16Le,
+         "[A]"},
+        {"UTF-16BE, an odd last byte", std::string("\xFE\xFF\x00\x41\x00", 5),
+         FileTextEncoding::Utf16Be, "A"},
     };
     for (const Case& c : cases) {
         const DecodedFileText decoded = DecodeFileText(c.bytes);
         EXPECT_EQ(decoded.Encoding, c.encoding) << c.name;
         EXPECT_EQ(decoded.Text, c.text) << c.name;
-        EXPECT_EQ(EncodeFileText(decoded.Text, decoded.Encoding), c.bytes) << c.name;
+        EXPECT_EQ(EncodeFileText(decoded.Text, decoded.Encoding, decoded.TrailingBytes), c.bytes)
+            << c.name;
     }
 }
 
 // A file saved by Notepad as "Unicode": every section is read, and a save keeps it UTF-16
-// with its mark, every other line as it was.
+// with its mark and its line ends, every other line as it was.
 TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
     TempFolder folder;
     IniFile ini(folder.File("nkMidi.ini"));
@@ -68,7 +73,7 @@ TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
 
     ASSERT_TRUE(ini.WriteString("Network", "Port", "9872"));
     ASSERT_TRUE(ini.WriteString("Profile2", "Name", "Caf\xC3\xA9"));
-    const std::string lineEnd(kIniLineEnd);
+    const std::string lineEnd = "\r\n";
     EXPECT_EQ(ReadFile(ini.Path()),
               "\xFF\xFE" + Utf16Le("[Network]" + lineEnd + "Port=9872" + lineEnd + ";") + comment +
                   Utf16Le(lineEnd + "[Profile1]" + lineEnd + "Name=Contest" + lineEnd +
@@ -77,6 +82,17 @@ TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
     IniFile again(ini.Path());
     EXPECT_EQ(again.ReadString("Profile2", "Name", ""), "Caf\xC3\xA9");
     EXPECT_EQ(again.ReadString("Profile1", "Name", ""), "Contest");
+}
+
+// An odd last byte is no character, but it is the user's: a save keeps it at the end.
+TEST(IniFile, Utf16FileKeepsAnOddLastByte) {
+    TempFolder folder;
+    IniFile ini(folder.File("nkMidi.ini"));
+    WriteFile(ini.Path(), "\xFF\xFE" + Utf16Le("[Network]\r\nPort=9871\r\n") + "x");
+    EXPECT_EQ(ini.ReadString("Network", "Port", ""), "9871");
+    ASSERT_TRUE(ini.WriteString("Midi", "TextCmd", "AUX"));
+    EXPECT_EQ(ReadFile(ini.Path()),
+              "\xFF\xFE" + Utf16Le("[Network]\r\nPort=9871\r\n[Midi]\r\nTextCmd=AUX\r\n") + "x");
 }
 
 } // namespace

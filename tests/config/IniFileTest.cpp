@@ -17,6 +17,7 @@
 #include "TempFolder.h"
 #include "config/IniFile.h"
 #include "config/SaveFailureNotice.h"
+#include "config/TextFile.h"
 
 namespace nkmidi {
 namespace {
@@ -216,9 +217,9 @@ TEST(IniFile, WriteIntoMissingFolderFailsQuietly) {
 }
 
 // Whatever stands at the ini's path, reading neither waits nor fills the memory: only a
-// regular file of at most 1 MiB is read, anything else gives the defaults, a reason that
+// regular file of at most 16 MiB is read, anything else gives the defaults, a reason that
 // names it, and is never replaced by a write.
-TEST(IniFile, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
+TEST(IniFile, OnlyRegularFilesOfAtMostSixteenMebibytesAreRead) {
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> make;
@@ -232,9 +233,11 @@ TEST(IniFile, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
          "it is not a regular file"},
         {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
          "it is a folder"},
-        {"file of 1 MiB and one byte",
-         [](const std::string& p) { WriteFile(p, "[A]\nk=" + std::string(1048576 - 5, 'x')); },
-         "it is larger than 1 MiB"},
+        {"file of 16 MiB and one byte",
+         [](const std::string& p) {
+             WriteFile(p, "[A]\nk=" + std::string(kTextFileSizeLimit - 5, 'x'));
+         },
+         "it is larger than 16 MiB"},
     };
     alarm(60); // a read that waits forever ends the test instead of hanging it
     for (const Case& c : cases) {
@@ -250,9 +253,49 @@ TEST(IniFile, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
     alarm(0);
     TempFolder folder;
     IniFile atLimit(folder.File("a.ini"));
-    WriteFile(atLimit.Path(), "[A]\nk=" + std::string(1048576 - 6, 'x'));
+    WriteFile(atLimit.Path(), "[A]\nk=" + std::string(kTextFileSizeLimit - 6, 'x'));
     EXPECT_EQ(atLimit.ReadString("A", "k", "").size(), 1022u);
     EXPECT_EQ(atLimit.ReadProblem(), std::nullopt);
+}
+
+// A save that would take the file past the read limit is refused and told, and the file stays
+// as it was: every file the program writes is one that it reads. Plain and UTF-16, whose save
+// grows by two bytes for every one added to the text.
+TEST(IniFile, ASaveBeyondTheReadLimitIsRefusedAndTold) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::size_t bytesPerCharacter;
+    } cases[] = {{"plain", "", 1}, {"UTF-16", "\xFF\xFE", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        IniFile ini(folder.File("nkMidi.ini"));
+        // "[A]\nk=" and the filler, then "\n" (as many characters as a file of the encoding
+        // needs): 16 bytes below the limit.
+        const std::size_t characters =
+            (kTextFileSizeLimit - c.head.size() - 16) / c.bytesPerCharacter;
+        std::string text = "[A]\nk=" + std::string(characters - 7, 'x') + "\n";
+        std::string bytes = c.head;
+        for (const char character : text) {
+            bytes += character;
+            if (c.bytesPerCharacter == 2) {
+                bytes += '\0';
+            }
+        }
+        WriteFile(ini.Path(), bytes);
+        std::vector<std::string> told;
+        SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });
+        ini.SetSaveFailureNotice(&notice);
+        EXPECT_TRUE(ini.WriteString("B", "k", "1")) << "a save that stays within the limit";
+        EXPECT_FALSE(ini.WriteString("B", "long", std::string(20, 'y')));
+        EXPECT_EQ(told, (std::vector<std::string>{SaveFailureText(
+                            ini.Path(), "the settings would make it larger than 16 MiB, more "
+                                        "than nkMidi reads, so it is left as it is")}));
+        EXPECT_EQ(ini.ReadString("B", "k", ""), "1");
+        EXPECT_EQ(ini.ReadString("B", "long", "none"), "none");
+        EXPECT_EQ(ini.ReadProblem(), std::nullopt);
+    }
 }
 
 // A save that is killed part-way (here by the file size limit, whose signal ends the process

@@ -208,6 +208,111 @@ void CheckIniFileIn(const char* name, FileTextEncoding encoding) {
           "both files keep their encoding" + in);
 }
 
+std::string Utf16LeOf(std::string_view ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// The files that editors and mishaps make: each read by both as Windows reads it, then one
+// value written by both; both files then read the same, the program's file holds the section
+// once and keeps its own line ends (and an odd last byte).
+struct OddFile {
+    const char* name;
+    std::string bytes;
+    std::string lineEnd;  // that the program's file keeps
+    std::string trailing; // the bytes the program's file still ends with
+    // Windows takes a second byte-order mark for a character of the first line, which hides the
+    // first section (and its next write adds the section again); the program reads the section.
+    bool windowsHidesFirstSection = false;
+};
+
+const OddFile kOddFiles[] = {
+    {"CR-only line ends", "[Network]\rPort=1\rApplicationId=A\r[Profile1]\rName=Contest\r", "\r",
+     "Name=Contest\r"},
+    {"CRLF line ends", "[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n", "\r\n",
+     "Name=Contest\r\n"},
+    {"LF line ends", "[Network]\nPort=1\n[Profile1]\nName=Contest\n", "\n", "Name=Contest\n"},
+    {"UTF-16 with CR-only line ends",
+     "\xFF\xFE" + Utf16LeOf("[Network]\rPort=1\r[Profile1]\rName=Contest\r"), "\r",
+     Utf16LeOf("\r")},
+    {"UTF-16 with an odd last byte",
+     "\xFF\xFE" + Utf16LeOf("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n") + "x", "\r\n",
+     Utf16LeOf("\r\n") + "x"},
+    {"UTF-16 with a second byte-order mark",
+     "\xFF\xFE\xFF\xFE" + Utf16LeOf("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n"),
+     "\r\n", Utf16LeOf("\r\n"), true},
+    {"UTF-8 with a second byte-order mark",
+     "\xEF\xBB\xBF\xEF\xBB\xBF[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n", "\r\n",
+     "\r\n", true},
+};
+
+const std::vector<std::pair<std::string, std::string>> kOddProbes = {
+    {"Network", "Port"},
+    {"Network", "ApplicationId"},
+    {"Profile1", "Name"},
+};
+
+std::string ReadingsOf(const std::string& path, bool ours) {
+    std::string readings;
+    const IniFile file(path);
+    for (const auto& [section, key] : kOddProbes) {
+        readings += "[" + section + "] " + key + "='" +
+                    (ours ? file.ReadString(section, key, "<default>")
+                          : ProfileRead(FreshCopy(path), section, key)) +
+                    "' ";
+    }
+    return readings;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void CheckOddFiles() {
+    int number = 0;
+    for (const OddFile& odd : kOddFiles) {
+        const std::string in = std::string(" (") + odd.name + ")";
+        const std::string ours = Folder() + "odd-ours" + std::to_string(number) + ".ini";
+        const std::string windows = Folder() + "odd-windows" + std::to_string(number) + ".ini";
+        ++number;
+        WriteBytes(ours, odd.bytes);
+        WriteBytes(windows, odd.bytes);
+        // What every reader gives for the file as it was first saved.
+        const std::string plain = "[Network] Port='1' [Network] ApplicationId='<default>' "
+                                  "[Profile1] Name='Contest' ";
+        const std::string before = ReadingsOf(windows, false);
+        Check(ReadingsOf(ours, true) == (odd.windowsHidesFirstSection ? plain : before),
+              "the file reads as Windows reads it" + in + ": ours " + ReadingsOf(ours, true) +
+                  ", Windows " + before);
+        {
+            IniFile file(ours);
+            file.WriteString("Network", "Port", "9872");
+        }
+        WritePrivateProfileStringA("Network", "Port", "9872", windows.c_str());
+        const std::string after = ReadingsOf(windows, false);
+        const bool windowsReadsOurs =
+            odd.windowsHidesFirstSection || ReadingsOf(ours, false) == after;
+        Check(ReadingsOf(ours, true) == after && windowsReadsOurs,
+              "after a write both files read the same" + in + ": ours " + ReadingsOf(ours, true) +
+                  ", Windows on ours " + ReadingsOf(ours, false) + ", Windows " + after);
+        const std::string text = ReadBytes(ours);
+        const DecodedFileText decoded = DecodeFileText(text);
+        Check(Occurrences(decoded.Text, "[Network]") == 1,
+              "the program's file holds [Network] once" + in);
+        Check(text.ends_with(odd.trailing) &&
+                  Occurrences(decoded.Text, "Port=9872" + odd.lineEnd) == 1,
+              "the program's file keeps its line ends and its last bytes" + in);
+    }
+}
+
 } // namespace
 
 void CheckIniFile() {
@@ -216,6 +321,7 @@ void CheckIniFile() {
     CheckIniFileIn("UTF-16LE", FileTextEncoding::Utf16Le);
     CheckIniFileIn("UTF-8", FileTextEncoding::Utf8);
     CheckIniFileIn("UTF-16BE", FileTextEncoding::Utf16Be);
+    CheckOddFiles();
 
     // A replacement that cannot take the file's place leaves the old file whole and no
     // temporary file behind.

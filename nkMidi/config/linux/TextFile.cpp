@@ -257,7 +257,7 @@ FileReadResult ReadTextFile(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         return {FileReadStatus::Failed, {}, "it is not a regular file", {}};
     }
-    const std::string tooLarge = "it is larger than 1 MiB";
+    const std::string tooLarge = kTextFileTooLarge;
     if (static_cast<std::uint64_t>(status.st_size) > kTextFileSizeLimit) {
         return {FileReadStatus::Failed, {}, tooLarge, {}};
     }

@@ -175,7 +175,7 @@ FileReadResult ReadTextFile(const std::string& path) {
         return ReadFailure("it is not a regular file");
     }
     const std::optional<FileStamp> stamp = StampOfHandle(file.Get());
-    const std::string tooLarge = "it is larger than 1 MiB";
+    const std::string tooLarge = kTextFileTooLarge;
     if (stamp && stamp->Size > kTextFileSizeLimit) {
         return ReadFailure(tooLarge);
     }
