@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the windows of nkMidi.exe under wine on a virtual X server (Xvfb) into docs/: the
-# About window, the tray menu, the settings dialog of a first start, the name prompt and the COM
-# port opening error dialog.
+# About window, the tray menu, the monitor, the settings dialog of a first start, the name prompt
+# and the COM port opening error dialog.
 # Needs the 64-bit Windows build (scripts/build-windows.sh builds it when it is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +45,11 @@ capture nkMidi windows-about
 nk_wine "$helper" --capture-menu "$work/windows-tray-menu.bmp" >/dev/null 2>&1
 python3 tools/bmp-to-png.py "$work/windows-tray-menu.bmp" docs/windows-tray-menu.png
 echo docs/windows-tray-menu.png
+
+# The monitor (menu command 32780), then its Close button.
+nk_wine "$helper" --command nkMidi 32780 >/dev/null 2>&1
+capture "nkMidi monitor" windows-monitor
+nk_wine "$helper" --answer "nkMidi monitor" 2 >/dev/null 2>&1
 
 # The name prompt of a first "Save as" on profile 1 (button 1601), from the settings dialog
 # (menu command 32774), which is told from the About window by one of its labels.

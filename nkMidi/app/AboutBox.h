@@ -18,6 +18,15 @@ struct IconPlacement {
     int top;  // in the window's client coordinates
 };
 
+// The state line that the window adds below its template's contents while it stands in for the
+// tray icon, in dialog units: under the notice, two lines high. The window grows by
+// kStateLineGrowth units while the line is shown.
+struct StateLinePlace {
+    int X, Y, Width, Height;
+};
+inline constexpr StateLinePlace kStateLine{46, 51, 180, 16};
+inline constexpr int kStateLineGrowth = 16;
+
 // 48 pixels at 96 dots per inch, scaled with rounding, centred vertically in the client area.
 IconPlacement AboutIconPlacement(int dotsPerInch, int clientHeight);
 

@@ -34,10 +34,11 @@ bool CSystemTray::SetAnimationFrames(const std::vector<int>& frames) {
     return true;
 }
 
+// An icon change that the area refuses is how a notification area that went away shows first.
 void CSystemTray::PutIcon(int icon) {
     icon_ = icon;
-    if (enabled_ && !hidden_) {
-        area_.ModifyIcon(icon);
+    if (enabled_ && !hidden_ && !area_.ModifyIcon(icon) && !area_.StillThere()) {
+        LoseArea();
     }
 }
 
@@ -128,6 +129,30 @@ bool CSystemTray::ShowIconAgain() {
     return !hidden_;
 }
 
+void CSystemTray::CheckNotificationArea() {
+    if (!enabled_ || !area_.CanShowIcons()) {
+        return;
+    }
+    if (!hidden_) {
+        if (!area_.StillThere()) {
+            LoseArea();
+        }
+        return;
+    }
+    if (ShowIconAgain() && owner_ != nullptr) {
+        owner_->OnNotificationAreaBack();
+    }
+}
+
+// The icon is taken out of the area that went away, so that it is added anew to the next one.
+void CSystemTray::LoseArea() {
+    area_.DeleteIcon();
+    hidden_ = removed_ = true;
+    if (owner_ != nullptr) {
+        owner_->OnNotificationAreaLost();
+    }
+}
+
 void CSystemTray::ShowBalloon(std::string_view text, BalloonKind kind) {
     area_.ShowBalloon(BalloonTitle, text, kind, BalloonTimeoutMilliseconds);
 }
@@ -159,15 +184,20 @@ void CSystemTray::OnMenuCommand(int command) {
     }
 }
 
+// An add that fails leaves the program without its icon: it falls back to its window until
+// an area takes the icon again.
 void CSystemTray::AddAgain() {
     if (!area_.AddIcon(icon_, tip_)) {
-        hidden_ = true;
+        LoseArea();
     }
 }
 
+// A new taskbar takes the icon again, also one that it had no place for before.
 void CSystemTray::OnTaskbarCreated() {
     if (!hidden_) {
         AddAgain();
+    } else {
+        CheckNotificationArea();
     }
 }
 

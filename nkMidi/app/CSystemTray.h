@@ -20,6 +20,10 @@ public:
     // Posts a menu command (WM_COMMAND) or WM_NULL to the main window.
     virtual void PostCommand(int command) = 0;
     virtual void PostNull() = 0;
+    // The desktop's notification area went away while the icon was in it, and the icon was
+    // added to one again (also the first time after a start without an area).
+    virtual void OnNotificationAreaLost() {}
+    virtual void OnNotificationAreaBack() {}
 };
 
 enum class TrayMouse { RightButtonUp, LeftButtonDoubleClick, Other };
@@ -47,9 +51,14 @@ public:
     bool RemoveTrayIcon();
     // Adds an icon that the desktop had no place for, once it has; true when it is shown.
     bool ShowIconAgain();
+    // Follows the desktop's notification area: an icon whose area went away counts as not
+    // added, and one not added is added again once an area is there; the owner is told of
+    // each change. Run on a timer while the desktop may have an area.
+    void CheckNotificationArea();
     bool CanShowIcons() const { return area_.CanShowIcons(); }
     // The icon's tip, now and whenever the icon is added again.
     void SetTip(std::string tip);
+    const std::string& Tip() const { return tip_; }
     // Shows a formatted balloon text once; later icon changes do not repeat it.
     void ShowBalloon(std::string_view text, BalloonKind kind);
 
@@ -71,6 +80,7 @@ public:
 private:
     void PutIcon(int icon);
     void AddAgain();
+    void LoseArea();
 
     NotificationArea& area_;
     WindowTimers& timers_;

@@ -52,8 +52,11 @@ void CnkMidiDlg::RunModal() {
 bool CnkMidiDlg::OnInitDialog() {
     view_.SetTitle("nkMidi");
     view_.PlaceAboutIcon();
-    if (!tray_.CreateTrayIcon(IconProgram) && tray_.CanShowIcons()) {
-        tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+    const bool inTray = tray_.CreateTrayIcon(IconProgram);
+    if (tray_.CanShowIcons()) {
+        if (!inTray) {
+            tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+        }
         target_.SetTimer(TimerLookForTray, LookForTrayMilliseconds);
     }
     tray_.SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
@@ -258,8 +261,8 @@ void CnkMidiDlg::OnDestroy() {
     forwarder_.CloseLink();
     midi_->CloseAllMidiInputs();
     com_->StopComSwitches();
-    if (tray_.IsHidden() && tray_.CanShowIcons()) {
-        target_.KillTimer(TimerLookForTray); // still looking for a notification area
+    if (tray_.CanShowIcons()) {
+        target_.KillTimer(TimerLookForTray);
     }
     tray_.RemoveTrayIcon();
 }
@@ -287,13 +290,26 @@ void CnkMidiDlg::HideWindow() {
 }
 
 void CnkMidiDlg::LookForTray() {
-    if (tray_.ShowIconAgain()) {
-        target_.KillTimer(TimerLookForTray);
-        tray_.ShowBalloon(LoadString(IdsInNotificationArea), BalloonKind::Information);
-        if (view_.IsVisible()) {
-            target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
-        }
+    tray_.CheckNotificationArea();
+}
+
+void CnkMidiDlg::OnNotificationAreaLost() {
+    tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+    target_.KillTimer(TimerHideWindow);
+    ShowStateInWindow();
+    view_.Show();
+}
+
+void CnkMidiDlg::OnNotificationAreaBack() {
+    tray_.ShowBalloon(LoadString(IdsInNotificationArea), BalloonKind::Information);
+    ShowStateInWindow();
+    if (view_.IsVisible()) {
+        target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
     }
+}
+
+void CnkMidiDlg::ShowStateInWindow() {
+    view_.SetStateText(tray_.IsHidden() && tray_.CanShowIcons() ? tray_.Tip() : std::string());
 }
 
 void CnkMidiDlg::PostCommand(int command) {
@@ -419,6 +435,7 @@ void CnkMidiDlg::UpdateTip() {
         tip = FormatString(LoadString(IdsTipNotSending), {tip});
     }
     tray_.SetTip(std::move(tip));
+    ShowStateInWindow();
 }
 
 std::string CnkMidiDlg::StatusAnswer() const {

@@ -126,6 +126,9 @@ public:
     void BringToForeground() override { view_.BringToForeground(); }
     void PostCommand(int command) override;
     void PostNull() override;
+    // Without its icon the program lives in its window, which then shows its state.
+    void OnNotificationAreaLost() override;
+    void OnNotificationAreaBack() override;
 
 private:
     bool OnInitDialog();
@@ -142,7 +145,9 @@ private:
     // Hides the window into the tray; without a notification area the window stays, since it
     // is then the only way to reach the program.
     void HideWindow();
+    // Follows the notification area: the timer runs for the whole run of a desktop program.
     void LookForTray();
+    void ShowStateInWindow();
     // The tip names the profile in use, or the port, and says when commands are not sent, so
     // that two instances and a broken link can be told apart.
     void UpdateTip();

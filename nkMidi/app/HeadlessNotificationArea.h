@@ -13,6 +13,7 @@ class HeadlessNotificationArea : public NotificationArea {
 public:
     bool AddIcon(int, std::string_view) override { return false; }
     bool CanShowIcons() const override { return false; }
+    bool StillThere() override { return false; }
     bool ModifyIcon(int) override { return false; }
     void SetTip(std::string_view) override {}
     bool ShowBalloon(std::string_view, std::string_view text, BalloonKind kind, unsigned) override {

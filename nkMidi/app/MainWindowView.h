@@ -27,6 +27,9 @@ public:
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;
     virtual void BringToForeground() = 0;
+    // A line of the window's own below the About contents, shown while the window stands in
+    // for the tray icon: the program's state, as the icon's tip tells it. Empty: no line.
+    virtual void SetStateText(std::string_view text) = 0;
 };
 
 } // namespace nkmidi

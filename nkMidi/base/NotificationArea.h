@@ -15,6 +15,9 @@ public:
     virtual bool AddIcon(int icon, std::string_view tip) = 0;
     // False for a run without a desktop, where no icon will ever have a place.
     virtual bool CanShowIcons() const { return true; }
+    // Whether the area that the icon was added to is still there; false once the desktop's
+    // notification area went away (its panel ended or crashed).
+    virtual bool StillThere() = 0;
     // Shows another icon in its place.
     virtual bool ModifyIcon(int icon) = 0;
     // Shows another tip on the icon.

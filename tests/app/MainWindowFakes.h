@@ -47,6 +47,8 @@ public:
     }
     bool IsVisible() const override { return visible; }
     void BringToForeground() override {}
+    std::string stateText;
+    void SetStateText(std::string_view text) override { stateText = text; }
 };
 
 struct Posted {

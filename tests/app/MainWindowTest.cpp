@@ -27,13 +27,29 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
     EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
     EXPECT_EQ(area.calls.back(), "delete");
-    // Start-up in its order, then the end: the link library first, the tray icon last.
-    EXPECT_EQ(Steps(), (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
-                            "tray: default 32774", "view: versions", "midi: enumerate",
-                            "tray: menu", "midi: apply 0-", "network: close",
-                            "network: init 1027 127.255.255.255 9871", "com: start at startup",
-                            "timer: set 1025 5000", "view: show", "timer: kill 1025", "view: hide",
-                            "network: close", "midi: close all", "com: stop", "tray: delete"}));
+    // Start-up in its order, then the end: the link library first, the tray icon last. The
+    // notification area is followed for the whole run (timer 1036).
+    EXPECT_EQ(Steps(), (Log{"view: title nkMidi",
+                            "view: place about icon",
+                            "tray: add 130 nkMidi",
+                            "timer: set 1036 3000",
+                            "tray: default 32774",
+                            "view: versions",
+                            "midi: enumerate",
+                            "tray: menu",
+                            "midi: apply 0-",
+                            "network: close",
+                            "network: init 1027 127.255.255.255 9871",
+                            "com: start at startup",
+                            "timer: set 1025 5000",
+                            "view: show",
+                            "timer: kill 1025",
+                            "view: hide",
+                            "network: close",
+                            "midi: close all",
+                            "com: stop",
+                            "timer: kill 1036",
+                            "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancelEnds) {
@@ -46,11 +62,11 @@ TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancel
     EXPECT_FALSE(view.visible);
     EXPECT_TRUE(hub->Ended());
     EXPECT_EQ(network.calls, (Log{"close"})); // only the end's close
-    EXPECT_EQ(Steps(),
-              (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
-                   "tray: default 32774", "view: versions", "midi: enumerate", "tray: menu",
-                   "dialog: open", "dialog: cancel", "tray: menu", "timer: kill 1025",
-                   "network: close", "midi: close all", "com: stop", "tray: delete"}));
+    EXPECT_EQ(Steps(), (Log{"view: title nkMidi", "view: place about icon", "tray: add 130 nkMidi",
+                            "timer: set 1036 3000", "tray: default 32774", "view: versions",
+                            "midi: enumerate", "tray: menu", "dialog: open", "dialog: cancel",
+                            "tray: menu", "timer: kill 1025", "network: close", "midi: close all",
+                            "com: stop", "timer: kill 1036", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AStoredInvalidSettingOpensTheDialogToBeChecked) {
@@ -81,11 +97,11 @@ TEST_F(MainWindowTest, OkOnTheFirstDialogTakesTheValuesOverSavesAndStarts) {
     const Log steps = Steps();
     const auto ok = std::find(steps.begin(), steps.end(), "dialog: ok");
     ASSERT_NE(ok, steps.end());
-    EXPECT_EQ(
-        (Log(ok, steps.end())),
-        (Log{"dialog: ok", "midi: apply --", "com: restart for settings", "network: close",
-             "network: init 1027 127.0.0.255 5000", "tray: menu", "timer: set 1025 5000",
-             "view: show", "network: close", "midi: close all", "com: stop", "tray: delete"}));
+    EXPECT_EQ((Log(ok, steps.end())),
+              (Log{"dialog: ok", "midi: apply --", "com: restart for settings", "network: close",
+                   "network: init 1027 127.0.0.255 5000", "tray: menu", "timer: set 1025 5000",
+                   "view: show", "network: close", "midi: close all", "com: stop",
+                   "timer: kill 1036", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt) {
@@ -119,6 +135,7 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) 
         hub->OnLeftButtonDown();
         hub->OnOK();
         EXPECT_TRUE(view.visible);
+        EXPECT_EQ(view.stateText, "nkMidi - port 9871"); // the window tells what the tip would
 
         area.calls.clear();
         hub->OnContextMenu();
@@ -135,10 +152,69 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) 
         EXPECT_EQ(area.calls,
                   (Log{"add 130 nkMidi - port 9871",
                        "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
-        EXPECT_FALSE(target.timers.count(TimerLookForTray));
+        EXPECT_TRUE(target.timers.count(TimerLookForTray)); // it may go away again
+        EXPECT_EQ(view.stateText, "");
         EXPECT_EQ(target.timers.at(TimerHideWindow), 5000u);
         Timer(TimerHideWindow);
         EXPECT_FALSE(view.visible);
+    });
+}
+
+// A notification area that goes away while the program runs (the panel ended or crashed): the
+// program falls back to its window, as at a start without one, with its state there, and moves
+// back into the next area that appears.
+TEST_F(MainWindowTest, WhenTheNotificationAreaGoesAwayTheWindowStandsInUntilOneIsBack) {
+    WriteValidSettings();
+    Run([this] {
+        Timer(TimerHideWindow);
+        EXPECT_FALSE(view.visible);
+        Timer(TimerLookForTray); // still there: nothing happens
+        EXPECT_FALSE(view.visible);
+
+        area.stillThere = false;
+        area.calls.clear();
+        Timer(TimerLookForTray);
+        EXPECT_EQ(area.calls,
+                  (Log{"delete", "balloon nkMidi|This desktop has no notification area: nkMidi "
+                                 "stays in its window, where a right click opens its menu, "
+                                 "until one appears.|2|10000"}));
+        EXPECT_TRUE(view.visible);
+        EXPECT_TRUE(tray.IsHidden());
+        EXPECT_EQ(view.stateText, "nkMidi - port 9871");
+        hub->OnCancel(); // the window is the program now: it stays
+        Timer(TimerLookForTray);
+        EXPECT_TRUE(view.visible);
+
+        area.stillThere = true;
+        area.calls.clear();
+        Timer(TimerLookForTray);
+        EXPECT_EQ(area.calls,
+                  (Log{"add 130 nkMidi - port 9871",
+                       "balloon nkMidi|nkMidi is now in the notification area.|1|10000"}));
+        EXPECT_EQ(view.stateText, "");
+        Timer(TimerHideWindow);
+        EXPECT_FALSE(view.visible);
+    });
+}
+
+// On Windows the first sign is an icon change that the taskbar refuses; a new taskbar
+// ("TaskbarCreated") takes the icon back at once.
+TEST_F(MainWindowTest, ARefusedIconChangeOfAnAreaThatIsGoneFallsBackAndANewTaskbarTakesItBack) {
+    WriteValidSettings();
+    Run([this] {
+        Timer(TimerHideWindow);
+        hub->SignalActivity();
+        area.stillThere = false;
+        tray.OnTimer(TimerAnimationFrame);
+        EXPECT_TRUE(tray.IsHidden());
+        EXPECT_TRUE(view.visible);
+
+        area.stillThere = true;
+        area.calls.clear();
+        tray.OnTaskbarCreated();
+        EXPECT_FALSE(tray.IsHidden());
+        EXPECT_EQ(area.calls.front(), "add 132 nkMidi - port 9871"); // the frame it showed
+        EXPECT_EQ(view.stateText, "");
     });
 }
 

@@ -1,15 +1,19 @@
 // The Qt side of the running program, on the offscreen platform: the messaging layer inside
-// Qt's event loop (also inside a modal dialog), the tray menu from its table, and the About
-// window.
+// Qt's event loop (also inside a modal dialog), the tray menu from its table, the About
+// window and the monitor.
 #include "TrayFakes.h"
 
 #include "app/qt/MessageLoopBridge.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtMessageBox.h"
+#include "app/qt/QtMonitorWindow.h"
 #include "app/qt/QtNotificationArea.h"
 #include "app/qt/WaitingDialogs.h"
 #include "base/WindowMessages.h"
 #include "base/linux/MessageWindow.h"
+#include "command/EventRecord.h"
+#include "qt/CLed.h"
+#include "res/ControlIds.h"
 #include "res/DialogTemplates.h"
 
 #include <Messaging.h>
@@ -19,7 +23,10 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -262,6 +269,91 @@ TEST(QtMainWindowView, CarriesTheProgramIcon) {
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(icon.pixmap(32, 32).toImage(), LoadProgramIcon(IconProgram).pixmap(32, 32).toImage());
+}
+
+// Standing in for the tray icon, the window shows the program's state in a line of its own
+// below the template's contents, and grows by its height.
+TEST(QtMainWindowView, ShowsTheStateLineOnlyWhileItHasOne) {
+    QtMainWindowView view;
+    const int height = view.height();
+    view.SetStateText("nkMidi - port 9871 - commands are not sent");
+    EXPECT_FALSE(view.StateLine().isHidden());
+    EXPECT_EQ(view.StateLine().text(), "nkMidi - port 9871 - commands are not sent");
+    EXPECT_EQ(view.height(), height + view.Units().Y(16));
+    EXPECT_LE(view.StateLine().geometry().bottom(), view.height());
+    view.SetStateText("");
+    EXPECT_TRUE(view.StateLine().isHidden());
+    EXPECT_EQ(view.height(), height);
+}
+
+class ShowSource : public MonitorSource {
+public:
+    EventRecord record;
+    int watching = 0;
+    const EventRecord& Events() const override { return record; }
+    std::vector<std::string> StateLines() const override { return {"COM3: open"}; }
+    std::optional<ComLineStates> TakeLineStates() override {
+        return ComLineStates{true, false, false, false};
+    }
+    void WatchLines(bool on) override { watching += on ? 1 : -1; }
+    bool ResendEvent(std::uint64_t) override { return false; }
+    std::string LogFolder() const override { return "/nonexistent/nkMidi"; }
+    bool LogEnabled() const override { return true; }
+    void SetLogEnabled(bool) override {}
+    void Add(int n) {
+        RecordedEvent event;
+        CopyField(event.Source, "COM3 CTS");
+        CopyField(event.Data, "pressed");
+        CopyField(event.Command, "AUXMIDI/10/144/0/" + std::to_string(n));
+        record.Add(event);
+    }
+};
+
+// The monitor's list has the template's columns, follows its newest row while at its bottom,
+// lets a row be chosen for Send again, and Close and Escape hide the window.
+TEST(QtMonitorWindow, ListsFollowsSelectsAndHides) {
+    ShowSource source;
+    QtMessageBox boxes("nkMidi");
+    QtMonitorWindow window(source, boxes);
+    auto* list = window.ControlAs<QTreeWidget>(IdcMonitorEvents);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columnCount(), kMonitorColumnCount);
+    EXPECT_EQ(list->columnWidth(0), window.Units().X(kMonitorColumnStops[0]));
+    EXPECT_EQ(list->columnWidth(1),
+              window.Units().X(kMonitorColumnStops[1] - kMonitorColumnStops[0]));
+
+    for (int n = 0; n < 60; ++n) {
+        source.Add(n);
+    }
+    window.Open();
+    EXPECT_EQ(source.watching, 1);
+    ASSERT_EQ(list->topLevelItemCount(), 60);
+    EXPECT_EQ(list->topLevelItem(59)->text(3), "AUXMIDI/10/144/0/59");
+    EXPECT_EQ(list->topLevelItem(59)->text(4), "sent");
+    QApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(window.ControlAs<CLed>(IdcMonitorCtsLamp)->State, LampState::On);
+    EXPECT_EQ(window.ControlAs<CLed>(IdcMonitorDcdLamp)->State, LampState::Off);
+
+    auto* sendAgain = window.ControlAs<QPushButton>(IdcMonitorSendAgain);
+    EXPECT_FALSE(sendAgain->isEnabled());
+    list->setCurrentItem(list->topLevelItem(3));
+    EXPECT_TRUE(sendAgain->isEnabled());
+
+    list->verticalScrollBar()->setValue(0); // looking at older rows: not followed
+    source.Add(60);
+    window.Logic().OnTimer();
+    EXPECT_EQ(list->topLevelItemCount(), 61);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(source.watching, 0);
+    window.Open();
+    window.close();
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(source.watching, 0);
 }
 
 } // namespace

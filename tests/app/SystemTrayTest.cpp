@@ -92,27 +92,68 @@ TEST_F(SystemTrayTest, MenuCommandsGoToTheOwner) {
     EXPECT_FALSE(unowned.OnIconNotify(TrayIconId, TrayMouse::LeftButtonDoubleClick));
 }
 
-TEST_F(SystemTrayTest, ReAddedAfterTheTaskbarReturnsUnlessTheFirstAddFailed) {
+// A new taskbar and a changed work area take the icon again. An add that fails leaves no icon:
+// the owner is told and the tray waits for an area, which a later taskbar or a check finds,
+// also for an icon whose first add failed. While no area holds it, icon changes are not pushed.
+TEST_F(SystemTrayTest, ReAddedAfterTheTaskbarReturnsAndAFailedAddWaitsForAnArea) {
     auto shown = MakeTray(true);
     shown->OnTaskbarCreated();
     shown->OnWorkAreaChanged();
     EXPECT_EQ(area.calls, (Strings{"add 130 nkMidi", "add 130 nkMidi"}));
+    EXPECT_TRUE(owner.calls.empty());
 
     area.addSucceeds = false;
-    shown->OnTaskbarCreated(); // this add fails: the icon counts as hidden from now on
-    shown->OnTaskbarCreated();
+    shown->OnTaskbarCreated(); // this add fails: the icon is gone until an area takes it
     EXPECT_TRUE(shown->IsHidden());
-    EXPECT_EQ(area.calls.size(), 3u);
+    EXPECT_EQ(owner.calls, (Strings{"area lost"}));
+    shown->StartIconAnimation();
+    shown->OnTimer(TimerAnimationFrame);
+    EXPECT_TRUE(area.iconsShown.empty());
+    area.addSucceeds = true;
+    area.calls.clear();
+    shown->OnTaskbarCreated();
+    EXPECT_FALSE(shown->IsHidden());
+    EXPECT_EQ(area.calls, (Strings{"add 132 nkMidi"}));
+    EXPECT_EQ(owner.calls, (Strings{"area lost", "area back"}));
 
+    owner.calls.clear();
     area.calls.clear();
     auto failed = MakeTray(false);
     EXPECT_TRUE(failed->IsHidden());
-    failed->OnTaskbarCreated();
-    failed->OnWorkAreaChanged();
     failed->StartIconAnimation();
     failed->OnTimer(TimerAnimationFrame);
-    EXPECT_TRUE(area.calls.empty());
+    failed->CheckNotificationArea(); // still no area
+    EXPECT_EQ(area.calls, (Strings{"add 132 nkMidi"}));
     EXPECT_TRUE(area.iconsShown.empty());
+    area.addSucceeds = true;
+    failed->OnTaskbarCreated();
+    EXPECT_FALSE(failed->IsHidden());
+    EXPECT_EQ(owner.calls, (Strings{"area back"}));
+}
+
+// An area that went away is found by a check or by an icon change it refuses; the icon is
+// taken out of it, so that the next area gets it anew.
+TEST_F(SystemTrayTest, AnAreaThatWentAwayIsFoundByACheckOrARefusedChange) {
+    auto tray = MakeTray();
+    tray->CheckNotificationArea();
+    EXPECT_TRUE(area.calls.empty());
+    area.stillThere = false;
+    tray->CheckNotificationArea();
+    EXPECT_EQ(area.calls, (Strings{"delete"}));
+    EXPECT_EQ(owner.calls, (Strings{"area lost"}));
+    tray->CheckNotificationArea(); // told once; the tray now looks for an area
+    EXPECT_EQ(owner.calls.size(), 1u);
+
+    area.stillThere = true;
+    tray->CheckNotificationArea();
+    EXPECT_FALSE(tray->IsHidden());
+    area.calls.clear();
+    area.stillThere = false;
+    tray->StartIconAnimation();
+    tray->OnTimer(TimerAnimationFrame);
+    EXPECT_TRUE(tray->IsHidden());
+    EXPECT_EQ(area.calls, (Strings{"delete"}));
+    EXPECT_EQ(owner.calls, (Strings{"area lost", "area back", "area lost"}));
 }
 
 TEST_F(SystemTrayTest, RemovedOnceAndOnDestruction) {

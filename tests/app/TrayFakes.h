@@ -38,19 +38,22 @@ class RecordingArea : public NotificationArea, public CallRecorder {
 public:
     RecordingArea() : CallRecorder("tray") {}
     bool addSucceeds = true;
+    // The notification area went away when false: no icon is added, icon changes fail.
+    bool stillThere = true;
     bool canShowIcons = true;
     std::vector<int> iconsShown;
 
     bool AddIcon(int icon, std::string_view tip) override {
         Record("add " + std::to_string(icon) + " " + std::string(tip));
-        return addSucceeds;
+        return addSucceeds && stillThere;
     }
     std::string tip;
     bool CanShowIcons() const override { return canShowIcons; }
     void SetTip(std::string_view text) override { tip = text; }
+    bool StillThere() override { return stillThere; }
     bool ModifyIcon(int icon) override {
         iconsShown.push_back(icon);
-        return true;
+        return stillThere;
     }
     bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                      unsigned timeout) override {
@@ -96,6 +99,8 @@ public:
         calls.push_back("command " + std::to_string(command));
     }
     void PostNull() override { calls.push_back("null"); }
+    void OnNotificationAreaLost() override { calls.push_back("area lost"); }
+    void OnNotificationAreaBack() override { calls.push_back("area back"); }
 };
 
 } // namespace nkmidi::testing

@@ -16,7 +16,14 @@
 
 namespace nkmidi {
 
-QtMainWindowView::QtMainWindowView() : TemplateDialog(AboutDialogTemplate(), nullptr) {
+QtMainWindowView::QtMainWindowView()
+    : TemplateDialog(AboutDialogTemplate(), nullptr), stateLine_(new QLabel(this)) {
+    const DialogUnits units = Units();
+    stateLine_->setGeometry(
+        units.Rect(kStateLine.X, kStateLine.Y, kStateLine.Width, kStateLine.Height));
+    stateLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    stateLine_->setWordWrap(true);
+    stateLine_->hide();
     Attach<CLabel>(IdcTitleLabel);
     setWindowIcon(LoadProgramIcon(IconProgram));
     // The template's icon, until PlaceAboutIcon sizes it for the screen.
@@ -61,6 +68,14 @@ void QtMainWindowView::PlaceAboutIcon() {
 void QtMainWindowView::BringToForeground() {
     raise();
     activateWindow();
+}
+
+void QtMainWindowView::SetStateText(std::string_view text) {
+    const DialogUnits units = Units();
+    const int height = Template().Height + (text.empty() ? 0 : kStateLineGrowth);
+    stateLine_->setText(ToQString(text));
+    stateLine_->setVisible(!text.empty());
+    setFixedSize(units.X(Template().Width), units.Y(height));
 }
 
 void QtMainWindowView::mousePressEvent(QMouseEvent* event) {

@@ -22,9 +22,12 @@ public:
     void Hide() override { hide(); }
     bool IsVisible() const override { return isVisible(); }
     void BringToForeground() override;
+    void SetStateText(std::string_view text) override;
 
     QLabel& AboutIcon();
     CLabel& TitleLabel();
+    // The state line, a label of the view's own beside the template's controls.
+    QLabel& StateLine() { return *stateLine_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,6 +37,7 @@ protected:
 
 private:
     MainWindowEvents* events_ = nullptr;
+    QLabel* stateLine_;
 };
 
 } // namespace nkmidi

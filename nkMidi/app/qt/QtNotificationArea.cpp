@@ -91,6 +91,10 @@ bool QtNotificationArea::AddIcon(int icon, std::string_view tip) {
     return icon_.isVisible();
 }
 
+bool QtNotificationArea::StillThere() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool QtNotificationArea::ModifyIcon(int icon) {
     icon_.setIcon(LoadProgramIcon(icon));
     return true;

@@ -24,6 +24,8 @@ public:
 
     bool AddIcon(int icon, std::string_view tip) override;
     bool ModifyIcon(int icon) override;
+    // The desktop's tray (the X11 system tray or the StatusNotifier host) is there.
+    bool StillThere() override;
     void SetTip(std::string_view tip) override;
     bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                      unsigned timeoutMilliseconds) override;

@@ -25,6 +25,39 @@ void Win32MainWindowView::ShowVersions(std::string_view programLine, std::string
     SetDlgItemTextA(window_, IdcLibraryVersion, std::string(libraryLine).c_str());
 }
 
+void Win32MainWindowView::SetStateText(std::string_view text) {
+    if (stateLine_ == nullptr) {
+        if (text.empty()) {
+            return;
+        }
+        RECT place{kStateLine.X, kStateLine.Y, kStateLine.X + kStateLine.Width,
+                   kStateLine.Y + kStateLine.Height};
+        MapDialogRect(window_, &place);
+        stateLine_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFT | SS_NOPREFIX, place.left,
+                                     place.top, place.right - place.left, place.bottom - place.top,
+                                     window_, nullptr, instance_, nullptr);
+        if (stateLine_ == nullptr) {
+            return;
+        }
+        SendMessageA(stateLine_, WM_SETFONT, SendMessageA(window_, WM_GETFONT, 0, 0), FALSE);
+    }
+    SetWindowTextA(stateLine_, std::string(text).c_str());
+    ShowWindow(stateLine_, text.empty() ? SW_HIDE : SW_SHOWNA);
+    // The window grows by the line's height while the line is shown.
+    const bool grow = !text.empty();
+    if (grow == grown_) {
+        return;
+    }
+    grown_ = grow;
+    RECT growth{0, 0, 0, kStateLineGrowth};
+    MapDialogRect(window_, &growth);
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const LONG height = frame.bottom - frame.top + (grow ? growth.bottom : -growth.bottom);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32MainWindowView::PlaceAboutIcon() {
     const HWND control = GetDlgItem(window_, IdcAboutIcon);
     if (control == nullptr) {

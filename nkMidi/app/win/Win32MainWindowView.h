@@ -28,12 +28,16 @@ public:
     void Hide() override { ShowWindow(window_, SW_HIDE); }
     bool IsVisible() const override { return IsWindowVisible(window_) != 0; }
     void BringToForeground() override { SetForegroundWindow(window_); }
+    void SetStateText(std::string_view text) override;
 
 private:
     HINSTANCE instance_;
     HWND window_;
     std::function<void()> emphasizeTitle_;
     HICON aboutIcon_ = nullptr;
+    // The state line, a static control of the view's own, made when first shown.
+    HWND stateLine_ = nullptr;
+    bool grown_ = false;
 };
 
 } // namespace nkmidi

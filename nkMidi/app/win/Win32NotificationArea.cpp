@@ -92,6 +92,10 @@ bool Win32NotificationArea::ModifyIcon(int icon) {
     return Notify(NIM_MODIFY, NIF_ICON);
 }
 
+bool Win32NotificationArea::StillThere() {
+    return Notify(NIM_MODIFY, NIF_TIP);
+}
+
 void Win32NotificationArea::SetTip(std::string_view tip) {
     CopyText(record_.szTip, tip);
     Notify(NIM_MODIFY, NIF_TIP);

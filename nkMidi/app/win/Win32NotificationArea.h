@@ -34,6 +34,8 @@ public:
     // NotificationArea
     bool AddIcon(int icon, std::string_view tip) override;
     bool ModifyIcon(int icon) override;
+    // The taskbar still knows the icon: a modification of its tip succeeds.
+    bool StillThere() override;
     void SetTip(std::string_view tip) override;
     bool ShowBalloon(std::string_view title, std::string_view text, BalloonKind kind,
                      unsigned timeoutMilliseconds) override;
