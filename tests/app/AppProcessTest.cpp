@@ -535,8 +535,8 @@ bool DisplayOpens(const std::string& display) {
 }
 
 // A DISPLAY that names no display that opens (an X server that has ended, or none at all on
-// :99) is not the toolkit's abort: the answers need no display, and a start says so in one line
-// and runs as it does without a desktop.
+// :99) is not the toolkit's abort: the answers (--help, --version, --status) need no display,
+// and a start says so in one line and runs as it does without a desktop.
 TEST_F(AppProcessTest, ADisplayThatCannotBeOpenedMeansNoDesktop) {
     std::vector<std::string> displays;
     {
@@ -570,6 +570,9 @@ TEST_F(AppProcessTest, ADisplayThatCannotBeOpenedMeansNoDesktop) {
         const ProcessResult help = Run({"--help"});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.out, Usage() + "\n");
+        const ProcessResult status = Run({"--status"});
+        EXPECT_EQ(status.exitCode, kExitNoInstance);
+        EXPECT_EQ(status.err, "");
 
         std::filesystem::remove(DefaultIni());
         const ProcessResult unusable = Run({});
