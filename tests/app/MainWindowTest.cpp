@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, ARefusedIconChangeOfAnAreaThatIsGoneFallsBackAndANewTaskb
     WriteValidSettings();
     Run([this] {
         Timer(TimerHideWindow);
-        hub->SignalActivity();
+        hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100);
         area.stillThere = false;
         tray.OnTimer(TimerAnimationFrame);
         EXPECT_TRUE(tray.IsHidden());
