@@ -1,13 +1,13 @@
 #include "app/CMonitorDlg.h"
 
 #include "base/MessageBoxService.h"
+#include "command/EventLogLine.h"
 #include "command/EventRecord.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace nkmidi {
 
@@ -30,16 +30,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 } // namespace
 
 std::string ClockTimeText(std::int64_t unixMilliseconds) {
-    const std::time_t seconds = static_cast<std::time_t>(unixMilliseconds / 1000);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const CalendarTime time = LocalCalendarTime(unixMilliseconds);
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, static_cast<int>(unixMilliseconds % 1000));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", time.Hour, time.Minute, time.Second,
+                  time.Millisecond);
     return text;
 }
 

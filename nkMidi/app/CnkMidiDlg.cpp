@@ -384,7 +384,7 @@ void CnkMidiDlg::RestartNetwork(const std::string&, std::int32_t) {
 }
 
 std::vector<std::string> CnkMidiDlg::StateLines() const {
-    return {};
+    return StatusStateLines(CurrentStatus());
 }
 
 bool CnkMidiDlg::ResendEvent(std::uint64_t number) {
@@ -439,6 +439,10 @@ void CnkMidiDlg::UpdateTip() {
 }
 
 std::string CnkMidiDlg::StatusAnswer() const {
+    return StatusAnswerText(CurrentStatus());
+}
+
+StatusFacts CnkMidiDlg::CurrentStatus() const {
     StatusFacts facts;
     facts.Version = "nkMidi " + std::string(LoadString(IdsProgramVersion));
     facts.IniPath = parts_.Ini.Path();
@@ -475,8 +479,12 @@ std::string CnkMidiDlg::StatusAnswer() const {
     if (!sending) {
         facts.Attention.push_back("commands are not sent: " + forwarder_.ProblemText());
     }
+    const EventRecord::Counters& totals = record_.Totals();
+    facts.Sent = totals.Sent;
+    facts.NotSent = totals.NotSent;
+    facts.Overflows = totals.Overflows;
     facts.LastCommand = LastCommandText();
-    return StatusAnswerText(facts);
+    return facts;
 }
 
 } // namespace nkmidi

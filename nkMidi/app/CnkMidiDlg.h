@@ -8,6 +8,7 @@
 #include "app/ModalLoop.h"
 #include "app/MonitorSource.h"
 #include "app/MonitorWindow.h"
+#include "app/StatusReport.h"
 #include "base/MessageTarget.h"
 #include "base/WindowMessages.h"
 #include "command/CommandForwarder.h"
@@ -111,9 +112,13 @@ public:
 
     // The answer to `nkMidi --status` (StatusReport).
     std::string StatusAnswer() const;
-    // Another start asked the program to come forward: the settings dialog opens, or comes to
-    // the front when it is open.
-    void ComeForward() { PostCommand(CmdSettings); }
+    // What the answer and the monitor tell: each selected slot, the COM port, the network.
+    StatusFacts CurrentStatus() const;
+    // Another start asked the program to come forward: its monitor opens, or, before its
+    // settings are ready or without a desktop, the settings dialog (or comes to the front).
+    void ComeForward() {
+        PostCommand(monitor_ != nullptr && settingsReady_ ? CmdMonitor : CmdSettings);
+    }
 
     // MainWindowEvents
     void OnLeftButtonDown() override;

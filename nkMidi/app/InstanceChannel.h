@@ -55,9 +55,8 @@ public:
     // Starts answering for the settings file on the calling thread, whose message loop
     // delivers the requests. Nothing, and the reason in problem, when it cannot: another
     // instance answers for the file already, or the system refuses.
-    virtual std::unique_ptr<InstanceListener> Listen(const std::string& iniPath,
-                                                     InstanceRequests& requests,
-                                                     std::string& problem) = 0;
+    virtual std::unique_ptr<InstanceListener>
+    Listen(const std::string& iniPath, InstanceRequests& requests, std::string& problem) = 0;
     // Asks the instance of the settings file and waits for its answer at most timeout.
     virtual InstanceAnswer Ask(const std::string& iniPath, InstanceRequest request,
                                std::chrono::milliseconds timeout) = 0;

@@ -7,6 +7,21 @@ constexpr std::string_view kWell = "well";
 constexpr std::string_view kAttention = "attention";
 } // namespace
 
+std::vector<std::string> StatusStateLines(const StatusFacts& facts) {
+    std::vector<std::string> lines;
+    if (facts.Slots.empty()) {
+        lines.push_back("MIDI: no device selected");
+    }
+    for (const StatusFacts::Slot& slot : facts.Slots) {
+        lines.push_back("Dev " + std::to_string(slot.Number) + ": " + slot.Name + ", " +
+                        slot.State);
+    }
+    lines.push_back("COM port: " +
+                    (facts.ComPort.empty() ? "off" : facts.ComPort + ", " + facts.ComState));
+    lines.push_back("Network: " + facts.Network + ", " + facts.NetworkState);
+    return lines;
+}
+
 std::string StatusAnswerText(const StatusFacts& facts) {
     std::string text(facts.Attention.empty() ? kWell : kAttention);
     text += '\n';
@@ -17,14 +32,9 @@ std::string StatusAnswerText(const StatusFacts& facts) {
     };
     line("", facts.Version + " on " + facts.IniPath);
     line("Profile: ", facts.Profile.empty() ? "(none)" : facts.Profile);
-    if (facts.Slots.empty()) {
-        line("MIDI: ", "no device selected");
+    for (const std::string& state : StatusStateLines(facts)) {
+        line("", state);
     }
-    for (const StatusFacts::Slot& slot : facts.Slots) {
-        line("Dev " + std::to_string(slot.Number) + ": ", slot.Name + ", " + slot.State);
-    }
-    line("COM port: ", facts.ComPort.empty() ? "off" : facts.ComPort + ", " + facts.ComState);
-    line("Network: ", facts.Network + ", " + facts.NetworkState);
     line("Commands: ", std::to_string(facts.Sent) + " sent, " + std::to_string(facts.NotSent) +
                            " not sent, " + std::to_string(facts.Overflows) + " overflows");
     line("Last command: ", facts.LastCommand.empty() ? "(none yet)" : facts.LastCommand);

@@ -10,24 +10,28 @@
 namespace nkmidi {
 
 struct StatusFacts {
-    std::string Version;   // "nkMidi 1.3.0"
-    std::string IniPath;   // the settings file the instance runs on
-    std::string Profile;   // the profile in use; empty when none
+    std::string Version; // "nkMidi 1.3.0"
+    std::string IniPath; // the settings file the instance runs on
+    std::string Profile; // the profile in use; empty when none
     struct Slot {
         int Number = 0;
         std::string Name;  // the device's name
         std::string State; // "open", "waiting (not there since start)", "lost"
     };
-    std::vector<Slot> Slots; // the selected ones
-    std::string ComPort;     // "COM3"; empty when the switches are off
-    std::string ComState;    // "open", "missing", "lost", ...
-    std::string Network;     // "127.255.255.255:9871"
+    std::vector<Slot> Slots;  // the selected ones
+    std::string ComPort;      // "COM3"; empty when the switches are off
+    std::string ComState;     // "open", "missing", "lost", ...
+    std::string Network;      // "127.255.255.255:9871"
     std::string NetworkState; // "sending", "not sent: no route (...)", ...
     std::uint64_t Sent = 0, NotSent = 0, Overflows = 0;
     std::string LastCommand; // the command text and its result; empty before the first
     // What needs attention, one short text each; empty when all is well.
     std::vector<std::string> Attention;
 };
+
+// "Dev 0: Pedalboard, open" for each selected slot (or that none is), "COM port: COM3, open",
+// "Network: 127.255.255.255:9871, sending": the state lines of the answer and of the monitor.
+std::vector<std::string> StatusStateLines(const StatusFacts& facts);
 
 // The answer: "well" or "attention" on the first line, then the lines to print.
 std::string StatusAnswerText(const StatusFacts& facts);

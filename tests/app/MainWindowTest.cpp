@@ -490,8 +490,8 @@ TEST_F(MainWindowTest, CommandTextReachesAnOpenSettingsDialogOnly) {
     });
 }
 
-// "Monitor..." opens the monitor; what the monitor reads of the COM switches comes through the
-// main window.
+// "Monitor..." opens the monitor, also for another start; what the monitor reads and sends
+// again comes through the main window.
 TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
     struct CountingMonitor : MonitorWindow {
         int opened = 0;
@@ -511,6 +511,26 @@ TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
         source.WatchLines(false);
         EXPECT_EQ(Log(com.calls.end() - 2, com.calls.end()),
                   (Log{"watch lines", "stop watching lines"}));
+
+        // The state lines are those of --status.
+        EXPECT_EQ(source.StateLines(), (Log{"Dev 0: (no name), waiting", "COM port: off",
+                                            "Network: 127.255.255.255:9871, sending"}));
+        // Send again goes through the forwarder and is recorded as resent.
+        hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100);
+        network.calls.clear();
+        EXPECT_TRUE(source.ResendEvent(1));
+        EXPECT_FALSE(source.ResendEvent(7));
+        ASSERT_EQ(network.calls.size(), 1u);
+        EXPECT_NE(network.calls[0].find("AUXMIDI/0/144/60/100"), std::string::npos);
+        ASSERT_EQ(source.Events().LastNumber(), 2u);
+        EXPECT_EQ(source.Events().Find(2)->Result, CommandResult::Resent);
+
+        // Another start brings up the monitor of a program that runs with its settings.
+        target.posted.clear();
+        hub->ComeForward();
+        ASSERT_EQ(target.posted.size(), 1u);
+        EXPECT_EQ(target.posted[0].message, WmCommand);
+        EXPECT_EQ(target.posted[0].wParam, static_cast<std::uintptr_t>(CmdMonitor));
     });
 }
 
