@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the About window, the tray menu, the settings dialog and the name prompt on a
-# virtual X server (Xvfb) into docs/.
+# Renders the About window, the tray menu, the monitor, the settings dialog and the name prompt
+# on a virtual X server (Xvfb) into docs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh

@@ -1,4 +1,4 @@
-# The resources of nkMidi.exe: dialogs 102, 103, 138 and 139, menu 134, the string table, the
+# The resources of nkMidi.exe: dialogs 102, 103, 138, 139 and 141, menu 134, the string table, the
 # icons, the lamp bitmap, the version and the application manifest (nkMidi.manifest), compiled
 # from nkMidi.rc (written by tools/make-rc).
 target_sources(nkMidiRes PRIVATE ${CMAKE_CURRENT_LIST_DIR}/nkMidi.rc)
