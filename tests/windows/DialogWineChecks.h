@@ -7,5 +7,6 @@ void CheckResources();
 void CheckNamePrompt();
 void CheckComPortErrorDialog();
 void CheckSettingsDialog();
+void CheckMonitorWindow();
 
 } // namespace nkmidi::wintests

@@ -1,0 +1,126 @@
+// The Win32 monitor, a modeless window on the test's thread: the rows of the event list as
+// tab-separated entries, the list followed at its bottom, a selected row for Send again, the
+// lamps of every line, and Close and Escape hiding the window.
+#include "DialogDriver.h"
+#include "DialogWineChecks.h"
+#include "WindowsTestSupport.h"
+
+#include "../config/ConfigFakes.h"
+#include "app/win/Win32MonitorWindow.h"
+#include "command/EventRecord.h"
+#include "res/ControlIds.h"
+
+#include <string>
+
+using wintest::Check;
+
+namespace nkmidi::wintests {
+
+namespace {
+
+class SampleSource : public MonitorSource {
+public:
+    EventRecord record;
+    std::vector<std::uint64_t> resent;
+    bool watching = false;
+
+    const EventRecord& Events() const override { return record; }
+    std::vector<std::string> StateLines() const override {
+        return {"Dev 0: Pedalboard, open", "Network: 127.255.255.255:9871, sending"};
+    }
+    std::optional<ComLineStates> TakeLineStates() override {
+        return ComLineStates{false, false, true, false};
+    }
+    void WatchLines(bool on) override { watching = on; }
+    bool ResendEvent(std::uint64_t number) override {
+        resent.push_back(number);
+        return true;
+    }
+    std::string LogFolder() const override { return {}; }
+    bool LogEnabled() const override { return true; }
+    void SetLogEnabled(bool) override {}
+
+    void Add(int value) {
+        RecordedEvent event;
+        CopyField(event.Source, "COM3 CTS");
+        CopyField(event.Data, "pressed");
+        CopyField(event.Command, "AUXMIDI/10/144/0/" + std::to_string(value));
+        record.Add(event);
+    }
+};
+
+std::string RowText(HWND list, int row) {
+    char text[256] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+} // namespace
+
+void CheckMonitorWindow() {
+    SampleSource source;
+    test::FakeMessageBoxes boxes;
+    HWND created = nullptr;
+    Win32MonitorWindow monitor(source, boxes, [&](HWND window) { created = window; });
+    for (int n = 0; n < 40; ++n) {
+        source.Add(n);
+    }
+    monitor.Open();
+    Pump();
+    const HWND window = monitor.Handle();
+    Check(window != nullptr && created == window, "monitor: created modeless and told");
+    Check(monitor.IsOpen() && source.watching, "monitor: shown, the lamps watched");
+    const HWND list = GetDlgItem(window, IdcMonitorEvents);
+    Check(SendMessageA(list, LB_GETCOUNT, 0, 0) == 40, "monitor: one row per event");
+    const std::string last = RowText(list, 39);
+    Check(last.size() > 13 && last.substr(12) == "\tCOM3 CTS\tpressed\tAUXMIDI/10/144/0/39\tsent",
+          "monitor: a row's columns, got " + last);
+    RECT client{};
+    GetClientRect(list, &client);
+    const LRESULT rows = client.bottom / SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    Check(SendMessageA(list, LB_GETTOPINDEX, 0, 0) == 40 - rows,
+          "monitor: the newest row in view at the bottom");
+    Check(TextOf(window, IdcMonitorState) ==
+              "Dev 0: Pedalboard, open\nNetwork: 127.255.255.255:9871, sending",
+          "monitor: the state lines");
+
+    Check(IsWindowEnabled(GetDlgItem(window, IdcMonitorSendAgain)) == FALSE,
+          "monitor: Send again needs a row");
+    SendMessageA(list, LB_SETCURSEL, 5, 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IdcMonitorEvents, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    Check(IsWindowEnabled(GetDlgItem(window, IdcMonitorSendAgain)) != FALSE,
+          "monitor: a selected row can be sent again");
+    Click(window, IdcMonitorSendAgain);
+    Check(source.resent == std::vector<std::uint64_t>{6}, "monitor: Send again sends its event");
+
+    // Scrolled up, the list stays where the operator looks.
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    source.Add(40);
+    SendMessageA(window, WM_TIMER, 1, 0);
+    Check(SendMessageA(list, LB_GETCOUNT, 0, 0) == 41 &&
+              SendMessageA(list, LB_GETTOPINDEX, 0, 0) == 0,
+          "monitor: a new row while scrolled up is not followed");
+
+    Pump();
+    const HWND dsr = GetDlgItem(window, IdcMonitorDsrLamp);
+    const HDC dc = GetDC(dsr);
+    const COLORREF lit = GetPixel(dc, 7, 7);
+    ReleaseDC(dsr, dc);
+    Check(lit == RGB(0, 255, 0), "monitor: the DSR lamp is lit, though no switch is ticked");
+
+    SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    Check(!monitor.IsOpen() && !source.watching, "monitor: Close hides it");
+    monitor.Open();
+    Check(monitor.IsOpen() && monitor.Handle() == window, "monitor: opened again, the same");
+}
+
+} // namespace nkmidi::wintests
