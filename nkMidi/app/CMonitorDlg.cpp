@@ -65,7 +65,7 @@ void CMonitorDlg::OnCommand(int control) {
         SendAgain();
         break;
     case IdcMonitorClear:
-        view_.ClearList(IdcMonitorEvents);
+        view_.ClearRows(IdcMonitorEvents);
         rows_.clear();
         UpdateSendAgain();
         break;

@@ -1,7 +1,8 @@
-// What the monitor's logic needs of the platform's window 141: texts, check box, enabling, the
-// lamps, the event list, its refresh timer, hiding itself and opening a folder.
+// What the monitor's logic needs of the platform's window 141 beyond the controls that every
+// dialog has: the lamps, the event list, its refresh timer, hiding itself and opening a folder.
 #pragma once
 
+#include "base/DialogView.h"
 #include "base/Led.h"
 
 #include <span>
@@ -10,21 +11,15 @@
 
 namespace nkmidi {
 
-class MonitorView {
+class MonitorView : public virtual DialogView {
 public:
-    virtual ~MonitorView() = default;
-
-    virtual void SetControlText(int control, std::string_view text) = 0;
-    virtual bool IsChecked(int control) const = 0;
-    virtual void SetChecked(int control, bool checked) = 0;
-    virtual void EnableControl(int control, bool enabled) = 0;
     // Stores the lamp's colour, state and shape and draws it at once.
     virtual void SetLamp(int control, LampColour colour, LampState state, LampShape shape) = 0;
 
     // The event list: rows of columns in the order added, at most one selected (-1 for none).
     virtual void AddListRow(int control, std::span<const std::string> columns) = 0;
     virtual void RemoveFirstListRows(int control, int count) = 0;
-    virtual void ClearList(int control) = 0;
+    virtual void ClearRows(int control) = 0;
     virtual int SelectedListRow(int control) const = 0;
     // The last row is in view (also when the list is empty or has room for every row).
     virtual bool IsListAtBottom(int control) const = 0;

@@ -2,11 +2,13 @@
 
 #include "qt/DialogControls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -190,6 +192,109 @@ void TemplateDialog::Replace(int control, QWidget* widget) {
 QWidget* TemplateDialog::Control(int control) const {
     const auto found = numbered_.find(control);
     return found == numbered_.end() ? nullptr : found->second;
+}
+
+std::string TemplateDialog::ControlText(int control) const {
+    QWidget* widget = Control(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return FromQString(edit->text());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return FromQString(button->text());
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return FromQString(label->text());
+    }
+    return {};
+}
+
+void TemplateDialog::SetControlText(int control, std::string_view text) {
+    QWidget* widget = Control(control);
+    if (auto* edit = dynamic_cast<EditBox*>(widget)) {
+        edit->SetText(ToQString(text));
+    } else if (auto* pushButton = dynamic_cast<PushButton*>(widget)) {
+        pushButton->SetCaption(ToQString(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(ToQString(text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQString(text));
+    }
+}
+
+void TemplateDialog::SetTextLimit(int control, int limit) {
+    if (auto* edit = dynamic_cast<EditBox*>(Control(control))) {
+        edit->SetLimit(limit);
+    }
+}
+
+void TemplateDialog::FocusControl(int control) {
+    QWidget* widget = Control(control);
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->selectAll();
+    }
+}
+
+void TemplateDialog::SetCaption(std::string_view caption) {
+    setWindowTitle(ToQString(caption));
+}
+
+bool TemplateDialog::IsChecked(int control) const {
+    const auto* box = qobject_cast<QCheckBox*>(Control(control));
+    return box != nullptr && box->isChecked();
+}
+
+void TemplateDialog::SetChecked(int control, bool checked) {
+    if (auto* box = qobject_cast<QCheckBox*>(Control(control))) {
+        box->setChecked(checked);
+    }
+}
+
+void TemplateDialog::EnableControl(int control, bool enabled) {
+    if (QWidget* widget = Control(control)) {
+        widget->setEnabled(enabled);
+    }
+}
+
+void TemplateDialog::ClearList(int control) {
+    if (auto* list = qobject_cast<QComboBox*>(Control(control))) {
+        list->clear();
+    }
+}
+
+void TemplateDialog::AddListEntry(int control, std::string_view text) {
+    if (auto* list = qobject_cast<QComboBox*>(Control(control))) {
+        list->addItem(ToQString(text));
+        // The open list is as wide as its longest entry ("COM3 (/dev/ttyUSB0)"), the closed
+        // one keeps its place.
+        QAbstractItemView* view = list->view();
+        view->setMinimumWidth(view->sizeHintForColumn(0) +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
+}
+
+int TemplateDialog::ListEntryCount(int control) const {
+    const auto* list = qobject_cast<QComboBox*>(Control(control));
+    return list != nullptr ? list->count() : 0;
+}
+
+std::string TemplateDialog::ListEntryText(int control, int index) const {
+    const auto* list = qobject_cast<QComboBox*>(Control(control));
+    return list != nullptr ? FromQString(list->itemText(index)) : std::string();
+}
+
+int TemplateDialog::SelectedListEntry(int control) const {
+    const auto* list = qobject_cast<QComboBox*>(Control(control));
+    return list != nullptr ? list->currentIndex() : -1;
+}
+
+void TemplateDialog::SelectListEntry(int control, int index) {
+    if (auto* list = qobject_cast<QComboBox*>(Control(control))) {
+        list->setCurrentIndex(index);
+    }
 }
 
 } // namespace nkmidi

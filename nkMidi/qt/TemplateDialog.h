@@ -5,6 +5,7 @@
 // lamps, the title label) in place of a template control.
 #pragma once
 
+#include "base/DialogView.h"
 #include "qt/DialogUnits.h"
 #include "res/DialogTemplates.h"
 
@@ -18,8 +19,26 @@ class QLabel;
 
 namespace nkmidi {
 
-class TemplateDialog : public QDialog {
+class TemplateDialog : public QDialog, public virtual DialogView {
 public:
+    // The controls by number, for every dialog of the program: texts of edit boxes, buttons and
+    // labels, check boxes, enabling and drop-down lists.
+    std::string ControlText(int control) const override;
+    void SetControlText(int control, std::string_view text) override;
+    void SetTextLimit(int control, int limit) override;
+    void FocusControl(int control) override;
+    void SetCaption(std::string_view caption) override;
+    void EndDialog(int result) override { done(result); }
+    bool IsChecked(int control) const override;
+    void SetChecked(int control, bool checked) override;
+    void EnableControl(int control, bool enabled) override;
+    void ClearList(int control) override;
+    void AddListEntry(int control, std::string_view text) override;
+    int ListEntryCount(int control) const override;
+    std::string ListEntryText(int control, int index) const override;
+    int SelectedListEntry(int control) const override;
+    void SelectListEntry(int control, int index) override;
+
     // The widget of a control number; none for a number the template does not have.
     QWidget* Control(int control) const;
     template <typename Widget> Widget* ControlAs(int control) const {

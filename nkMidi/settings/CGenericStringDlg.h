@@ -2,7 +2,7 @@
 // caption and a prompt and gives it back with the blanks at both ends removed.
 #pragma once
 
-#include "settings/DialogView.h"
+#include "base/DialogView.h"
 
 #include <string>
 #include <string_view>
@@ -14,14 +14,9 @@ class MessageBoxService;
 inline constexpr int kGenericStringDialogId = 139;
 inline constexpr std::size_t kNameMaxLength = 80;
 
-class GenericStringDialogView : public DialogView {
-public:
-    virtual void SetCaption(std::string_view caption) = 0;
-};
-
 class CGenericStringDlg {
 public:
-    CGenericStringDlg(GenericStringDialogView& view, MessageBoxService& messageBoxes)
+    CGenericStringDlg(DialogView& view, MessageBoxService& messageBoxes)
         : view_(view), messageBoxes_(messageBoxes) {}
 
     // A string id other than 0 takes the place of the text beside it.
@@ -39,7 +34,7 @@ public:
     void OnCancel();
 
 private:
-    GenericStringDialogView& view_;
+    DialogView& view_;
     MessageBoxService& messageBoxes_;
 };
 

@@ -3,7 +3,7 @@
 // then the focus on the control with its text selected.
 #pragma once
 
-#include "settings/DialogView.h"
+#include "base/DialogView.h"
 
 #include <cstdint>
 #include <initializer_list>

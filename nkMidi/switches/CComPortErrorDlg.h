@@ -2,6 +2,7 @@
 // The logic works on control numbers and drives a thin view of the platform.
 #pragma once
 
+#include "base/DialogView.h"
 #include "base/WindowMessages.h"
 #include "res/ControlIds.h"
 #include "res/DialogTemplates.h"
@@ -14,13 +15,9 @@ namespace nkmidi {
 
 inline constexpr int kComPortErrorDialogId = 138;
 
-class ComPortErrorDialogView {
+class ComPortErrorDialogView : public virtual DialogView {
 public:
-    virtual ~ComPortErrorDialogView() = default;
     virtual void ShowErrorIcon(int control) = 0;
-    virtual void SetControlText(int control, std::string_view text) = 0;
-    // Ends the modal run with the result.
-    virtual void EndDialog(int result) = 0;
 };
 
 class CComPortErrorDlg {

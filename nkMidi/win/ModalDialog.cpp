@@ -41,7 +41,7 @@ ModalDialog::~ModalDialog() {
     DestroyModeless();
 }
 
-std::string ModalDialog::ItemText(int control) const {
+std::string ModalDialog::ControlText(int control) const {
     const HWND item = Item(control);
     if (item == nullptr) {
         return {};
@@ -51,15 +51,15 @@ std::string ModalDialog::ItemText(int control) const {
     return std::string(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
-void ModalDialog::SetItemText(int control, std::string_view text) {
+void ModalDialog::SetControlText(int control, std::string_view text) {
     SetDlgItemTextA(window_, control, std::string(text).c_str());
 }
 
-void ModalDialog::LimitText(int control, int limit) {
+void ModalDialog::SetTextLimit(int control, int limit) {
     SendDlgItemMessageA(window_, control, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
 }
 
-void ModalDialog::FocusItem(int control) {
+void ModalDialog::FocusControl(int control) {
     const HWND item = Item(control);
     if (item == nullptr) {
         return;
@@ -71,8 +71,59 @@ void ModalDialog::FocusItem(int control) {
     }
 }
 
-void ModalDialog::End(int result) {
-    EndDialog(window_, result);
+void ModalDialog::SetCaption(std::string_view caption) {
+    SetWindowTextA(window_, std::string(caption).c_str());
+}
+
+void ModalDialog::EndDialog(int result) {
+    ::EndDialog(window_, result);
+}
+
+bool ModalDialog::IsChecked(int control) const {
+    return IsDlgButtonChecked(window_, control) == BST_CHECKED;
+}
+
+void ModalDialog::SetChecked(int control, bool checked) {
+    CheckDlgButton(window_, control, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ModalDialog::EnableControl(int control, bool enabled) {
+    EnableWindow(Item(control), enabled ? TRUE : FALSE);
+}
+
+void ModalDialog::ClearList(int control) {
+    SendDlgItemMessageA(window_, control, CB_RESETCONTENT, 0, 0);
+}
+
+void ModalDialog::AddListEntry(int control, std::string_view text) {
+    const std::string entry(text);
+    SendDlgItemMessageA(window_, control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+}
+
+int ModalDialog::ListEntryCount(int control) const {
+    const LRESULT count = SendDlgItemMessageA(window_, control, CB_GETCOUNT, 0, 0);
+    return count > 0 ? static_cast<int>(count) : 0;
+}
+
+std::string ModalDialog::ListEntryText(int control, int index) const {
+    const LRESULT length =
+        SendDlgItemMessageA(window_, control, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) {
+        return {};
+    }
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    SendDlgItemMessageA(window_, control, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(text.data()));
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+int ModalDialog::SelectedListEntry(int control) const {
+    const LRESULT index = SendDlgItemMessageA(window_, control, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+void ModalDialog::SelectListEntry(int control, int index) {
+    SendDlgItemMessageA(window_, control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 bool ModalDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&) {

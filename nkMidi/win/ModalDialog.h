@@ -4,6 +4,8 @@
 // A window that stays open beside the others (the monitor) is created modeless instead.
 #pragma once
 
+#include "base/DialogView.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 
 namespace nkmidi {
 
-class ModalDialog {
+class ModalDialog : public virtual DialogView {
 public:
     explicit ModalDialog(int templateId) : templateId_(templateId) {}
     virtual ~ModalDialog();
@@ -31,15 +33,24 @@ public:
     HWND Handle() const { return window_; }
     HWND Item(int control) const { return GetDlgItem(window_, control); }
 
-    // The controls' window texts, in the system's code page.
-    std::string ItemText(int control) const;
-    void SetItemText(int control, std::string_view text);
-    // An edit box's limit for typed text.
-    void LimitText(int control, int limit);
-    // Moves the focus as the dialog manager does (the default button follows); an edit box's
-    // whole text is selected and scrolled into view.
-    void FocusItem(int control);
-    void End(int result);
+    // The controls by number, for every dialog of the program. Texts are the controls' window
+    // texts, in the system's code page; the focus moves as the dialog manager moves it (the
+    // default button follows).
+    std::string ControlText(int control) const override;
+    void SetControlText(int control, std::string_view text) override;
+    void SetTextLimit(int control, int limit) override;
+    void FocusControl(int control) override;
+    void SetCaption(std::string_view caption) override;
+    void EndDialog(int result) override;
+    bool IsChecked(int control) const override;
+    void SetChecked(int control, bool checked) override;
+    void EnableControl(int control, bool enabled) override;
+    void ClearList(int control) override;
+    void AddListEntry(int control, std::string_view text) override;
+    int ListEntryCount(int control) const override;
+    std::string ListEntryText(int control, int index) const override;
+    int SelectedListEntry(int control) const override;
+    void SelectListEntry(int control, int index) override;
 
 protected:
     // WM_INITDIALOG: true lets the dialog manager put the focus on the first tab stop.

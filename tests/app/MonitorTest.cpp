@@ -2,6 +2,7 @@
 // rows are listed by event number, newest at the bottom and followed only while the list is at
 // its bottom, at most the last 500; Send again works on the selected row's event; Clear empties
 // the list, not the record; the counters, the state lines and the lamps of every line.
+#include "FakeDialogView.h"
 #include "app/CMonitorDlg.h"
 #include "base/MessageBoxService.h"
 #include "command/EventRecord.h"
@@ -16,11 +17,8 @@
 namespace nkmidi::test {
 namespace {
 
-class RowView : public MonitorView {
+class RowView : public FakeDialogView, public MonitorView {
 public:
-    std::map<int, std::string> texts;
-    std::map<int, bool> checked;
-    std::map<int, bool> enabled;
     std::map<int, LampState> lamps;
     std::vector<std::vector<std::string>> rows;
     int selected = -1;
@@ -33,15 +31,6 @@ public:
     bool folderOpens = true;
     std::vector<std::string> foldersOpened;
 
-    void SetControlText(int control, std::string_view text) override {
-        texts[control] = std::string(text);
-    }
-    bool IsChecked(int control) const override {
-        const auto found = checked.find(control);
-        return found != checked.end() && found->second;
-    }
-    void SetChecked(int control, bool on) override { checked[control] = on; }
-    void EnableControl(int control, bool on) override { enabled[control] = on; }
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override {
         EXPECT_EQ(colour, LampColour::Green);
         EXPECT_EQ(shape, LampShape::Square);
@@ -57,7 +46,7 @@ public:
         topRow = std::max(0, topRow - count);
         selected = selected < count ? -1 : selected - count;
     }
-    void ClearList(int) override {
+    void ClearRows(int) override {
         rows.clear();
         topRow = 0;
         selected = -1;
@@ -228,15 +217,15 @@ TEST_F(Monitor, SendAgainSendsTheSelectedRowsEventWhichIsListedAsResent) {
     source.AddMidi(61);
     source.AddOverflow();
     logic.OnShow();
-    EXPECT_FALSE(view.enabled[IdcMonitorSendAgain]); // nothing selected
+    EXPECT_FALSE(view.Get(IdcMonitorSendAgain).enabled); // nothing selected
 
     view.selected = 2; // the overflow has no command
     logic.OnSelectionChanged(IdcMonitorEvents);
-    EXPECT_FALSE(view.enabled[IdcMonitorSendAgain]);
+    EXPECT_FALSE(view.Get(IdcMonitorSendAgain).enabled);
 
     view.selected = 0;
     logic.OnSelectionChanged(IdcMonitorEvents);
-    EXPECT_TRUE(view.enabled[IdcMonitorSendAgain]);
+    EXPECT_TRUE(view.Get(IdcMonitorSendAgain).enabled);
     logic.OnCommand(IdcMonitorSendAgain);
     EXPECT_EQ(source.resent, (std::vector<std::uint64_t>{1}));
     ASSERT_EQ(view.rows.size(), 4u); // listed at once
@@ -247,7 +236,7 @@ TEST_F(Monitor, SendAgainSendsTheSelectedRowsEventWhichIsListedAsResent) {
     logic.OnCommand(IdcMonitorClear);
     logic.OnCommand(IdcMonitorSendAgain);
     EXPECT_EQ(source.resent.size(), 1u);
-    EXPECT_FALSE(view.enabled[IdcMonitorSendAgain]);
+    EXPECT_FALSE(view.Get(IdcMonitorSendAgain).enabled);
 }
 
 TEST_F(Monitor, ARowWhoseEventLeftTheRecordCannotBeSentAgain) {
@@ -256,14 +245,14 @@ TEST_F(Monitor, ARowWhoseEventLeftTheRecordCannotBeSentAgain) {
     view.visibleRows = 1000;
     view.selected = 0;
     logic.OnSelectionChanged(IdcMonitorEvents);
-    EXPECT_TRUE(view.enabled[IdcMonitorSendAgain]);
+    EXPECT_TRUE(view.Get(IdcMonitorSendAgain).enabled);
     // The record keeps more than the list; the row went from the list first.
     for (std::size_t n = 0; n < EventRecord::kCapacity; ++n) {
         source.AddMidi(1);
     }
     logic.OnTimer();
     EXPECT_EQ(view.selected, -1);
-    EXPECT_FALSE(view.enabled[IdcMonitorSendAgain]);
+    EXPECT_FALSE(view.Get(IdcMonitorSendAgain).enabled);
 }
 
 TEST_F(Monitor, ClearEmptiesTheListNotTheRecordAndOldRowsDoNotComeBack) {
@@ -281,20 +270,20 @@ TEST_F(Monitor, ClearEmptiesTheListNotTheRecordAndOldRowsDoNotComeBack) {
     logic.OnTimer();
     EXPECT_EQ(Listed(), (std::vector<std::uint64_t>{4}));
     // The counters count since start, not since Clear.
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 2 sent, 2 not sent, overflows: 1");
+    EXPECT_EQ(view.Get(IdcMonitorCounters).text, "Since start: 2 sent, 2 not sent, overflows: 1");
 }
 
 TEST_F(Monitor, StateLinesAndCountersAreShownAndFollowTheSource) {
     logic.OnShow();
-    EXPECT_EQ(view.texts[IdcMonitorState],
+    EXPECT_EQ(view.Get(IdcMonitorState).text,
               "Dev 0 Pedalboard: open\nCOM3: open\nNetwork: 127.255.255.255:9871, sending");
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 0 sent, 0 not sent, overflows: 0");
+    EXPECT_EQ(view.Get(IdcMonitorCounters).text, "Since start: 0 sent, 0 not sent, overflows: 0");
     source.state[0] = "Dev 0 Pedalboard: lost";
     source.AddMidi(60);
     source.AddMidi(61, CommandResult::NoSocket);
     logic.OnTimer();
-    EXPECT_EQ(view.texts[IdcMonitorState].substr(0, 23), "Dev 0 Pedalboard: lost\n");
-    EXPECT_EQ(view.texts[IdcMonitorCounters], "Since start: 1 sent, 1 not sent, overflows: 0");
+    EXPECT_EQ(view.Get(IdcMonitorState).text.substr(0, 23), "Dev 0 Pedalboard: lost\n");
+    EXPECT_EQ(view.Get(IdcMonitorCounters).text, "Since start: 1 sent, 1 not sent, overflows: 0");
 }
 
 TEST_F(Monitor, LampsShowEveryLineTickedOrNotAndGreyWithoutAPort) {
@@ -322,7 +311,7 @@ TEST_F(Monitor, LogSwitchAndLogFolder) {
     source.logEnabled = false;
     logic.OnShow();
     EXPECT_FALSE(view.IsChecked(IdcMonitorLog));
-    view.checked[IdcMonitorLog] = true;
+    view.SetChecked(IdcMonitorLog, true);
     logic.OnCommand(IdcMonitorLog);
     EXPECT_TRUE(source.logEnabled);
 

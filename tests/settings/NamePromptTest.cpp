@@ -1,6 +1,7 @@
 // The name prompt's logic: caption and prompt by string id or text, the initial value, the
 // 80-character limit and the trimming on OK.
 #include "ConfigFakes.h"
+#include "FakeDialogView.h"
 
 #include "res/ControlIds.h"
 #include "settings/CGenericStringDlg.h"
@@ -13,23 +14,10 @@
 namespace nkmidi::test {
 namespace {
 
-class FakePromptView : public GenericStringDialogView {
+// The name prompt's controls are its prompt and its value.
+class FakePromptView : public FakeDialogView {
 public:
-    std::string ControlText(int control) const override {
-        const auto found = texts.find(control);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void SetControlText(int control, std::string_view text) override { texts[control] = text; }
-    void SetTextLimit(int control, int value) override { limits[control] = value; }
-    void FocusControl(int control) override { focus = control; }
-    void EndDialog(int result) override { endedWith = result; }
-    void SetCaption(std::string_view text) override { caption = text; }
-
-    std::map<int, std::string> texts;
-    std::map<int, int> limits;
-    std::string caption;
-    int focus = 0;
-    int endedWith = 0;
+    std::string& Text(int control) { return controls[control].text; }
 };
 
 class NamePromptTest : public ::testing::Test {
@@ -45,17 +33,17 @@ TEST_F(NamePromptTest, OpensWithCaptionPromptAndInitialText) {
     dialog.Value = "Contest";
     dialog.OnInitDialog();
     EXPECT_EQ(view.caption, "Set profile name...");
-    EXPECT_EQ(view.texts[IdcNamePrompt], "Enter a name  for this profile (or empty to delete it)");
-    EXPECT_EQ(view.texts[IdcNameValue], "Contest");
-    EXPECT_EQ(view.limits[IdcNameValue], 80);
+    EXPECT_EQ(view.Text(IdcNamePrompt), "Enter a name  for this profile (or empty to delete it)");
+    EXPECT_EQ(view.Text(IdcNameValue), "Contest");
+    EXPECT_EQ(view.Get(IdcNameValue).limit, 80);
 
     CGenericStringDlg byText(view, boxes);
     byText.CaptionText = "Caption";
     byText.PromptText = "Prompt";
     byText.OnInitDialog();
     EXPECT_EQ(view.caption, "Caption");
-    EXPECT_EQ(view.texts[IdcNamePrompt], "Prompt");
-    EXPECT_EQ(view.texts[IdcNameValue], "");
+    EXPECT_EQ(view.Text(IdcNamePrompt), "Prompt");
+    EXPECT_EQ(view.Text(IdcNameValue), "");
 }
 
 TEST_F(NamePromptTest, OkTrimsTheBlanksAtBothEnds) {
@@ -66,12 +54,12 @@ TEST_F(NamePromptTest, OkTrimsTheBlanksAtBothEnds) {
         {std::string(80, 'a'), std::string(80, 'a')},
     };
     for (const auto& [typed, kept] : cases) {
-        view.texts[IdcNameValue] = typed;
+        view.Text(IdcNameValue) = typed;
         view.endedWith = 0;
         dialog.OnOK();
         EXPECT_EQ(view.endedWith, IdcOk);
         EXPECT_EQ(dialog.Value, kept);
-        EXPECT_EQ(view.texts[IdcNameValue], kept);
+        EXPECT_EQ(view.Text(IdcNameValue), kept);
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

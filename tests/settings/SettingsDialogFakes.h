@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../command/RecordingForwarder.h"
+#include "FakeDialogView.h"
 #include "settings/CSettingsDlg.h"
 
 #include <map>
@@ -11,45 +12,8 @@
 
 namespace nkmidi::test {
 
-class FakeSettingsView : public SettingsDialogView {
+class FakeSettingsView : public FakeDialogView, public SettingsDialogView {
 public:
-    struct Control {
-        std::string text;
-        bool checked = false;
-        bool enabled = true;
-        int limit = -1;
-        std::vector<std::string> entries;
-        int selected = -1;
-        LampColour colour = LampColour::Red;
-        LampState state = LampState::Off;
-        LampShape shape = LampShape::Round;
-    };
-
-    std::string ControlText(int control) const override { return Get(control).text; }
-    void SetControlText(int control, std::string_view text) override {
-        controls[control].text = text;
-    }
-    void SetTextLimit(int control, int limit) override { controls[control].limit = limit; }
-    void FocusControl(int control) override { focus = control; }
-    void EndDialog(int result) override { endedWith = result; }
-    bool IsChecked(int control) const override { return Get(control).checked; }
-    void SetChecked(int control, bool checked) override { controls[control].checked = checked; }
-    void EnableControl(int control, bool enabled) override { controls[control].enabled = enabled; }
-    void ClearList(int control) override {
-        controls[control].entries.clear();
-        controls[control].selected = -1;
-    }
-    void AddListEntry(int control, std::string_view text) override {
-        controls[control].entries.emplace_back(text);
-    }
-    int ListEntryCount(int control) const override {
-        return static_cast<int>(Get(control).entries.size());
-    }
-    std::string ListEntryText(int control, int index) const override {
-        return Get(control).entries.at(static_cast<std::size_t>(index));
-    }
-    int SelectedListEntry(int control) const override { return Get(control).selected; }
-    void SelectListEntry(int control, int index) override { controls[control].selected = index; }
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override {
         auto& lamp = controls[control];
         lamp.colour = colour;
@@ -60,15 +24,6 @@ public:
     void PostToSelf(unsigned message) override { posted.push_back(message); }
     bool IsShiftHeld() const override { return shift; }
 
-    const Control& Get(int control) const {
-        static const Control none;
-        const auto found = controls.find(control);
-        return found == controls.end() ? none : found->second;
-    }
-
-    std::map<int, Control> controls;
-    int focus = 0;
-    int endedWith = 0;
     std::vector<unsigned> posted;
     bool shift = false;
     WindowHandle handle = reinterpret_cast<WindowHandle>(0x1234);

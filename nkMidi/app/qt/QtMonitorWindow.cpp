@@ -48,32 +48,6 @@ void QtMonitorWindow::closeEvent(QCloseEvent* event) {
     logic_.OnCommand(IdcCancel);
 }
 
-void QtMonitorWindow::SetControlText(int control, std::string_view text) {
-    QWidget* widget = Control(control);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ToQString(text));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(ToQString(text));
-    }
-}
-
-bool QtMonitorWindow::IsChecked(int control) const {
-    const auto* box = ControlAs<QCheckBox>(control);
-    return box != nullptr && box->isChecked();
-}
-
-void QtMonitorWindow::SetChecked(int control, bool checked) {
-    if (auto* box = ControlAs<QCheckBox>(control)) {
-        box->setChecked(checked);
-    }
-}
-
-void QtMonitorWindow::EnableControl(int control, bool enabled) {
-    if (QWidget* widget = Control(control)) {
-        widget->setEnabled(enabled);
-    }
-}
-
 void QtMonitorWindow::SetLamp(int control, LampColour colour, LampState state, LampShape shape) {
     if (auto* lamp = ControlAs<CLed>(control)) {
         lamp->SetLamp(colour, state, shape);
@@ -100,7 +74,7 @@ void QtMonitorWindow::RemoveFirstListRows(int control, int count) {
     }
 }
 
-void QtMonitorWindow::ClearList(int control) {
+void QtMonitorWindow::ClearRows(int control) {
     if (auto* list = ControlAs<QTreeWidget>(control)) {
         list->clear();
     }

@@ -30,14 +30,10 @@ private:
     void OnControlCommand(int control) override { logic_.OnCommand(control); }
     void OnListSelection(int control) override { logic_.OnSelectionChanged(control); }
 
-    void SetControlText(int control, std::string_view text) override;
-    bool IsChecked(int control) const override;
-    void SetChecked(int control, bool checked) override;
-    void EnableControl(int control, bool enabled) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
     void AddListRow(int control, std::span<const std::string> columns) override;
     void RemoveFirstListRows(int control, int count) override;
-    void ClearList(int control) override;
+    void ClearRows(int control) override;
     int SelectedListRow(int control) const override;
     bool IsListAtBottom(int control) const override;
     void ScrollListToBottom(int control) override;

@@ -79,18 +79,6 @@ bool Win32MonitorWindow::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&
     return false;
 }
 
-bool Win32MonitorWindow::IsChecked(int control) const {
-    return IsDlgButtonChecked(Handle(), control) == BST_CHECKED;
-}
-
-void Win32MonitorWindow::SetChecked(int control, bool checked) {
-    CheckDlgButton(Handle(), control, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void Win32MonitorWindow::EnableControl(int control, bool enabled) {
-    EnableWindow(Item(control), enabled ? TRUE : FALSE);
-}
-
 void Win32MonitorWindow::SetLamp(int control, LampColour colour, LampState state, LampShape shape) {
     const int line = control - IdcMonitorCtsLamp;
     if (line >= 0 && line < static_cast<int>(lamps_.size())) {
@@ -118,7 +106,7 @@ void Win32MonitorWindow::RemoveFirstListRows(int control, int count) {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void Win32MonitorWindow::ClearList(int control) {
+void Win32MonitorWindow::ClearRows(int control) {
     SendDlgItemMessageA(Handle(), control, LB_RESETCONTENT, 0, 0);
 }
 

@@ -32,14 +32,10 @@ private:
     void OnCommand(int control, int notification) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
-    void SetControlText(int control, std::string_view text) override { SetItemText(control, text); }
-    bool IsChecked(int control) const override;
-    void SetChecked(int control, bool checked) override;
-    void EnableControl(int control, bool enabled) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
     void AddListRow(int control, std::span<const std::string> columns) override;
     void RemoveFirstListRows(int control, int count) override;
-    void ClearList(int control) override;
+    void ClearRows(int control) override;
     int SelectedListRow(int control) const override;
     bool IsListAtBottom(int control) const override;
     void ScrollListToBottom(int control) override;

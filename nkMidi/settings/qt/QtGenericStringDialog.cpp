@@ -37,45 +37,6 @@ void QtGenericStringDialog::reject() {
     logic_.OnCancel();
 }
 
-std::string QtGenericStringDialog::ControlText(int control) const {
-    if (control == IdcNameValue) {
-        return FromQString(Value().text());
-    }
-    return control == IdcNamePrompt ? FromQString(ControlAs<QLabel>(control)->text())
-                                    : std::string();
-}
-
-void QtGenericStringDialog::SetControlText(int control, std::string_view text) {
-    if (control == IdcNameValue) {
-        Value().SetText(ToQString(text));
-    } else if (control == IdcNamePrompt) {
-        ControlAs<QLabel>(IdcNamePrompt)->setText(ToQString(text));
-    }
-}
-
-void QtGenericStringDialog::SetTextLimit(int control, int limit) {
-    if (control == IdcNameValue) {
-        Value().SetLimit(limit);
-    }
-}
-
-void QtGenericStringDialog::FocusControl(int control) {
-    if (QWidget* widget = Control(control)) {
-        widget->setFocus();
-    }
-    if (control == IdcNameValue) {
-        Value().selectAll();
-    }
-}
-
-void QtGenericStringDialog::EndDialog(int result) {
-    done(result);
-}
-
-void QtGenericStringDialog::SetCaption(std::string_view caption) {
-    setWindowTitle(ToQString(caption));
-}
-
 std::optional<std::string> QtNamePrompt::Ask(int captionId, int promptId,
                                              const std::string& initialText) {
     QtGenericStringDialog dialog(QApplication::activeWindow(), messageBoxes_);

@@ -9,7 +9,7 @@
 
 namespace nkmidi {
 
-class QtGenericStringDialog final : public TemplateDialog, private GenericStringDialogView {
+class QtGenericStringDialog final : public TemplateDialog {
 public:
     QtGenericStringDialog(QWidget* owner, MessageBoxService& messageBoxes);
 
@@ -24,13 +24,6 @@ public:
 private:
     void OnControlCommand(int control) override;
     EditBox& Value() const;
-
-    std::string ControlText(int control) const override;
-    void SetControlText(int control, std::string_view text) override;
-    void SetTextLimit(int control, int limit) override;
-    void FocusControl(int control) override;
-    void EndDialog(int result) override;
-    void SetCaption(std::string_view caption) override;
 
     CGenericStringDlg logic_;
 };

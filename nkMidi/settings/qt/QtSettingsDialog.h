@@ -25,20 +25,6 @@ private:
     void OnControlCommand(int control) override;
     void OnListSelection(int control) override;
 
-    std::string ControlText(int control) const override;
-    void SetControlText(int control, std::string_view text) override;
-    void SetTextLimit(int control, int limit) override;
-    void FocusControl(int control) override;
-    void EndDialog(int result) override;
-    bool IsChecked(int control) const override;
-    void SetChecked(int control, bool checked) override;
-    void EnableControl(int control, bool enabled) override;
-    void ClearList(int control) override;
-    void AddListEntry(int control, std::string_view text) override;
-    int ListEntryCount(int control) const override;
-    std::string ListEntryText(int control, int index) const override;
-    int SelectedListEntry(int control) const override;
-    void SelectListEntry(int control, int index) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
     WindowHandle DialogWindow() const override { return window_.Handle(); }
     void PostToSelf(unsigned message) override { window_.Post(message); }

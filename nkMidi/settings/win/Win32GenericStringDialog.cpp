@@ -23,10 +23,6 @@ void Win32GenericStringDialog::OnCommand(int control, int notification) {
     }
 }
 
-void Win32GenericStringDialog::SetCaption(std::string_view caption) {
-    SetWindowTextA(Handle(), std::string(caption).c_str());
-}
-
 std::optional<std::string> Win32NamePrompt::Ask(int captionId, int promptId,
                                                 const std::string& initialText) {
     Win32GenericStringDialog dialog(messageBoxes_);

@@ -8,7 +8,7 @@
 
 namespace nkmidi {
 
-class Win32GenericStringDialog final : public ModalDialog, private GenericStringDialogView {
+class Win32GenericStringDialog final : public ModalDialog {
 public:
     explicit Win32GenericStringDialog(MessageBoxService& messageBoxes);
 
@@ -17,13 +17,6 @@ public:
 private:
     bool OnInitDialog() override;
     void OnCommand(int control, int notification) override;
-
-    std::string ControlText(int control) const override { return ItemText(control); }
-    void SetControlText(int control, std::string_view text) override { SetItemText(control, text); }
-    void SetTextLimit(int control, int limit) override { LimitText(control, limit); }
-    void FocusControl(int control) override { FocusItem(control); }
-    void EndDialog(int result) override { End(result); }
-    void SetCaption(std::string_view caption) override;
 
     CGenericStringDlg logic_;
 };

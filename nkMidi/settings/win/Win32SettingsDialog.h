@@ -21,20 +21,6 @@ private:
     void OnCommand(int control, int notification) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
-    std::string ControlText(int control) const override { return ItemText(control); }
-    void SetControlText(int control, std::string_view text) override { SetItemText(control, text); }
-    void SetTextLimit(int control, int limit) override { LimitText(control, limit); }
-    void FocusControl(int control) override { FocusItem(control); }
-    void EndDialog(int result) override { End(result); }
-    bool IsChecked(int control) const override;
-    void SetChecked(int control, bool checked) override;
-    void EnableControl(int control, bool enabled) override;
-    void ClearList(int control) override;
-    void AddListEntry(int control, std::string_view text) override;
-    int ListEntryCount(int control) const override;
-    std::string ListEntryText(int control, int index) const override;
-    int SelectedListEntry(int control) const override;
-    void SelectListEntry(int control, int index) override;
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;
     WindowHandle DialogWindow() const override { return ToWindowHandle(Handle()); }
     void PostToSelf(unsigned message) override;

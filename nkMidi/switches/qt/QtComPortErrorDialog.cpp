@@ -71,16 +71,6 @@ void QtComPortErrorDialog::ShowErrorIcon(int control) {
     }
 }
 
-void QtComPortErrorDialog::SetControlText(int control, std::string_view text) {
-    if (auto* label = qobject_cast<QLabel*>(Control(control))) {
-        label->setText(ToQString(text));
-    }
-}
-
-void QtComPortErrorDialog::EndDialog(int result) {
-    done(result);
-}
-
 ComPortErrorChoice QtComPortErrorPrompt::AskComPortError(const std::string& portName) {
     if (open_ != nullptr) {
         open_->raise();

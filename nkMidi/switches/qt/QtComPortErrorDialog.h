@@ -29,8 +29,6 @@ public:
 private:
     void OnControlCommand(int control) override;
     void ShowErrorIcon(int control) override;
-    void SetControlText(int control, std::string_view text) override;
-    void EndDialog(int result) override;
 
     CComPortErrorDlg logic_;
 };

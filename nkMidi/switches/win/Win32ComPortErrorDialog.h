@@ -16,8 +16,6 @@ private:
     void OnCommand(int control, int notification) override;
 
     void ShowErrorIcon(int control) override;
-    void SetControlText(int control, std::string_view text) override { SetItemText(control, text); }
-    void EndDialog(int result) override { End(result); }
 
     CComPortErrorDlg logic_;
 };
