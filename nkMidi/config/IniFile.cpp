@@ -76,7 +76,11 @@ bool IniFile::Save(IniDocument document) {
         ReportFailure("its folder " + std::filesystem::path(path_).parent_path().string() +
                       " cannot be written (" + std::generic_category().message(result.error) + ")");
     } else if (result.status == FileWriteStatus::Failed) {
-        ReportFailure(std::generic_category().message(result.error));
+        // What became of the file, which is what the user needs to know next.
+        const std::string what = result.partlyWritten ? "; the file was written only in part"
+                                 : result.existed     ? "; the file is left as it was"
+                                                      : "";
+        ReportFailure(std::generic_category().message(result.error) + what);
     } else {
         parsed_ = ParsedVersion{result.stamp, false, std::move(text), std::move(document)};
         ++documentVersion_;

@@ -50,8 +50,12 @@ enum class FileWriteStatus { Written, ReadOnly, FolderNotWritable, Failed };
 
 struct FileWriteResult {
     FileWriteStatus status = FileWriteStatus::Written;
-    int error = 0;   // the system's error number when Failed or FolderNotWritable
-    FileStamp stamp; // the file as written
+    int error = 0;        // the system's error number when Failed or FolderNotWritable
+    FileStamp stamp;      // the file as written
+    bool existed = false; // the file was there before the save
+    // A save in place that failed after it began to overwrite the old text: the file may hold
+    // a part of each. Every other failure leaves an existing file as it was.
+    bool partlyWritten = false;
 
     bool Written() const { return status == FileWriteStatus::Written; }
 };
@@ -65,7 +69,8 @@ struct FileWriteResult {
 // group the user is not in, more than one link, access lists) the file is written in place, as
 // the private-profile functions do. A file reached through a symbolic link is saved at the
 // link's target. A file that its owner made read-only (no write permission at all, or none
-// for this user) is kept as it is: ReadOnly.
+// for this user) is kept as it is: ReadOnly. A save in place takes the space the new text needs
+// before it overwrites anything, so that a full disk leaves the file as it was.
 FileWriteResult SaveTextFile(const std::string& path, const std::string& content);
 
 } // namespace nkmidi

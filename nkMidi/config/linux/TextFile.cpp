@@ -2,6 +2,7 @@
 
 #include "config/SaveWay.h"
 #include "config/linux/FileDescriptor.h"
+#include "config/linux/FileSystemCalls.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,12 +33,14 @@ FileStamp StampOf(const struct stat& status) {
             Nanoseconds(status.st_ctim)};
 }
 
-// Writes the content from the start of the file, whatever the descriptor's position.
-bool WriteAll(int fd, const std::string& content) {
-    std::size_t written = 0;
+// Writes the content from its byte from on, at the same place in the file, whatever the
+// descriptor's position.
+bool WriteAll(int fd, const std::string& content, std::size_t from = 0,
+              const FileSystemCalls& calls = SystemFileCalls()) {
+    std::size_t written = from;
     while (written < content.size()) {
-        const ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written,
-                                   static_cast<off_t>(written));
+        const ssize_t n = calls.Pwrite(fd, content.data() + written, content.size() - written,
+                                       static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -208,10 +211,34 @@ SaveTarget SaveTargetOf(const std::string& target, const struct stat& existing) 
     return facts;
 }
 
+// Takes the space that the content needs beyond the file's old end before anything of the old
+// text is overwritten. Where the file system reserves no space (ext2, FAT: fallocate is
+// refused), the part of the content beyond the old end is written there and synced first; when
+// the disk is full that fails, and the file is cut back to its old length, as it was.
+bool ReserveSpace(int fd, const std::string& content, off_t oldSize, const FileSystemCalls& calls) {
+    const auto newSize = static_cast<off_t>(content.size());
+    if (newSize <= oldSize) {
+        return true;
+    }
+    if (calls.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) {
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    if (WriteAll(fd, content, static_cast<std::size_t>(oldSize), calls) && calls.Fsync(fd) == 0) {
+        return true;
+    }
+    const int error = errno;
+    [[maybe_unused]] const int ignored = calls.Ftruncate(fd, oldSize);
+    errno = error;
+    return false;
+}
+
 // The private-profile way: the file keeps its name, links, owner, group, mode and attributes,
-// and a reader may see a part of the new text while it is written. The space the new text
-// needs is taken first, so that a full disk stops the save before anything is written.
-FileWriteResult WriteInPlace(const std::string& target, const std::string& content) {
+// and a reader may see a part of the new text while it is written.
+FileWriteResult WriteInPlace(const std::string& target, const std::string& content,
+                             const FileSystemCalls& calls) {
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0) {
         return Failure(errno);
@@ -223,15 +250,15 @@ FileWriteResult WriteInPlace(const std::string& target, const std::string& conte
     if (!S_ISREG(written.st_mode)) {
         return Failure(EINVAL);
     }
-    if (!content.empty() &&
-        ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
+    if (!ReserveSpace(file.Get(), content, written.st_size, calls)) {
         return Failure(errno);
     }
-    if (!WriteAll(file.Get(), content) ||
-        ::ftruncate(file.Get(), static_cast<off_t>(content.size())) != 0 ||
-        ::fsync(file.Get()) != 0 || ::fstat(file.Get(), &written) != 0) {
-        return Failure(errno);
+    if (!WriteAll(file.Get(), content, 0, calls) ||
+        calls.Ftruncate(file.Get(), static_cast<off_t>(content.size())) != 0 ||
+        calls.Fsync(file.Get()) != 0 || ::fstat(file.Get(), &written) != 0) {
+        FileWriteResult failure = Failure(errno);
+        failure.partlyWritten = true;
+        return failure;
     }
     return {FileWriteStatus::Written, 0, StampOf(written)};
 }
@@ -291,15 +318,22 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
 }
 
 FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
+    return SaveTextFile(path, content, SystemFileCalls());
+}
+
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content,
+                             const FileSystemCalls& calls) {
     const std::string target = ResolveLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && IsReadOnly(target, existing)) {
-        return {FileWriteStatus::ReadOnly, 0, {}};
+        return {FileWriteStatus::ReadOnly, 0, {}, true};
     }
     if (exists &&
         ChooseSaveWay(SaveTargetOf(target, existing), CurrentSaver()) == SaveWay::WriteInPlace) {
-        return WriteInPlace(target, content);
+        FileWriteResult result = WriteInPlace(target, content, calls);
+        result.existed = true;
+        return result;
     }
     const Ownership ownership = exists ? OwnershipOf(existing) : Ownership{};
     std::optional<FileWriteResult> result = ReplaceThroughUnnamedFile(target, content, ownership);
@@ -310,6 +344,7 @@ FileWriteResult SaveTextFile(const std::string& path, const std::string& content
         (result->error == EACCES || result->error == EPERM || result->error == EROFS)) {
         result->status = FileWriteStatus::FolderNotWritable;
     }
+    result->existed = exists;
     return *result;
 }
 

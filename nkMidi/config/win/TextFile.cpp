@@ -137,6 +137,35 @@ SaveTarget SaveTargetOf(const std::string& path, DWORD attributes) {
     return target;
 }
 
+bool MoveTo(HANDLE file, LONGLONG position) {
+    LARGE_INTEGER to{};
+    to.QuadPart = position;
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
+}
+
+// Takes the space that the content needs beyond the file's old end before anything of the old
+// text is overwritten: the file is made as long as the content first, which allocates it, so
+// that a full disk stops the save with the file as it was (cut back to its old length).
+bool ReserveSpace(HANDLE file, const std::string& content) {
+    LARGE_INTEGER oldSize{};
+    if (!GetFileSizeEx(file, &oldSize)) {
+        return false;
+    }
+    const auto newSize = static_cast<LONGLONG>(content.size());
+    if (newSize <= oldSize.QuadPart) {
+        return true;
+    }
+    if (MoveTo(file, newSize) && SetEndOfFile(file)) {
+        return MoveTo(file, 0);
+    }
+    const DWORD error = GetLastError();
+    if (MoveTo(file, oldSize.QuadPart)) {
+        SetEndOfFile(file);
+    }
+    SetLastError(error);
+    return false;
+}
+
 // The private-profile way: the file keeps its names and attributes, and a reader may see a
 // part of the new text while it is written.
 FileWriteResult WriteInPlace(const std::string& path, const std::string& content) {
@@ -145,9 +174,14 @@ FileWriteResult WriteInPlace(const std::string& path, const std::string& content
     if (!file.IsOpen()) {
         return Failure(GetLastError());
     }
+    if (!ReserveSpace(file.Get(), content)) {
+        return Failure(GetLastError());
+    }
     if (!WriteAll(file.Get(), content) || !SetEndOfFile(file.Get()) ||
         !FlushFileBuffers(file.Get())) {
-        return Failure(GetLastError());
+        FileWriteResult failure = Failure(GetLastError());
+        failure.partlyWritten = true;
+        return failure;
     }
     return {FileWriteStatus::Written, 0, StampOfHandle(file.Get()).value_or(FileStamp{})};
 }
@@ -207,9 +241,11 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
     return StampOfHandle(file.Get());
 }
 
-FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
+namespace {
+
+FileWriteResult SaveWithAttributes(const std::string& path, const std::string& content,
+                                   DWORD attributes) {
     // A file with the read-only attribute is kept as its owner made it.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return {FileWriteStatus::ReadOnly, 0, {}};
     }
@@ -245,6 +281,15 @@ FileWriteResult SaveTextFile(const std::string& path, const std::string& content
         return failure;
     }
     return {FileWriteStatus::Written, 0, StampOfFile(path).value_or(FileStamp{})};
+}
+
+} // namespace
+
+FileWriteResult SaveTextFile(const std::string& path, const std::string& content) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    FileWriteResult result = SaveWithAttributes(path, content, attributes);
+    result.existed = attributes != INVALID_FILE_ATTRIBUTES;
+    return result;
 }
 
 } // namespace nkmidi
