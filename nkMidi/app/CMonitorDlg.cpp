@@ -184,7 +184,7 @@ void CMonitorDlg::SendAgain() {
 
 void CMonitorDlg::OpenLogFolder() {
     const std::string folder = source_.LogFolder();
-    if (!view_.OpenFolder(folder)) {
+    if (folder.empty() || !view_.OpenFolder(folder)) {
         messageBoxes_.Show(MessageBoxIcon::Error,
                            FormatString(LoadString(IdsFolderNotOpened), {folder}));
     }
