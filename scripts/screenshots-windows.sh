@@ -46,10 +46,6 @@ nk_wine "$helper" --capture-menu "$work/windows-tray-menu.bmp" >/dev/null 2>&1
 python3 tools/bmp-to-png.py "$work/windows-tray-menu.bmp" docs/windows-tray-menu.png
 echo docs/windows-tray-menu.png
 
-# The monitor (menu command 32780), then its Close button.
-nk_wine "$helper" --command nkMidi 32780 >/dev/null 2>&1
-capture "nkMidi monitor" windows-monitor
-nk_wine "$helper" --answer "nkMidi monitor" 2 >/dev/null 2>&1
 
 # The name prompt of a first "Save as" on profile 1 (button 1601), from the settings dialog
 # (menu command 32774), which is told from the About window by one of its labels.
@@ -60,6 +56,27 @@ nk_wine "$helper" --answer "Set profile name..." 2 >/dev/null 2>&1
 nk_wine "$helper" --answer nkMidi 2 "Broadcast address:" >/dev/null 2>&1
 nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
 wait "$running" || true
+
+# The monitor (menu command 32780) of a program that forwards a few notes and a control from
+# the test MIDI driver's "Pedalboard", then its Close button.
+source tests/windows/midi-driver.sh
+midi_driver_install "build-win64/tests/windows/winenktestmidi.drv"
+mkdir -p "$drive/monitor/cfg"
+printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=19871\r\n[Midi]\r\nFilterNoteOff=1\r\nDevices=0 \r\n' \
+    >"$drive/monitor/cfg/nkMidi.ini"
+midi_run_prepare "$work/midi" "device Pedalboard"
+nk_wine "$program" -m -a 'C:\monitor' >/dev/null 2>&1 &
+running=$!
+midi_wait_log "start 0"
+midi_play "data 0 90 3C 64" "data 0 90 3C 00" "data 0 B0 07 5A" "data 0 C0 05" "data 0 90 40 7F"
+sleep 1
+nk_wine "$helper" --command nkMidi 32780 >/dev/null 2>&1
+capture "nkMidi monitor" windows-monitor
+nk_wine "$helper" --answer "nkMidi monitor" 2 >/dev/null 2>&1
+nk_wine "$helper" --command nkMidi 32779 >/dev/null 2>&1
+wait "$running" || true
+midi_driver_remove
+unset NK_TEST_MIDI_DIR
 
 # The settings dialog of a first start, then Cancel.
 nk_wine "$program" -m -a 'C:\first' >/dev/null 2>&1 &
