@@ -8,5 +8,6 @@ void CheckNamePrompt();
 void CheckComPortErrorDialog();
 void CheckSettingsDialog();
 void CheckMonitorWindow();
+void CheckMainWindowStateLine();
 
 } // namespace nkmidi::wintests

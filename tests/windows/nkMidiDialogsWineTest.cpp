@@ -2,7 +2,8 @@
 // virtual display): the compiled templates, menu, strings and images against their tables,
 // then each dialog driven from a script.
 //   nkMidiDialogsWineTest [GROUP...]    the checks of the groups named (resources,
-//                                       name-prompt, com-error, settings, monitor), all without one;
+//                                       name-prompt, com-error, settings, monitor,
+//                                       state-line), all without one;
 //                                       exit code 0 when all pass
 #include "DialogWineChecks.h"
 #include "WindowsTestSupport.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         {"com-error", nkmidi::wintests::CheckComPortErrorDialog},
         {"settings", nkmidi::wintests::CheckSettingsDialog},
         {"monitor", nkmidi::wintests::CheckMonitorWindow},
+        {"state-line", nkmidi::wintests::CheckMainWindowStateLine},
     };
     for (const auto& group : groups) {
         bool chosen = argc < 2;

@@ -1,11 +1,14 @@
-// The Win32 monitor, a modeless window on the test's thread: the rows of the event list as
-// tab-separated entries, the list followed at its bottom, a selected row for Send again, the
-// lamps of every line, and Close and Escape hiding the window.
+// The Win32 views of the program's shell, on the test's thread: the monitor, a modeless window
+// (the rows of the event list as tab-separated entries, the list followed at its bottom, a
+// selected row for Send again, the lamps of every line, Close hiding the window), and the state
+// line that the main window shows while it stands in for the tray icon.
 #include "DialogDriver.h"
 #include "DialogWineChecks.h"
 #include "WindowsTestSupport.h"
 
 #include "../config/ConfigFakes.h"
+#include "app/AboutBox.h"
+#include "app/win/Win32MainWindowView.h"
 #include "app/win/Win32MonitorWindow.h"
 #include "command/EventRecord.h"
 #include "res/ControlIds.h"
@@ -121,6 +124,52 @@ void CheckMonitorWindow() {
     Check(!monitor.IsOpen() && !source.watching, "monitor: Close hides it");
     monitor.Open();
     Check(monitor.IsOpen() && monitor.Handle() == window, "monitor: opened again, the same");
+}
+
+INT_PTR CALLBACK PlainDialogProcedure(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+void CheckMainWindowStateLine() {
+    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(102),
+                                           nullptr, PlainDialogProcedure, 0);
+    Check(dialog != nullptr, "state line: dialog 102 created");
+    if (dialog == nullptr) {
+        return;
+    }
+    const auto height = [dialog] {
+        RECT client{};
+        GetClientRect(dialog, &client);
+        return client.bottom;
+    };
+    const LONG before = height();
+    RECT growth{0, 0, 0, kStateLineGrowth};
+    MapDialogRect(dialog, &growth);
+    {
+        Win32MainWindowView view(GetModuleHandleA(nullptr), dialog, {});
+        view.SetStateText("nkMidi - port 9871 - commands are not sent");
+        HWND line = nullptr;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            char text[128] = {};
+            GetWindowTextA(child, text, sizeof text);
+            if (std::string(text) == "nkMidi - port 9871 - commands are not sent") {
+                line = child;
+            }
+        }
+        Check(line != nullptr && IsWindowVisible(line) != FALSE, "state line: shown with its text");
+        Check(height() == before + growth.bottom, "state line: the window grows by its height");
+        RECT place{};
+        if (line != nullptr) {
+            GetWindowRect(line, &place);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        }
+        Check(place.bottom <= height(), "state line: inside the window");
+        view.SetStateText("");
+        Check(line != nullptr && IsWindowVisible(line) == FALSE, "state line: hidden when empty");
+        Check(height() == before, "state line: the window is as its template again");
+    }
+    DestroyWindow(dialog);
 }
 
 } // namespace nkmidi::wintests
