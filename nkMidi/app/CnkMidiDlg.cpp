@@ -42,7 +42,12 @@ void CnkMidiDlg::AttachSubsystems(MidiDevices& midi, ComSwitches& com,
 }
 
 void CnkMidiDlg::RunModal() {
-    if (OnInitDialog()) {
+    bool started = false;
+    {
+        const HandlerScope handler(*this);
+        started = OnInitDialog();
+    }
+    if (started) {
         view_.Show();
         parts_.Loop.Run();
     }
@@ -78,7 +83,7 @@ bool CnkMidiDlg::OnInitDialog() {
     if (settingsReady_) {
         ApplyMidiSelection();
         RestartNetwork(settings_.BroadcastAddress, settings_.Port);
-        com_->StartComSwitchesAtStartup();
+        InModal([this] { com_->StartComSwitchesAtStartup(); });
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
         return true;
     }
@@ -97,12 +102,16 @@ bool CnkMidiDlg::OnInitDialog() {
 
 std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
+    // A message that comes while another handler runs was dispatched by the loop of a modal
+    // window that handler opened.
+    const bool underModal = handlerDepth_ > 0;
+    const HandlerScope handler(*this);
     switch (message) {
     case WmTimer:
         OnTimer(static_cast<unsigned>(wParam));
         return 0;
     case WmCommand:
-        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        OnCommand(static_cast<int>(wParam & 0xFFFF), underModal);
         return 0;
     case MsgMidiData:
         midi_->DrainMidiQueue(static_cast<int>(wParam));
@@ -169,10 +178,24 @@ void CnkMidiDlg::RescanDevices() {
     }
 }
 
-void CnkMidiDlg::OnCommand(int command) {
+void CnkMidiDlg::OnCommand(int command, bool underModal) {
+    // One modal window at a time: while one is open, the commands that would open another (or
+    // change the settings under it) only bring the settings dialog to the front when it is the
+    // one; Exit and Restart still end the program.
+    const bool opensWindow = command == CmdAbout || command == CmdSettings ||
+                             command == CmdCommandLineArguments ||
+                             (command >= CmdFirstProfile && command <= CmdLastProfile);
+    if (opensWindow && (underModal || ModalOpen())) {
+        if (command == CmdSettings && settingsDialogOpen_) {
+            SettingsCommand();
+        }
+        return;
+    }
     if (command >= CmdFirstProfile && command <= CmdLastProfile) {
-        SelectProfile(command - (CmdFirstProfile - 1), parts_.Ini, settings_, currentProfile_,
-                      parts_.MessageBoxes, *this);
+        InModal([&] {
+            SelectProfile(command - (CmdFirstProfile - 1), parts_.Ini, settings_, currentProfile_,
+                          parts_.MessageBoxes, *this);
+        });
         return;
     }
     switch (command) {
@@ -188,7 +211,7 @@ void CnkMidiDlg::OnCommand(int command) {
         SettingsCommand();
         break;
     case CmdCommandLineArguments:
-        parts_.ShowUsage();
+        InModal(parts_.ShowUsage);
         break;
     case CmdRestart:
         parts_.RequestRestart();
@@ -334,7 +357,17 @@ void CnkMidiDlg::ShowBalloon(int stringId, std::string_view text, BalloonKind ki
 }
 
 void CnkMidiDlg::ShowErrorMessage(std::string_view text) {
-    parts_.MessageBoxes.Show(MessageBoxIcon::Error, text);
+    InModal([&] { parts_.MessageBoxes.Show(MessageBoxIcon::Error, text); });
+}
+
+void CnkMidiDlg::InModal(const std::function<void()>& step) {
+    if (modalDepth_++ == 0) {
+        UpdateMenuStates();
+    }
+    step();
+    if (--modalDepth_ == 0) {
+        UpdateMenuStates();
+    }
 }
 
 void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
@@ -358,15 +391,16 @@ void CnkMidiDlg::UpdateProfileMenu() {
         const int command = CmdFirstProfile - 1 + n;
         const bool named = !ReadProfileName(parts_.Ini, n).empty();
         tray_.SetMenuItemText(command, ProfileDisplayName(parts_.Ini, n));
-        tray_.SetMenuItemEnabled(command, named && !settingsDialogOpen_);
+        tray_.SetMenuItemEnabled(command, named && !ModalOpen());
         tray_.SetMenuItemChecked(command, named && n == currentProfile_);
     }
 }
 
 void CnkMidiDlg::UpdateMenuStates() {
     UpdateProfileMenu();
-    tray_.SetMenuItemEnabled(CmdAbout, !settingsDialogOpen_);
-    tray_.SetMenuItemEnabled(CmdSettings, !settingsDialogOpen_);
+    tray_.SetMenuItemEnabled(CmdAbout, !ModalOpen());
+    tray_.SetMenuItemEnabled(CmdSettings, !ModalOpen());
+    tray_.SetMenuItemEnabled(CmdCommandLineArguments, !ModalOpen());
 }
 
 // The profile selection hands the live settings' own address and port, which the forwarder

@@ -106,6 +106,8 @@ public:
     WindowHandle SettingsDialogWindow = nullptr;
     std::string StartProfile;
     bool SettingsDialogOpen() const { return settingsDialogOpen_; }
+    // The settings dialog, a box or the COM port dialog is open over the main window.
+    bool ModalOpen() const { return settingsDialogOpen_ || modalDepth_ > 0; }
     int CurrentProfile() const { return currentProfile_; }
     int RescanRetries() const { return rescanRetries_; }
     bool Ended() const { return ended_; }
@@ -140,7 +142,10 @@ private:
     void OnTimer(unsigned id);
     void ScheduleRescan();
     void RescanDevices();
-    void OnCommand(int command);
+    // underModal: the command came while a modal window's loop ran under another handler.
+    void OnCommand(int command, bool underModal = false);
+    // Runs a step that may show a box or the COM port dialog, with the menu greyed meanwhile.
+    void InModal(const std::function<void()>& step);
     void SettingsCommand();
     void AboutCommand();
     void ExitCommand();
@@ -197,6 +202,19 @@ private:
     int currentProfile_ = 0;
     int rescanRetries_ = 0;
     bool settingsDialogOpen_ = false;
+    int modalDepth_ = 0;
+    // How many of the window's handlers run; more than one only under a modal loop.
+    int handlerDepth_ = 0;
+    class HandlerScope {
+    public:
+        explicit HandlerScope(CnkMidiDlg& window) : depth_(window.handlerDepth_) { ++depth_; }
+        ~HandlerScope() { --depth_; }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        int& depth_;
+    };
     bool settingsReady_ = false;
     bool ended_ = false;
     bool destroyed_ = false;

@@ -172,7 +172,14 @@ public:
 class FakeCom : public ComSwitches, public CallRecorder {
 public:
     FakeCom() : CallRecorder("com") {}
-    void StartComSwitchesAtStartup() override { Record("start at startup"); }
+    // What the COM port dialog's modal loop delivers while the start asks, once.
+    std::function<void()> whileStarting;
+    void StartComSwitchesAtStartup() override {
+        Record("start at startup");
+        if (whileStarting) {
+            std::exchange(whileStarting, nullptr)();
+        }
+    }
     ComStartResult RestartComSwitchesForSettings() override {
         Record("restart for settings");
         return ComStartResult::Started;

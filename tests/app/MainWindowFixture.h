@@ -20,13 +20,22 @@ protected:
     testing::FakeCom com;
     bool restartRequested = false;
     int usageShown = 0;
+    // What the usage box's modal loop delivers while it waits, once.
+    std::function<void()> usageWhileShown;
     std::unique_ptr<CnkMidiDlg> hub;
 
     void SetUp() override {
         target.journal = target.postJournal = &journal;
         midi.journal = com.journal = &journal;
         hub = std::make_unique<CnkMidiDlg>(Parts(
-            target, [this] { ++usageShown; }, [this] { restartRequested = true; }));
+            target,
+            [this] {
+                ++usageShown;
+                if (usageWhileShown) {
+                    std::exchange(usageWhileShown, nullptr)();
+                }
+            },
+            [this] { restartRequested = true; }));
         hub->AttachSubsystems(midi, com, dialog);
     }
 

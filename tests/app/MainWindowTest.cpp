@@ -40,7 +40,9 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
                             "midi: apply 0-",
                             "network: close",
                             "network: init 1027 127.255.255.255 9871",
+                            "tray: menu",
                             "com: start at startup",
+                            "tray: menu",
                             "timer: set 1025 5000",
                             "view: show",
                             "timer: kill 1025",
@@ -404,6 +406,74 @@ TEST_F(MainWindowTest, TheMenuIsGreyedWhileTheSettingsDialogIsOpen) {
     // After the dialog the entries are enabled again.
     const auto grey = std::find(calls.begin(), calls.end(), "grey 32774");
     EXPECT_NE(std::find(grey, calls.end(), "enable 32774"), calls.end());
+}
+
+// The modal windows' loops deliver the tray's commands under the handler that opened them: the
+// COM port dialog of the start, the box of a profile with a bad value, the usage text. None of
+// them opens a second window, and the menu shows it.
+TEST_F(MainWindowTest, WhileAModalWindowIsOpenTheMenuOpensNoOther) {
+    struct Case {
+        const char* what;
+        // Gives the modal window what its loop delivers; the command that opens it, or 0 for
+        // one that the start opens.
+        std::function<void(std::function<void()>)> arm;
+        int command;
+    };
+    const Case cases[] = {
+        {"the COM port dialog at start-up",
+         [this](std::function<void()> whileOpen) { com.whileStarting = std::move(whileOpen); }, 0},
+        {"the box of a bad profile",
+         [this](std::function<void()> whileOpen) { boxes.whileShown = std::move(whileOpen); },
+         CmdFirstProfile + 2},
+        {"the usage text",
+         [this](std::function<void()> whileOpen) { usageWhileShown = std::move(whileOpen); },
+         CmdCommandLineArguments},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub.reset();
+        SetUp();
+        WriteValidSettings(true);
+        ini.SetText(ini.Text() + "[Profile2]\nName=Studio\nBroadcastAddress=127.255.255.255\n"
+                                 "Port=9871\nApplicationId=MIDI\nTextCmd=AUXMIDI\n"
+                                 "[Profile3]\nName=Broken\nBroadcastAddress=10.0.0\n");
+        bool ranUnderModal = false;
+        auto underModal = [&] {
+            ranUnderModal = true;
+            EXPECT_TRUE(hub->ModalOpen());
+            for (int command : {CmdSettings, CmdAbout, CmdFirstProfile + 1}) {
+                EXPECT_EQ(area.LastOf(command), "grey " + std::to_string(command));
+            }
+            view.visible = false;
+            const int usage = usageShown;
+            const std::size_t networkCalls = network.calls.size();
+            for (int command :
+                 {CmdSettings, CmdAbout, CmdFirstProfile + 1, CmdCommandLineArguments}) {
+                Command(command);
+            }
+            EXPECT_TRUE(dialog.opened.empty());
+            EXPECT_FALSE(view.visible);
+            EXPECT_EQ(usageShown, usage);
+            EXPECT_EQ(network.calls.size(), networkCalls); // no profile was applied
+        };
+        c.arm(underModal);
+        Run([&] {
+            if (c.command != 0) {
+                Command(c.command);
+            }
+        });
+        EXPECT_TRUE(ranUnderModal);
+        EXPECT_FALSE(hub->ModalOpen());
+        EXPECT_EQ(area.LastOf(CmdSettings), "enable " + std::to_string(CmdSettings));
+    }
+}
+
+TEST_F(MainWindowTest, ExitUnderAModalWindowStillEndsTheProgram) {
+    WriteValidSettings(true);
+    com.whileStarting = [this] { Command(CmdExit); };
+    Run();
+    EXPECT_TRUE(hub->Ended());
+    EXPECT_TRUE(loop.ended);
 }
 
 TEST_F(MainWindowTest, ComSwitchesStartWithValidSettingsAndAfterOk) {

@@ -76,6 +76,18 @@ public:
     }
     void SetDefaultMenuItem(int command) override { Record("default " + std::to_string(command)); }
     void ShowPopupMenu() override { Record("popup"); }
+
+    // The last "enable" or "grey" of a command, empty when none.
+    std::string LastOf(int command) const {
+        const std::string number = " " + std::to_string(command);
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+            if ((call->starts_with("enable ") || call->starts_with("grey ")) &&
+                call->ends_with(number)) {
+                return *call;
+            }
+        }
+        return {};
+    }
 };
 
 class ManualTimers : public WindowTimers {
