@@ -1,5 +1,6 @@
 #include "qt/TemplateDialog.h"
 
+#include "base/LiteralAmpersands.h"
 #include "qt/DialogControls.h"
 
 #include <QAbstractItemView>
@@ -200,7 +201,7 @@ std::string TemplateDialog::ControlText(int control) const {
         return FromQString(edit->text());
     }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        return FromQString(button->text());
+        return WithoutLiteralAmpersands(FromQString(button->text()));
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         return FromQString(label->text());
@@ -213,9 +214,9 @@ void TemplateDialog::SetControlText(int control, std::string_view text) {
     if (auto* edit = dynamic_cast<EditBox*>(widget)) {
         edit->SetText(ToQString(text));
     } else if (auto* pushButton = dynamic_cast<PushButton*>(widget)) {
-        pushButton->SetCaption(ToQString(text));
+        pushButton->SetCaption(ToQString(WithLiteralAmpersands(text)));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(ToQString(text));
+        button->setText(ToQString(WithLiteralAmpersands(text)));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQString(text));
     }

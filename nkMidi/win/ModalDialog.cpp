@@ -1,5 +1,7 @@
 #include "win/ModalDialog.h"
 
+#include "base/LiteralAmpersands.h"
+
 #include <vector>
 
 namespace nkmidi {
@@ -7,6 +9,11 @@ namespace nkmidi {
 namespace {
 
 constexpr char kDialogProperty[] = "nkMidi.ModalDialog";
+
+bool IsEditBox(HWND item) {
+    char name[16];
+    return GetClassNameA(item, name, sizeof name) > 0 && lstrcmpiA(name, "Edit") == 0;
+}
 
 } // namespace
 
@@ -48,11 +55,16 @@ std::string ModalDialog::ControlText(int control) const {
     }
     std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1);
     const int length = GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
-    return std::string(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+    const std::string_view shown(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+    return IsEditBox(item) ? std::string(shown) : WithoutLiteralAmpersands(shown);
 }
 
+// Buttons and static texts show the text as typed; an edit box holds it as it is.
 void ModalDialog::SetControlText(int control, std::string_view text) {
-    SetDlgItemTextA(window_, control, std::string(text).c_str());
+    const HWND item = Item(control);
+    const std::string shown =
+        item != nullptr && IsEditBox(item) ? std::string(text) : WithLiteralAmpersands(text);
+    SetDlgItemTextA(window_, control, shown.c_str());
 }
 
 void ModalDialog::SetTextLimit(int control, int limit) {

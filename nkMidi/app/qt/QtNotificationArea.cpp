@@ -1,6 +1,7 @@
 #include "app/qt/QtNotificationArea.h"
 
 #include "app/HeadlessNotificationArea.h"
+#include "base/LiteralAmpersands.h"
 #include "base/WindowMessages.h"
 #include "qt/DialogControls.h"
 #include "res/DialogTemplates.h"
@@ -124,7 +125,7 @@ bool QtNotificationArea::DeleteIcon() {
 
 void QtNotificationArea::SetMenuItemText(int command, std::string_view text) {
     if (auto found = actions_.find(command); found != actions_.end()) {
-        found->second->setText(ToQString(text));
+        found->second->setText(ToQString(WithLiteralAmpersands(text)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/win/Win32NotificationArea.h"
 
+#include "base/LiteralAmpersands.h"
 #include "base/WindowMessages.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ bool Win32NotificationArea::Notify(DWORD action, UINT flags) {
 
 bool Win32NotificationArea::AddIcon(int icon, std::string_view tip) {
     record_.hIcon = SmallIcon(icon);
-    CopyText(record_.szTip, tip);
+    CopyText(record_.szTip, WithLiteralAmpersands(tip));
     return Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
 }
 
@@ -97,7 +98,7 @@ bool Win32NotificationArea::StillThere() {
 }
 
 void Win32NotificationArea::SetTip(std::string_view tip) {
-    CopyText(record_.szTip, tip);
+    CopyText(record_.szTip, WithLiteralAmpersands(tip));
     Notify(NIM_MODIFY, NIF_TIP);
 }
 
@@ -119,7 +120,7 @@ bool Win32NotificationArea::DeleteIcon() {
 
 void Win32NotificationArea::SetMenuItemText(int command, std::string_view text) {
     ModifyMenuA(menu_, static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING,
-                static_cast<UINT_PTR>(command), std::string(text).c_str());
+                static_cast<UINT_PTR>(command), WithLiteralAmpersands(text).c_str());
 }
 
 void Win32NotificationArea::SetMenuItemEnabled(int command, bool enabled) {
