@@ -4,12 +4,18 @@
 ; user's configuration (the ini files in the common application data folder) in place.
 ;
 ; Built by scripts/build-installer.sh with:
-;   makensis -DVERSION=1.3.0 -DBUILD64=<64-bit build> -DBUILD32=<32-bit build> -DOUTFILE=<exe>
-; Silent use: setup.exe /S [/AUTOSTART]   and   Uninstall.exe /S
+;   makensis -DVERSION=1.3.0 -DPUBLISHER=<name> -DICON=<.ico> -DBUILD64=<64-bit build>
+;            -DBUILD32=<32-bit build> -DOUTFILE=<exe>
+; Silent use: setup.exe /S [/AUTOSTART]   and the registered quiet uninstall string
+; ("Uninstall.exe" /S _?=<folder>), which waits for its result.
+; A reinstall sets the start with Windows as chosen: silently by /AUTOSTART, interactively on
+; the components page, which shows the start as it is set.
 ;
-; A running nkMidi holds its files: setup and uninstall first ask it to end as the tray menu's
-; Exit does and wait for its files to be free. When they stay in use, the interactive run asks
-; Retry or Cancel; the silent one (and a Cancel) ends with exit code 3 and changes nothing.
+; A running nkMidi holds its files: setup and uninstall first ask it to end (nkSetupHelper.dll,
+; tools/setup-helper) and wait for its files to be free. A program whose box waits for the user
+; is not ended and stays as it is; when files stay in use, the interactive run asks Retry or
+; Cancel; the silent one (and a Cancel) ends with exit code 3 and changes nothing. Every nkMidi
+; that setup ended is started again afterwards, as its user and with its command line.
 
 Unicode true
 Target amd64-unicode
@@ -17,19 +23,16 @@ Target amd64-unicode
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "x64.nsh"
-!include "WinMessages.nsh"
+!include "Sections.nsh"
 
 !define PRODUCT "nkMidi"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\nkMidi"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-; nkMidi's main window: a dialog ("#32770") titled "nkMidi" that holds the library version line
-; (control 1044), to which the tray menu's Exit sends the command 32779.
-!define MAIN_WINDOW_CLASS "#32770"
-!define MAIN_WINDOW_CONTROL 1044
-!define EXIT_COMMAND 32779
-; How long a running nkMidi is given to end: 50 looks 200 ms apart.
-!define END_WAIT_LOOKS 50
-!define END_WAIT_STEP_MS 200
+; How long the running nkMidi are given to end, asked again while a box keeps one busy.
+!define END_WAIT_MS 10000
+; After they ended, how long their files are given to be free: 5 looks 200 ms apart.
+!define FREE_WAIT_LOOKS 5
+!define FREE_WAIT_STEP_MS 200
 ; The exit code of a run that stopped because nkMidi (or another program) still held a file.
 !define EXIT_FILES_IN_USE 3
 ; CreateFileW's values for the look at a file.
@@ -52,12 +55,18 @@ AllowSkipFiles off
 ShowInstDetails show
 ShowUninstDetails show
 
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+UninstallCaption "${PRODUCT} ${VERSION} Uninstall"
+
+; The uninstaller is written from setup and carries the same version resource.
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup and uninstaller"
 VIAddVersionKey "FileVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "The nkMidi authors"
+VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 Page components
 Page directory
@@ -66,19 +75,18 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 !macro END_RUNNING_PROGRAM_FUNCTIONS UN
-; Posts the Exit command to the main window of every running nkMidi.
-Function ${UN}AskProgramsToExit
-    StrCpy $0 0
-    ${Do}
-        FindWindow $0 "${MAIN_WINDOW_CLASS}" "${PRODUCT}" "" $0
-        ${If} $0 = 0
-            ${Break}
-        ${EndIf}
-        GetDlgItem $1 $0 ${MAIN_WINDOW_CONTROL}
-        ${If} $1 <> 0
-            System::Call "user32::PostMessage(p r0, i ${WM_COMMAND}, p ${EXIT_COMMAND}, p 0)"
-        ${EndIf}
-    ${Loop}
+; The helper that ends the running nkMidi and starts them again, unpacked for this run.
+Function ${UN}UnpackHelper
+    InitPluginsDir
+    File "/oname=$PLUGINSDIR\nkSetupHelper.dll" "${BUILD64}\tools\setup-helper\nkSetupHelper.dll"
+FunctionEnd
+
+; Starts again every nkMidi that this run ended; their user sees them back in the tray.
+Function ${UN}StartEndedPrograms
+    System::Call "$PLUGINSDIR\nkSetupHelper.dll::nkStartEndedPrograms() i.R0"
+    ${If} $R0 > 0
+        DetailPrint "Started nkMidi again ($R0)."
+    ${EndIf}
 FunctionEnd
 
 ; $R0: the first file of the installation that a running program holds, or empty when none
@@ -108,9 +116,10 @@ Function ${UN}FindFileInUse
     ${Next}
 FunctionEnd
 
-; Before any file is replaced or removed: a running nkMidi is asked to end and given a few
+; Before any file is replaced or removed: the running nkMidi are asked to end and given a few
 ; seconds. A file still in use then is asked about (Retry or Cancel) or, silently, ends the
-; run with EXIT_FILES_IN_USE; the installation stays as it was.
+; run with EXIT_FILES_IN_USE; the installation stays as it was, and the programs that this run
+; ended are started again.
 Function ${UN}EndRunningProgram
     ${Do}
         Call ${UN}FindFileInUse
@@ -118,18 +127,20 @@ Function ${UN}EndRunningProgram
             Return
         ${EndIf}
         DetailPrint "Asking nkMidi to end: $R0 is in use."
-        Call ${UN}AskProgramsToExit
-        ${ForEach} $R9 1 ${END_WAIT_LOOKS} + 1
-            Sleep ${END_WAIT_STEP_MS}
+        StrCpy $R6 $INSTDIR
+        System::Call "$PLUGINSDIR\nkSetupHelper.dll::nkEndPrograms(w R6, i ${END_WAIT_MS}) i.R5"
+        ${ForEach} $R9 0 ${FREE_WAIT_LOOKS} + 1
             Call ${UN}FindFileInUse
             ${If} $R0 == ""
                 Return
             ${EndIf}
+            Sleep ${FREE_WAIT_STEP_MS}
         ${Next}
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
             "nkMidi is still running, or another program uses $R0.$\r$\n$\r$\nEnd it, then choose Retry. Cancel leaves the installed nkMidi as it is." \
             /SD IDCANCEL IDRETRY retry
         DetailPrint "Stopped: $R0 is in use; nothing was changed."
+        Call ${UN}StartEndedPrograms
         SetErrorLevel ${EXIT_FILES_IN_USE}
         Quit
     retry:
@@ -141,6 +152,7 @@ FunctionEnd
 
 Section "nkMidi and nkCom.dll" SecProgram
     SectionIn RO
+    Call UnpackHelper
     Call EndRunningProgram
     SetRegView 64
     SetShellVarContext all
@@ -162,15 +174,27 @@ Section "nkMidi and nkCom.dll" SecProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\nkMidi.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    ; Run in place, the uninstaller does the work itself, so that the caller gets its exit code
+    ; (an uninstaller started without _?= hands the work to a copy and returns at once).
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+    ; Set again below when chosen.
+    DeleteRegValue HKLM "${RUN_KEY}" "${PRODUCT}"
 SectionEnd
 
-; Off unless chosen on the components page or given as /AUTOSTART.
+; Chosen on the components page (which shows it as it is set) or given as /AUTOSTART.
 Section /o "Start nkMidi with Windows" SecAutostart
     SetRegView 64
     WriteRegStr HKLM "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\nkMidi.exe"'
+SectionEnd
+
+; Once the files are in place: the programs that setup ended run again.
+Section "-Start ended programs"
+    Call StartEndedPrograms
 SectionEnd
 
 Function .onInit
@@ -178,17 +202,50 @@ Function .onInit
         MessageBox MB_ICONSTOP "${PRODUCT} needs a 64-bit Windows." /SD IDOK
         Abort
     ${EndIf}
-    ${GetParameters} $0
-    ClearErrors
-    ${GetOptions} $0 "/AUTOSTART" $1
-    ${IfNot} ${Errors}
-        SectionGetFlags ${SecAutostart} $1
-        IntOp $1 $1 | ${SF_SELECTED}
-        SectionSetFlags ${SecAutostart} $1
+    ; The start with Windows as it is set now, for the components page; a silent run sets it
+    ; as /AUTOSTART says.
+    ${If} ${Silent}
+        ${GetParameters} $0
+        ClearErrors
+        ${GetOptions} $0 "/AUTOSTART" $1
+        ${IfNot} ${Errors}
+            !insertmacro SelectSection ${SecAutostart}
+        ${EndIf}
+    ${Else}
+        SetRegView 64
+        ClearErrors
+        ReadRegStr $0 HKLM "${RUN_KEY}" "${PRODUCT}"
+        ${IfNot} ${Errors}
+            !insertmacro SelectSection ${SecAutostart}
+        ${EndIf}
+        SetRegView lastused
     ${EndIf}
 FunctionEnd
 
+; The copy that the uninstaller run in place leaves: it removes that uninstaller's file and the
+; program folder as soon as the file is free (within 10 s), then ends; it goes itself at the next
+; start of Windows.
+Function un.onInit
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/REMOVESELF" $1
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    ${ForEach} $1 1 100 + 1
+        Delete "$INSTDIR\Uninstall.exe"
+        ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+            ${Break}
+        ${EndIf}
+        Sleep 100
+    ${Next}
+    RMDir "$INSTDIR"
+    Delete /REBOOTOK "$EXEPATH"
+    Quit
+FunctionEnd
+
 Section "Uninstall"
+    Call un.UnpackHelper
     Call un.EndRunningProgram
     SetRegView 64
     SetShellVarContext all
@@ -198,6 +255,14 @@ Section "Uninstall"
     RMDir "$INSTDIR\32-bit"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ; Run in place (_?=), the uninstaller cannot remove its own file: a copy of it in the
+    ; temporary folder removes it and the folder once this run has ended (un.onInit).
+    ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+        GetTempFileName $0
+        Delete $0
+        CopyFiles /SILENT "$INSTDIR\Uninstall.exe" "$0.exe"
+        Exec '"$0.exe" /S /REMOVESELF _?=$INSTDIR'
+    ${EndIf}
 
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk"

@@ -21,6 +21,8 @@
 //   nkMidiWineTest --count TITLE TEXT      prints how many such boxes are shown, after giving
 //                                          a second one three seconds to appear
 //   nkMidiWineTest --click TITLE TEXT ID   clicks the button of that id in such a dialog
+//   nkMidiWineTest --run COMMANDLINE       runs the command line as an administrator's tool
+//                                          runs a registered one, and gives its exit code
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
@@ -262,6 +264,25 @@ int ClickButton(const char* title, const char* text, int button) {
     return 0;
 }
 
+// The exit code of the process that the command line starts, once it has ended; 255 when it
+// cannot be started.
+int RunCommandLine(const char* commandLine) {
+    std::string line(commandLine);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return 255;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 255;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -306,12 +327,16 @@ int main(int argc, char** argv) {
     if (mode == "--click" && argc == 5) {
         return ClickButton(argv[2], argv[3], std::atoi(argv[4]));
     }
+    if (mode == "--run" && argc == 3) {
+        return RunCommandLine(argv[2]);
+    }
     if (mode == "--wait-window" && argc == 3) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
-    std::fprintf(stderr,
-                 "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
-                 "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold | "
-                 "--owner TITLE TEXT | --count TITLE TEXT | --click TITLE TEXT ID]\n");
+    std::fprintf(
+        stderr,
+        "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
+        "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold | "
+        "--owner TITLE TEXT | --count TITLE TEXT | --click TITLE TEXT ID | --run COMMANDLINE]\n");
     return 2;
 }

@@ -27,6 +27,8 @@ constexpr int kIcons[] = {130, 131, 132, 133, 140};
 // of type 24 (RT_MANIFEST), kept beside the script.
 constexpr int kManifestId = 1;
 constexpr int kManifestType = 24;
+// The publisher, as the version resources and the installer name it.
+constexpr char kPublisher[] = "The nkMidi and nkCom developers";
 
 // A quoted resource-script text: quotes doubled, backslashes and line breaks escaped.
 std::string Quoted(std::string_view text) {
@@ -141,10 +143,12 @@ void WriteVersion(std::ostream& out) {
         << "    BEGIN\n"
         << "        BLOCK \"040904b0\"\n"
         << "        BEGIN\n"
+        << "            VALUE \"CompanyName\", \"" << kPublisher << "\"\n"
         << "            VALUE \"FileDescription\", \"MIDI and switch bridge for the Nukalog "
            "network\"\n"
         << "            VALUE \"FileVersion\", " << Quoted(numbers) << "\n"
         << "            VALUE \"InternalName\", \"nkMidi\"\n"
+        << "            VALUE \"LegalCopyright\", \"Copyright (C) " << kPublisher << "\"\n"
         << "            VALUE \"OriginalFilename\", \"nkMidi.exe\"\n"
         << "            VALUE \"ProductName\", \"nkMidi\"\n"
         << "            VALUE \"ProductVersion\", " << Quoted(numbers) << "\n"

@@ -1,6 +1,8 @@
 #include "app/win/Win32MainWindowDialog.h"
 
+#include "app/win/SetupEndRequest.h"
 #include "base/WindowMessages.h"
+#include "win/ModalOwner.h"
 
 #include <cstring>
 #include <vector>
@@ -44,7 +46,8 @@ HICON LoadProgramIcon(HINSTANCE instance, int width, int height) {
 
 } // namespace
 
-Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance) {
+Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance)
+    : setupEndRequest_(RegisterWindowMessageA(kSetupEndRequestName)) {
     const std::vector<BYTE> dialog = HiddenTemplate(instance);
     if (dialog.empty()) {
         return;
@@ -92,6 +95,10 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     if (hub_ == nullptr) {
         return FALSE;
     }
+    if (message == setupEndRequest_ && message != 0) {
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, AnswerSetupEndRequest());
+        return TRUE;
+    }
     switch (message) {
     case WM_COMMAND:
         // Enter and Escape (and the close request, which the dialog manager turns into
@@ -125,6 +132,17 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
         // WM_APPCOMMAND among them: the default processing hands it to the system.
         return FALSE;
     }
+}
+
+// A box (or the COM port dialog, or the name prompt) is the innermost window that runs over the
+// main window while it waits; the settings dialog alone ends as Exit ends it.
+LRESULT Win32MainWindowDialog::AnswerSetupEndRequest() {
+    const HWND waiting = ModalOwner(window_);
+    if (waiting != window_ && waiting != ToNativeHandle<HWND>(hub_->SettingsDialogWindow)) {
+        return SetupEndBusy;
+    }
+    hub_->HandleMessage(WM_COMMAND, CmdExit, 0);
+    return SetupEndEnding;
 }
 
 bool Win32MainWindowDialog::PostTo(WindowHandle window, unsigned message, std::uintptr_t wParam,

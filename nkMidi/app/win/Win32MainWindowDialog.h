@@ -41,7 +41,10 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Setup's request to end (app/win/SetupEndRequest.h): ends as Exit does unless a box waits.
+    LRESULT AnswerSetupEndRequest();
 
+    UINT setupEndRequest_;
     HWND window_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
