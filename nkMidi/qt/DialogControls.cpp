@@ -117,8 +117,9 @@ void PushButton::resizeEvent(QResizeEvent* event) {
     UpdateToolTip();
 }
 
+// The tip is plain text: a caption's doubled "&" (a literal one) shows there as one.
 void PushButton::UpdateToolTip() {
-    setToolTip(ShownCaption() != text() ? text() : QString());
+    setToolTip(ShownCaption() != text() ? QString(text()).replace("&&", "&") : QString());
 }
 
 } // namespace nkmidi

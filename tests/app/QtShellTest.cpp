@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -121,6 +122,10 @@ TEST(QtNotificationArea, MenuHasTheCommandsInOrderAndPostsTheChosenOne) {
     EXPECT_EQ(profiles->actions()[1]->text(), "Studio");
     EXPECT_FALSE(profiles->actions()[1]->isEnabled());
     EXPECT_TRUE(profiles->actions()[1]->isChecked());
+    // A name with "&" shows as typed, with no accelerator.
+    area.SetMenuItemText(CmdFirstProfile + 3, "Rock & Roll");
+    EXPECT_EQ(profiles->actions()[3]->text(), "Rock && Roll");
+    EXPECT_TRUE(QKeySequence::mnemonic(profiles->actions()[3]->text()).isEmpty());
 
     area.Menu().actions()[7]->trigger();
     area.Menu().actions()[3]->trigger();

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -482,6 +483,25 @@ TEST_F(QtSettingsDialogTest, ALongProfileNameKeepsItsStartOnItsButtons) {
         ASSERT_NE(shortName, nullptr);
         EXPECT_EQ(shortName->ShownCaption(), "Old");
         EXPECT_EQ(shortName->toolTip(), "");
+        Key(dialog, Qt::Key_Escape);
+    });
+}
+
+// A profile name with "&" shows as typed on its buttons, with no accelerator; its tool tip
+// (when it is cut) shows it as typed too.
+TEST_F(QtSettingsDialogTest, AnAmpersandInAProfileNameShowsAsTyped) {
+    const std::string name = "Rock & Roll";
+    const std::string longName = "Rock & Roll stage left with the brass section";
+    ini.SetText("[Profile2]\nName=" + name + "\n[Profile4]\nName=" + longName + "\n");
+    Run([&](QtSettingsDialog& dialog) {
+        for (const int id : {1502, 1602, 1504, 1604}) {
+            auto* button = dynamic_cast<PushButton*>(dialog.Control(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << id;
+        }
+        EXPECT_EQ(W<QPushButton>(dialog, 1502)->text(), "Rock && Roll");
+        EXPECT_EQ(dynamic_cast<PushButton*>(dialog.Control(1504))->toolTip().toStdString(),
+                  longName);
         Key(dialog, Qt::Key_Escape);
     });
 }
