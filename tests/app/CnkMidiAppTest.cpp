@@ -79,6 +79,7 @@ TEST_F(CnkMidiAppTest, WithoutDataFolderTheProgramFolderServes) {
     folders.existing = {"/opt", "/opt/nk"};
     EXPECT_EQ(Run({"-m"}), 0);
     EXPECT_EQ(iniPath, "/opt/nk/cfg/nkMidi.ini");
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.front(), "create /opt/nk/cfg");
 }
 
@@ -115,8 +116,10 @@ TEST_F(CnkMidiAppTest, HelpAndVersionAnswerAndCreateNothing) {
 TEST_F(CnkMidiAppTest, CommandLineErrorIsReportedBeforeTheLockIsTried) {
     locks.heldElsewhere = true;
     EXPECT_EQ(Run({"-m", "-a"}), 2);
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), "error box: Missing value after -a\n\n" + Usage());
     EXPECT_EQ(Run({"--Help"}), 2);
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), "error box: Unknown option: --Help\n\n" + Usage());
     for (const auto& entry : journal) {
         EXPECT_NE(entry, "lock nkMidi");
@@ -126,6 +129,7 @@ TEST_F(CnkMidiAppTest, CommandLineErrorIsReportedBeforeTheLockIsTried) {
 TEST_F(CnkMidiAppTest, SecondInstanceIsRefusedBeforeItsProfileIsChecked) {
     locks.heldElsewhere = true;
     EXPECT_EQ(Run({"-p", "No such profile"}), 4);
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(),
               "error box: Another instance of nkMidi is already running.\n\nIf you want to run "
               "several instances (with different ini files and MIDI devices), use the -m or "
@@ -153,6 +157,7 @@ TEST_F(CnkMidiAppTest, UnreadableSettingsFileIsNamedWithTheReason) {
     const std::string ini = folder.File("p.ini");
     ::mkdir(ini.c_str(), 0700);
     EXPECT_EQ(Run({"-m", "-i", ini, "-p", "Stage"}), 3);
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), "error box: Cannot read the settings file \"" + ini +
                                   "\": it is a folder.\n\nThe profile \"Stage\" cannot be "
                                   "looked up in it.");
@@ -182,6 +187,7 @@ TEST_F(CnkMidiAppTest, ProfileIsFoundByExactNameOnly) {
                       "\"\n\nThe profiles are created in the settings dialog (Save as).\nThe "
                       "profiles in " +
                       ini + ": \"Contest\".");
+        ASSERT_FALSE(journal.empty());
         EXPECT_EQ(journal.back(), "release lock");
     }
     journal.clear();
@@ -203,6 +209,7 @@ TEST_F(CnkMidiAppTest, UnknownProfileListsTheProfilesThatExist) {
         test::WriteFile(ini, content);
         journal.clear();
         EXPECT_EQ(Run({"-m", "-i", ini, "-p", "Stage"}), 3);
+        ASSERT_FALSE(journal.empty());
         EXPECT_TRUE(journal.back().ends_with("(Save as).\n" + line)) << journal.back();
     }
 }
@@ -224,12 +231,14 @@ TEST_F(CnkMidiAppTest, RestartReleasesTheLockThenRelaunchesWithTheSameArguments)
     EXPECT_EQ(Run({"-a", "Radio", "-i", ini, "-p", "Two words"}), 0);
     ASSERT_GE(journal.size(), 2u);
     EXPECT_EQ(journal[journal.size() - 2], "release lock");
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(),
               "relaunch /opt/nk/nkMidi [-a] [Radio] [-i] [" + ini + "] [-p] [Two words]");
 }
 
 TEST_F(CnkMidiAppTest, NoRelaunchWithoutRestart) {
     EXPECT_EQ(Run({"-m"}), 0);
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), "destroy window");
 }
 

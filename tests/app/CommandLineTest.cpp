@@ -1,6 +1,8 @@
 // The command line: every option, its errors, and the rules for values, repeats and help.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/CommandLine.h"
 
 namespace nkmidi {
@@ -12,6 +14,8 @@ struct CommandLineCase {
     CommandLineAction action;
     CommandLineOptions options{};
     std::string errorLine{};
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};

@@ -1,6 +1,8 @@
 // Where the ini file lies for each command line, and the creation of folder paths.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "AppFakes.h"
 #include "app/ConfigLocation.h"
 
@@ -14,6 +16,8 @@ struct LocationCase {
     std::string alternateIni;
     std::string configFolder;
     std::string iniPath;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const LocationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConfigLocationTest : public ::testing::TestWithParam<LocationCase> {};

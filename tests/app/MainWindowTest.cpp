@@ -26,6 +26,7 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_EQ(midi.calls, (Log{"enumerate", "apply 0-", "close all"}));
     EXPECT_EQ(network.calls, (Log{"close", "init 1027 127.255.255.255 9871", "close"}));
     EXPECT_EQ(com.calls, (Log{"start at startup", "stop"}));
+    ASSERT_FALSE(area.calls.empty());
     EXPECT_EQ(area.calls.back(), "delete");
     // Start-up in its order, then the end: the link library first, the tray icon last. The
     // notification area is followed for the whole run (timer 1036).
@@ -129,6 +130,7 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowStaysUntilATrayAppears) 
     area.addSucceeds = false;
     WriteValidSettings();
     Run([this] {
+        ASSERT_FALSE(area.calls.empty());
         EXPECT_EQ(area.calls.front(), "add 130 nkMidi");
         EXPECT_EQ(area.calls[1],
                   "balloon nkMidi|This desktop has no notification area: nkMidi stays in its "
@@ -534,6 +536,7 @@ TEST_F(MainWindowTest, ProfileCommandsLoadProfilesOneToEight) {
             area.calls.clear();
             Command(c.command);
             EXPECT_EQ(hub->LiveSettings().Port, c.port) << c.command;
+            ASSERT_FALSE(network.calls.empty());
             EXPECT_EQ(network.calls.back(), "init 1027 127.255.255.255 " + std::to_string(c.port));
             EXPECT_NE(std::find(area.calls.begin(), area.calls.end(), c.tick), area.calls.end())
                 << c.command;

@@ -53,6 +53,7 @@ TEST_F(RescanTest, DeviceChangesScheduleOneRescanASecondAfterTheLast) {
 TEST_F(RescanTest, AClosedMidiInputIsMarkedAndARescanScheduled) {
     Run([this] {
         hub->HandleMessage(MsgMidiInputClosed, 3, 0);
+        ASSERT_FALSE(midi.calls.empty());
         EXPECT_EQ(midi.calls.back(), "closed 3");
         EXPECT_EQ(target.timers.at(TimerRescan), 1000u);
         EXPECT_EQ(hub->RescanRetries(), 5);

@@ -42,6 +42,7 @@ TEST_F(SystemTrayTest, AnimationTurnsEvery250msFromTheSecondFrameAndRestoresTheI
     tray->StopIconAnimation();
     EXPECT_FALSE(timers.IsPending(TimerAnimationFrame));
     EXPECT_EQ(tray->AnimationTimer(), 0u);
+    ASSERT_FALSE(area.iconsShown.empty());
     EXPECT_EQ(area.iconsShown.back(), IconProgram);
     EXPECT_EQ(tray->CurrentIcon(), IconProgram);
 }

@@ -73,7 +73,7 @@ TEST(RouteProbe, TellsANetworkWithoutARouteFromOneWithIt) {
         return report + (SetLoopbackUp() ? ProbeRoute("127.255.255.255", 9871) : "lo stays down");
     });
     if (!report) {
-        GTEST_SKIP() << "a network namespace of its own needs root";
+        GTEST_SKIP() << test::kNoPrivateNetwork;
     }
     EXPECT_EQ(*report, "Network is unreachable|");
 }

@@ -119,7 +119,7 @@ TEST(NetlinkLinkWatch, TellsEachOutageOfTheLoopbackAtOnceAndItsEndOnce) {
         return report;
     });
     if (!report) {
-        GTEST_SKIP() << "a network namespace of its own needs root";
+        GTEST_SKIP() << test::kNoPrivateNetwork;
     }
     CheckReport(*report, {{"watch", "lo/"},
                           {"lo down", "lo/lo is down"},
@@ -148,7 +148,7 @@ TEST(NetlinkLinkWatch, TellsAVethWithoutCarrier) {
         return report;
     });
     if (!report) {
-        GTEST_SKIP() << "a network namespace of its own needs root";
+        GTEST_SKIP() << test::kNoPrivateNetwork;
     }
     CheckReport(*report, {{"watch", "nkw0/nkw0 has no carrier"},
                           {"peer up", "nkw0/"},

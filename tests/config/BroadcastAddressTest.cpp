@@ -55,11 +55,43 @@ TEST(BroadcastAddressTest, ChoosesByClassThenByListOrder) {
          {Up(Ip(172, 32, 0, 1), 16), Up(Ip(172, 31, 0, 1), 16)},
          "172.31.255.255"},
         {"empty list", {}, "127.255.255.255"},
+        // Each class against its neighbours, the better one listed last, so that only the class
+        // order can choose it.
+        {"192.168 beats 172.16",
+         {Up(Ip(172, 16, 0, 1), 12), Up(Ip(192, 168, 7, 1), 24)},
+         "192.168.7.255"},
+        {"172.16 beats 10", {Up(Ip(10, 2, 0, 1), 8), Up(Ip(172, 17, 0, 1), 16)}, "172.17.255.255"},
+        {"10 beats 169.254", {Up(Ip(169, 254, 9, 9), 16), Up(Ip(10, 3, 0, 1), 16)}, "10.3.255.255"},
+        {"169.254 beats public",
+         {Up(Ip(8, 8, 4, 4), 24), Up(Ip(169, 254, 2, 2), 16)},
+         "169.254.255.255"},
+        {"172.16 beats 169.254",
+         {Up(Ip(169, 254, 9, 9), 16), Up(Ip(172, 31, 0, 1), 16)},
+         "172.31.255.255"},
+        {"192.168 beats 10",
+         {Up(Ip(10, 0, 0, 1), 8), Up(Ip(192, 168, 0, 1), 16)},
+         "192.168.255.255"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DetectBroadcastAddress(c.list), c.expected) << c.what;
     }
     EXPECT_EQ(DetectBroadcastAddress(std::nullopt), "127.255.255.255");
+}
+
+TEST(BroadcastAddressTest, EachRangeHasItsOwnClass) {
+    const struct {
+        std::uint32_t address;
+        int expected;
+    } cases[] = {
+        {Ip(192, 168, 0, 0), 0},    {Ip(192, 168, 255, 255), 0}, {Ip(172, 16, 0, 0), 1},
+        {Ip(172, 31, 255, 255), 1}, {Ip(10, 0, 0, 0), 2},        {Ip(10, 255, 255, 255), 2},
+        {Ip(169, 254, 0, 0), 3},    {Ip(169, 254, 255, 255), 3}, {Ip(192, 169, 0, 1), 4},
+        {Ip(172, 15, 255, 255), 4}, {Ip(172, 32, 0, 0), 4},      {Ip(11, 0, 0, 1), 4},
+        {Ip(169, 253, 0, 1), 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddressClass(c.address), c.expected) << FormatIPv4(c.address);
+    }
 }
 
 TEST(BroadcastAddressTest, ThisComputersListGivesTheBroadcastOfAUsableInterface) {

@@ -1,6 +1,8 @@
 // The private-profile rules of the ini text: reads, in-place writes, appends and deletes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "config/IniDocument.h"
 
 namespace nkmidi {
@@ -12,6 +14,8 @@ struct ReadCase {
     const char* section;
     const char* key;
     std::optional<std::string> expected;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
@@ -61,6 +65,8 @@ struct WriteCase {
     const char* key;
     const char* value;
     const char* after;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};

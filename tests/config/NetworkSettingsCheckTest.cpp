@@ -1,6 +1,8 @@
 // The validity rule of the network and command settings, first failing test first.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <arpa/inet.h>
 
 #include "config/NetworkSettingsCheck.h"
@@ -16,6 +18,8 @@ struct CheckCase {
     std::string applicationId = "MIDI";
     std::string destination = "";
     int expected = 0;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CheckNetworkSettingsTest : public ::testing::TestWithParam<CheckCase> {};

@@ -98,7 +98,9 @@ TEST_F(ProfilesTest, StartProfileAppliesTheLowestSlotOfThatName) {
 TEST_F(ProfilesTest, CurrentProfileIsTheLowestDefinedSlotWithEqualValues) {
     SaveProfile(3, "Three", Values("10.0.0.255", 1000));
     SaveProfile(5, "Five", Values("10.0.0.255", 1000));
-    fixture.Ini().WriteIniString(ProfileSectionName(1), IniProfilePort, "1000"); // no name
+    // Profile 1 has no name but exactly the values of the settings below: it is no profile.
+    SaveProfile(1, "Unnamed", Values("10.0.0.255", 1000));
+    fixture.Ini().WriteIniString(ProfileSectionName(1), IniProfileName, "");
     Settings settings;
     settings.BroadcastAddress = "10.0.0.255";
     settings.Port = 1000;

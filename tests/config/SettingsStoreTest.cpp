@@ -2,6 +2,8 @@
 // and values as they stand in a hand-edited file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "IniFixture.h"
 #include "config/DeviceNameList.h"
 #include "config/SettingsStore.h"
@@ -147,6 +149,8 @@ struct DevicesCase {
     const char* name;
     const char* list;
     DeviceSlotFlags expected;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const DevicesCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DecodeDevicesTest : public ::testing::TestWithParam<DevicesCase> {};

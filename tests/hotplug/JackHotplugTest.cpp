@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -369,6 +371,8 @@ struct ShiftCase {
     const char* first;
     const char* second;
     int slotOfA, slotOfB;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class JackDeviceShiftTest : public JackHotplugTest,

@@ -147,6 +147,7 @@ TEST_F(JackServiceTest, NoCallbackOnceCloseHasReturned) {
     }
     service.Close(closed.handle);
     const std::size_t closedCalls = closed.Calls().size();
+    ASSERT_FALSE(closed.Calls().empty());
     EXPECT_EQ(closed.Calls().back().Message, MimClose);
     const Recorder::Call marker{MimData, 0x7F02B0};
     bool markerSeen = false;
@@ -197,6 +198,8 @@ TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
     EXPECT_EQ(pads.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x020290}}));
 
     ASSERT_TRUE(controller.RemoveClient("rig"));
+    ASSERT_EQ(keys.WaitFor(2).size(), 2u);
+    ASSERT_EQ(pads.WaitFor(2).size(), 2u);
     EXPECT_EQ(keys.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
     EXPECT_EQ(pads.WaitFor(2).back(), (Recorder::Call{MimClose, 0}));
     EXPECT_EQ(service.DeviceCount(), 0u);
@@ -359,6 +362,7 @@ TEST_F(JackServiceTest, ControllerEventsBecomeCommandsAndUnpluggingIsALoss) {
     ASSERT_TRUE(controller.AddPort("b_pads"));
     EXPECT_FALSE(slots.RescanMidiInputs(selected, names));
     EXPECT_TRUE(slots.IsOpen(1));
+    ASSERT_FALSE(host.Balloons.empty());
     EXPECT_EQ(host.Balloons.back().StringId, IdsMidiDeviceBack);
 }
 

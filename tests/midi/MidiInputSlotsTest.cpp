@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace nkmidi {
 namespace {
@@ -267,11 +272,13 @@ TEST_F(SlotsFixture, RescanFindsVanishedNamesAndReopensReturningDevices) {
 
     service.SetOpenResult("Pads", MidiResult::Ok);
     EXPECT_FALSE(slots->RescanMidiInputs(host.Live.Devices, host.Live.DeviceNames));
-    EXPECT_TRUE(slots->IsOpen(1));
+    ASSERT_TRUE(slots->IsOpen(1));
     EXPECT_FALSE(slots->IsDeviceLost(1));
+    ASSERT_FALSE(host.Balloons.empty());
     EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
     service.Play(1, {NoteOn(1, 2)});
     Pump();
+    ASSERT_FALSE(host.SentCommands().empty());
     EXPECT_EQ(host.SentCommands().back(), "AUXMIDI/1/144/1/2");
 }
 
@@ -297,6 +304,7 @@ TEST_F(SlotsFixture, SelectedSlotWithoutADeviceIsOpenedWhenADeviceAppearsThere) 
               (std::vector<Balloon>{{IdsMidiDeviceBack, "Drums", BalloonKind::Information}}));
     service.Play(3, {NoteOn(5, 6)});
     Pump();
+    ASSERT_FALSE(host.SentCommands().empty());
     EXPECT_EQ(host.SentCommands().back(), "AUXMIDI/3/144/5/6");
 
     // Deselecting a waiting slot ends the wait.
@@ -319,6 +327,7 @@ TEST_F(SlotsFixture, ADeviceBackUnderAnotherNumberIsReopenedInItsOwnSlot) {
     EXPECT_TRUE(slots->IsOpen(1));
     EXPECT_FALSE(slots->IsOpen(0));
     EXPECT_EQ(slots->OpenedDeviceName(1), "Pads");
+    ASSERT_FALSE(host.Balloons.empty());
     EXPECT_EQ(host.Balloons.back(), (Balloon{IdsMidiDeviceBack, "Pads", BalloonKind::Information}));
     service.Play(0, {NoteOn(7, 7)});
     Pump();
@@ -342,6 +351,8 @@ struct ShiftCase {
     const char* first;
     unsigned secondAt; // where the second device appears
     int slotOfA, slotOfB;
+    // Named in the test's name and in failure reports by its name alone.
+    friend void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DeviceShiftTest : public ::testing::TestWithParam<ShiftCase> {};
@@ -607,6 +618,123 @@ TEST(MidiInputSlotsNames, ANameThatLostItsTrailingBlankStillFindsItsDevice) {
     host.Live.DeviceNames = {"Pad", "", "", "", ""};
     slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
     EXPECT_EQ(slots.OpenDeviceNumber(0), 1u);
+}
+
+// A service of one device whose callback the test makes itself, on a thread of its own, as
+// fast as a driver could: nothing of a service's own comes between the messages.
+class DirectService final : public MidiInputService {
+public:
+    unsigned DeviceCount() override { return 1; }
+    MidiResult DeviceName(unsigned device, std::string& name) override {
+        name = "Keys";
+        return device == 0 ? MidiResult::Ok : MidiResult::BadDeviceId;
+    }
+    MidiResult Open(MidiInHandle* handle, unsigned, MidiInProc callback, void* data) override {
+        *handle = reinterpret_cast<MidiInHandle>(&proc);
+        proc = callback;
+        instance = data;
+        return MidiResult::Ok;
+    }
+    std::optional<unsigned> DeviceNumberOf(MidiInHandle) override { return 0; }
+    MidiResult Start(MidiInHandle) override { return MidiResult::Ok; }
+    MidiResult Stop(MidiInHandle) override { return MidiResult::Ok; }
+    MidiResult Reset(MidiInHandle) override { return MidiResult::Ok; }
+    MidiResult Close(MidiInHandle) override { return MidiResult::Ok; }
+    void SetDeviceChangeListener(MidiDeviceChangeListener*) override {}
+
+    void Deliver(std::uint32_t message, std::uint32_t time) {
+        proc(reinterpret_cast<MidiInHandle>(&proc), MimData, instance, message, time);
+    }
+
+    MidiInProc proc = nullptr;
+    void* instance = nullptr;
+};
+
+// DrainMidiQueue meets the driver's thread: a message stored while a drain runs is taken by
+// that drain or brings a notice of its own, never neither. The driver plays short bursts and
+// waits until each is forwarded, so a message left in the queue without a notice on its way
+// stops the run; that is seen once nothing moves for two seconds. At most one notice waits at a
+// time, and the events are forwarded in order.
+TEST(MidiDrainNotice, DrainMidiQueueLeavesNoMessageWithoutANotice) {
+    class CountingWindow final : public MessagePoster {
+    public:
+        std::atomic<int> notices{0};
+        bool Post(unsigned message, std::uintptr_t, std::intptr_t) noexcept override {
+            notices.fetch_add(message == MsgMidiData ? 1 : 0);
+            return true;
+        }
+    } window;
+    // Forwarding as cheap as the raw queue's: only the order of the data bytes is kept.
+    class CountingHost final : public TestHost {
+    public:
+        std::atomic<std::uint32_t> forwarded{0};
+        bool inOrder = true;
+        void SetLastCommandText(const std::string& text) override {
+            const auto key = text.find("/144/");
+            inOrder = inOrder && key != std::string::npos &&
+                      std::stoul(text.substr(key + 5)) == (forwarded.load() & 0x7F);
+        }
+        void PostToSettingsDialog(unsigned, std::uintptr_t, std::intptr_t) override {}
+        void SignalActivity() override {}
+        void SendToNetwork(const std::string&) override { forwarded.fetch_add(1); }
+    } host;
+    DirectService service;
+    MidiInputSlots slots(service, window, host);
+    slots.EnumerateMidiInputs();
+    host.Live.Devices = {true, false, false, false, false};
+    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    ASSERT_TRUE(slots.IsOpen(0));
+
+    constexpr std::uint32_t Bursts = 20000;
+    std::uint32_t total = 0;
+    for (std::uint32_t burst = 0; burst < Bursts; ++burst) {
+        total += burst % 3 + 1;
+    }
+    std::atomic<bool> stuck{false};
+    using Clock = std::chrono::steady_clock;
+    // Waits until done() holds; gives up for good when nothing was forwarded for two seconds.
+    const auto wait = [&](const auto& done) {
+        auto lastMove = Clock::now();
+        std::uint32_t seen = host.forwarded.load();
+        while (!done() && !stuck.load()) {
+            if (host.forwarded.load() != seen) {
+                seen = host.forwarded.load();
+                lastMove = Clock::now();
+            } else if (Clock::now() - lastMove > std::chrono::seconds(2)) {
+                stuck.store(true);
+            }
+            std::this_thread::yield();
+        }
+    };
+    // Within a burst each message follows the one before after a pause that differs from burst
+    // to burst, so that over the run the last one meets every step of the drain that is running.
+    std::thread driver([&] {
+        std::uint32_t sent = 0;
+        for (std::uint32_t burst = 0; burst < Bursts && !stuck.load(); ++burst) {
+            for (std::uint32_t i = 0; i <= burst % 3; ++i, ++sent) {
+                std::atomic<std::uint32_t> spin{0};
+                while (i > 0 && spin.fetch_add(1, std::memory_order_relaxed) < sent * 37 % 512) {
+                }
+                service.Deliver(0x90 | ((sent & 0x7F) << 8) | (1u << 16), sent);
+            }
+            wait([&] { return host.forwarded.load() == sent; });
+        }
+    });
+    int handled = 0;
+    bool oneNoticeAtATime = true;
+    while (host.forwarded.load() < total && !stuck.load()) {
+        wait([&] { return window.notices.load() != handled || host.forwarded.load() == total; });
+        if (window.notices.load() == handled) {
+            continue;
+        }
+        oneNoticeAtATime = oneNoticeAtATime && window.notices.load() == handled + 1;
+        ++handled;
+        slots.DrainMidiQueue(0);
+    }
+    driver.join();
+    EXPECT_EQ(host.forwarded.load(), total) << "messages were left without a notice";
+    EXPECT_TRUE(host.inOrder);
+    EXPECT_TRUE(oneNoticeAtATime);
 }
 
 // Forwarding may run a nested message loop; entries are forwarded once each, in order, and a

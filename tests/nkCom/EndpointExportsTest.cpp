@@ -104,12 +104,13 @@ TEST_F(Endpoint, StrayBytesOfOneSenderCostAnotherSenderNoMessage) {
         stray.SendTo("z", port);
         peer.SendTo(framed.substr(3), port);
         expected.push_back(text);
-        // A few at a time, so that the socket's receive buffer never overflows.
+        // A few at a time, so that the socket's receive buffer never overflows; a batch that is
+        // not delivered ends the test, rather than each later batch waiting in vain.
         if (i % 10 == 9) {
             RunUntilDelivered(recorder, expected.size());
+            ASSERT_EQ(recorder.texts, expected) << "after message " << i;
         }
     }
-    EXPECT_EQ(recorder.texts, expected);
 }
 
 TEST_F(Endpoint, InitTwiceOnTheSamePortReplacesTheEndpoint) {

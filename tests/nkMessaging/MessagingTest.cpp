@@ -21,6 +21,9 @@ using nkmsg::LResult;
 using nkmsg::WParam;
 
 constexpr unsigned TestMessage = 0x8000;
+// Every timer that the tests below wait for is due within a second: one that has not fired
+// three seconds after it was set never will.
+constexpr std::chrono::milliseconds kTimersDue = std::chrono::seconds(3);
 constexpr unsigned QuitMessage = 0x8001;
 
 // Records what reaches its target; QuitMessage ends the loop.
@@ -209,7 +212,7 @@ TEST_F(Messaging, OneShotTimerFiresOnceRepeatingTimerUntilKilled) {
 TEST_F(Messaging, RestartToAnEarlierDeadlineFiresAtTheEarlierOne) {
     ASSERT_TRUE(nkmsg::SetTimer(target, 1, 60000, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
-    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
+    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }, kTimersDue));
     EXPECT_EQ(TimerIds(), std::vector<unsigned>{1});
     EXPECT_FALSE(nkmsg::NextTimerDeadline().has_value());
 }
@@ -220,7 +223,7 @@ TEST_F(Messaging, RestartToALaterDeadlineFiresOnceAtTheLaterOne) {
     ASSERT_TRUE(nkmsg::SetTimer(target, 1, 20, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::SetTimer(target, 1, 500, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::SetTimer(target, 2, 60, nkmsg::TimerMode::OneShot));
-    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() == 2; }));
+    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() == 2; }, kTimersDue));
     EXPECT_EQ(TimerIds(), (std::vector<unsigned>{2, 1}));
 }
 
@@ -248,7 +251,7 @@ TEST_F(Messaging, ManyTimersWithInterleavedRestartsFireByTheirLastDeadlines) {
         }
     }
     const std::vector<unsigned> expected = {4, 1, 8, 3, 2, 5};
-    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() >= expected.size(); }));
+    ASSERT_TRUE(DispatchUntil([&] { return TimerIds().size() >= expected.size(); }, kTimersDue));
     EXPECT_EQ(TimerIds(), expected);
     EXPECT_FALSE(nkmsg::KillTimer(target, 6));
     EXPECT_FALSE(nkmsg::KillTimer(target, 7));
@@ -263,7 +266,7 @@ TEST_F(Messaging, TimerKilledWhileTheSystemTimerIsArmedForItDoesNotHoldUpTheOthe
     ASSERT_TRUE(nkmsg::SetTimer(doomed, 3, 10, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::KillTimer(target, 1));
     ASSERT_TRUE(nkmsg::DestroyTarget(doomed));
-    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
+    ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }, kTimersDue));
     EXPECT_EQ(TimerIds(), std::vector<unsigned>{2});
     EXPECT_TRUE(other.entries.empty());
 }
@@ -277,13 +280,13 @@ TEST_F(Messaging, TimersFireInALoopNestedInATimerHandlerThatKilledItsOwnTimer) {
         recorder.onMessage = [&](const Recorder::Entry& entry) {
             if (entry.message == nkmsg::TimerMessage && entry.wParam == 1) {
                 nkmsg::KillTimer(target, 1);
-                firedInside = DispatchUntil([&] { return TimerIds().size() == 2; });
+                firedInside = DispatchUntil([&] { return TimerIds().size() == 2; }, kTimersDue);
             }
         };
         ASSERT_TRUE(nkmsg::SetTimer(target, 1, 1, mode));
         ASSERT_TRUE(nkmsg::SetTimer(target, 2, 50, nkmsg::TimerMode::OneShot));
-        ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }));
-        EXPECT_TRUE(firedInside) << (mode == nkmsg::TimerMode::OneShot ? "one-shot" : "repeating");
+        ASSERT_TRUE(DispatchUntil([&] { return !TimerIds().empty(); }, kTimersDue));
+        ASSERT_TRUE(firedInside) << (mode == nkmsg::TimerMode::OneShot ? "one-shot" : "repeating");
         EXPECT_EQ(TimerIds(), (std::vector<unsigned>{1, 2}));
     }
 }

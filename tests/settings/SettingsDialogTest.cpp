@@ -256,6 +256,7 @@ TEST_F(SettingsDialogTest, ComSwitchesDisabledOnApplyUncheckTheGroup) {
         EXPECT_EQ(t.C(IdcCts).enabled, started);
         EXPECT_EQ(t.C(IdcCtsLamp).state, started ? LampState::Off : LampState::Disabled);
         if (result == ComStartResult::DisabledPermanently) {
+            ASSERT_FALSE(t.host.calls.empty());
             EXPECT_FALSE(t.host.calls.back().live.ComEnable); // saved as off
         }
     }
@@ -560,6 +561,7 @@ TEST_F(ProfileButtonsTest, ShiftClickRenamesOrDeletes) {
 
     prompt.answers = {std::string("New")};
     ClickSave(3, true);
+    ASSERT_FALSE(prompt.asked.empty());
     EXPECT_EQ(prompt.asked.back().promptId, 115);
     EXPECT_EQ(prompt.asked.back().initialText, "Old");
     EXPECT_EQ(C(1503).text, "New");
