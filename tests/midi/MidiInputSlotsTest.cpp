@@ -664,25 +664,43 @@ TEST(MidiDrainNotice, DrainMidiQueueLeavesNoMessageWithoutANotice) {
             return true;
         }
     } window;
-    // Forwarding as cheap as the raw queue's: only the order of the data bytes is kept.
-    class CountingHost final : public TestHost {
+    // A link library as cheap as the raw queue's: it counts what is sent and keeps only whether
+    // the data bytes come in order.
+    class CountingLink final : public LinkLibrary,
+                               public SettingsDialogPost,
+                               public ActivitySignal {
     public:
         std::atomic<std::uint32_t> forwarded{0};
         bool inOrder = true;
-        void SetLastCommandText(const std::string& text) override {
+        std::string Init(WindowHandle, unsigned, const std::string&, unsigned) override {
+            return {};
+        }
+        void Close() override {}
+        void Send(const std::string& text) override {
             const auto key = text.find("/144/");
             inOrder = inOrder && key != std::string::npos &&
                       std::stoul(text.substr(key + 5)) == (forwarded.load() & 0x7F);
+            forwarded.fetch_add(1);
         }
+        std::string RouteProblem() override { return {}; }
         void PostToSettingsDialog(unsigned, std::uintptr_t, std::intptr_t) override {}
         void SignalActivity() override {}
-        void SendToNetwork(const std::string&) override { forwarded.fetch_add(1); }
+    };
+    class CountingHost final : public TestHost {
+    public:
+        CountingLink counting;
+        EventRecord record;
+        CommandForwarder forwarder{counting, record, counting, counting};
+        std::atomic<std::uint32_t>& forwarded = counting.forwarded;
+        CommandForwarder& Forwarder() override { return forwarder; }
+        Settings& LiveSettings() override { return forwarder.LiveSettings(); }
     } host;
     DirectService service;
     MidiInputSlots slots(service, window, host);
     slots.EnumerateMidiInputs();
-    host.Live.Devices = {true, false, false, false, false};
-    slots.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+    Settings& live = host.LiveSettings();
+    live.Devices = {true, false, false, false, false};
+    slots.ApplyMidiSelection(live.Devices, live.DeviceNames);
     ASSERT_TRUE(slots.IsOpen(0));
 
     constexpr std::uint32_t Bursts = 20000;
@@ -733,7 +751,7 @@ TEST(MidiDrainNotice, DrainMidiQueueLeavesNoMessageWithoutANotice) {
     }
     driver.join();
     EXPECT_EQ(host.forwarded.load(), total) << "messages were left without a notice";
-    EXPECT_TRUE(host.inOrder);
+    EXPECT_TRUE(host.counting.inOrder);
     EXPECT_TRUE(oneNoticeAtATime);
 }
 
