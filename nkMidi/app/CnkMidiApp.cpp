@@ -76,6 +76,7 @@ bool CnkMidiApp::InitInstance(const std::vector<std::string>& argv) {
     if (!options.MultiInstance && !TakeInstanceLock()) {
         return false;
     }
+    LogFolder = services_.Folders.LogFolder().value_or("");
     names_ = BuildIniNameTable();
     iniFile_ = std::make_unique<IniFile>(IniPath);
     iniFile_->SetSaveFailureNotice(&saveFailures_);

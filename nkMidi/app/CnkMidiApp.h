@@ -87,6 +87,8 @@ public:
     std::string ProgramFolder; // ends in a separator
     std::string ProgramPath;
     std::string ConfigFolder; // ends in "cfg" and a separator
+    // Where the event log is kept; empty when the platform gives no folder for it.
+    std::string LogFolder;
     std::unique_ptr<InstanceLock> InstanceMutex;
     int ExitCode = 1;
     bool RestartRequested = false;

@@ -1,6 +1,7 @@
 #include "app/CnkMidiDlg.h"
 
 #include "app/AboutBox.h"
+#include "app/ConfigLocation.h"
 #include "app/StatusReport.h"
 #include "base/MessageBoxService.h"
 #include "base/WindowMessages.h"
@@ -21,12 +22,18 @@ constexpr unsigned RescanAfterTriggerMilliseconds = 1000;
 constexpr unsigned RescanRetryMilliseconds = 2000;
 constexpr int RescanRetriesAfterTrigger = 5;
 constexpr unsigned LookForTrayMilliseconds = 3000;
+constexpr unsigned LogFlushMilliseconds = 1000;
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
     : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {
     tray_.SetOwner(this);
     forwarder_.SetSendingListener(this);
+    if (!parts_.LogFolder.empty()) {
+        logWriter_.emplace(EventLogPath(parts_.LogFolder, parts_.Ini.Path(), kPathSeparator),
+                           SystemLogFiles());
+        log_.emplace(record_, *logWriter_, parts_.Ini.ReadIniInt(IniLog, IniLogEnable, 1) != 0);
+    }
 }
 
 CnkMidiDlg::~CnkMidiDlg() {
@@ -55,12 +62,17 @@ void CnkMidiDlg::RunModal() {
 }
 
 bool CnkMidiDlg::OnInitDialog() {
+    NoteInLog("nkMidi " + std::string(LoadString(IdsProgramVersion)) + " started on " +
+              parts_.Ini.Path());
+    if (log_) {
+        target_.SetTimer(TimerLogFlush, LogFlushMilliseconds);
+    }
     view_.SetTitle("nkMidi");
     view_.PlaceAboutIcon();
     const bool inTray = tray_.CreateTrayIcon(IconProgram);
     if (tray_.CanShowIcons()) {
         if (!inTray) {
-            tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+            Tell(std::string(LoadString(IdsNoNotificationArea)), BalloonKind::Warning);
         }
         target_.SetTimer(TimerLookForTray, LookForTrayMilliseconds);
     }
@@ -149,6 +161,9 @@ void CnkMidiDlg::OnTimer(unsigned id) {
         break;
     case TimerLookForTray:
         LookForTray();
+        break;
+    case TimerLogFlush:
+        FlushLog();
         break;
     case TimerActivity:
         target_.KillTimer(TimerActivity);
@@ -287,6 +302,11 @@ void CnkMidiDlg::OnDestroy() {
     if (tray_.CanShowIcons()) {
         target_.KillTimer(TimerLookForTray);
     }
+    if (log_) {
+        NoteInLog("nkMidi ended");
+        target_.KillTimer(TimerLogFlush);
+        FlushLog();
+    }
     tray_.RemoveTrayIcon();
 }
 
@@ -317,14 +337,14 @@ void CnkMidiDlg::LookForTray() {
 }
 
 void CnkMidiDlg::OnNotificationAreaLost() {
-    tray_.ShowBalloon(LoadString(IdsNoNotificationArea), BalloonKind::Warning);
+    Tell(std::string(LoadString(IdsNoNotificationArea)), BalloonKind::Warning);
     target_.KillTimer(TimerHideWindow);
     ShowStateInWindow();
     view_.Show();
 }
 
 void CnkMidiDlg::OnNotificationAreaBack() {
-    tray_.ShowBalloon(LoadString(IdsInNotificationArea), BalloonKind::Information);
+    Tell(std::string(LoadString(IdsInNotificationArea)), BalloonKind::Information);
     ShowStateInWindow();
     if (view_.IsVisible()) {
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
@@ -353,10 +373,34 @@ void CnkMidiDlg::SignalActivity() {
 }
 
 void CnkMidiDlg::ShowBalloon(int stringId, std::string_view text, BalloonKind kind) {
-    tray_.ShowBalloon(FormatString(LoadString(stringId), {text}), kind);
+    Tell(FormatString(LoadString(stringId), {text}), kind);
+}
+
+void CnkMidiDlg::Tell(const std::string& text, BalloonKind kind) {
+    NoteInLog(text);
+    tray_.ShowBalloon(text, kind);
+}
+
+void CnkMidiDlg::NoteInLog(std::string_view text) {
+    if (log_) {
+        log_->Note(text);
+    }
+}
+
+void CnkMidiDlg::FlushLog() {
+    if (!log_) {
+        return;
+    }
+    if (const std::optional<std::string> problem = log_->Flush()) {
+        tray_.ShowBalloon(FormatString("The event log stopped (%s). Commands are still sent; the "
+                                       "log is kept again from the next start.",
+                                       {*problem}),
+                          BalloonKind::Warning);
+    }
 }
 
 void CnkMidiDlg::ShowErrorMessage(std::string_view text) {
+    NoteInLog(text);
     InModal([&] { parts_.MessageBoxes.Show(MessageBoxIcon::Error, text); });
 }
 
@@ -386,6 +430,13 @@ void CnkMidiDlg::SaveSettings() {
 }
 
 void CnkMidiDlg::UpdateProfileMenu() {
+    if (currentProfile_ != loggedProfile_) {
+        NoteInLog(currentProfile_ != 0
+                      ? FormatString("Profile \"%s\" in use",
+                                     {ReadProfileName(parts_.Ini, currentProfile_)})
+                      : std::string("No profile in use"));
+        loggedProfile_ = currentProfile_;
+    }
     UpdateTip();
     for (int n = 1; n <= kProfileCount; ++n) {
         const int command = CmdFirstProfile - 1 + n;
@@ -414,6 +465,8 @@ void CnkMidiDlg::RestartNetwork(const std::string&, std::int32_t) {
         ShowErrorMessage(FormatString(LoadString(IdsSocketNotOpened),
                                       {std::to_string(settings_.Port), socketProblem}));
     }
+    NoteInLog(FormatString("Commands go to %s, port %s",
+                           {settings_.BroadcastAddress, std::to_string(settings_.Port)}));
     UpdateTip();
 }
 
@@ -426,26 +479,31 @@ bool CnkMidiDlg::ResendEvent(std::uint64_t number) {
 }
 
 std::string CnkMidiDlg::LogFolder() const {
-    return {};
+    return parts_.LogFolder;
 }
 
 bool CnkMidiDlg::LogEnabled() const {
-    return false;
+    return log_ && log_->Enabled();
 }
 
-void CnkMidiDlg::SetLogEnabled(bool) {}
+void CnkMidiDlg::SetLogEnabled(bool on) {
+    if (!log_) {
+        return;
+    }
+    parts_.Ini.WriteIniBool(IniLog, IniLogEnable, on);
+    log_->SetEnabled(on);
+}
 
 void CnkMidiDlg::SendingChanged() {
     const SendingProblem now = forwarder_.Problem();
     // A socket that could not be opened has its box; the route has its balloons.
     if (now == SendingProblem::NoRoute) {
-        tray_.ShowBalloon(FormatString(LoadString(IdsCommandsNotSent),
-                                       {settings_.BroadcastAddress, forwarder_.ProblemText()}),
-                          BalloonKind::Warning);
+        Tell(FormatString(LoadString(IdsCommandsNotSent),
+                          {settings_.BroadcastAddress, forwarder_.ProblemText()}),
+             BalloonKind::Warning);
     } else if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute) {
-        tray_.ShowBalloon(
-            FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
-            BalloonKind::Information);
+        Tell(FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
+             BalloonKind::Information);
     }
     toldSending_ = now;
     UpdateTip();

@@ -13,6 +13,7 @@
 #include "base/WindowMessages.h"
 #include "command/CommandForwarder.h"
 #include "command/CommandSinks.h"
+#include "command/EventLog.h"
 #include "command/EventRecord.h"
 #include "command/LinkLibrary.h"
 #include "config/Profiles.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nkmidi {
@@ -45,6 +47,8 @@ struct MainWindowParts {
     std::function<std::string()> LibraryVersion;
     std::function<void()> ShowUsage;
     std::function<void()> RequestRestart;
+    // Where the event log is kept (the file is named after the settings file); empty: no log.
+    std::string LogFolder = {};
 };
 
 // The main window drives the MIDI inputs and the COM switches (their DeviceHost), whose events
@@ -161,6 +165,11 @@ private:
     // The tip names the profile in use, or the port, and says when commands are not sent, so
     // that two instances and a broken link can be told apart.
     void UpdateTip();
+    // A balloon, which is also a change of state for the event log.
+    void Tell(const std::string& text, BalloonKind kind);
+    void NoteInLog(std::string_view text);
+    // Writes the lines of the last second; a log that stops says so once.
+    void FlushLog();
 
     // MonitorSource
     const EventRecord& Events() const override { return record_; }
@@ -219,6 +228,9 @@ private:
     bool ended_ = false;
     bool destroyed_ = false;
     mutable std::string lastCommandShown_;
+    std::optional<LogWriter> logWriter_;
+    std::optional<EventLog> log_;
+    int loggedProfile_ = -1;
 };
 
 } // namespace nkmidi

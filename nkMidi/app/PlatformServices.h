@@ -20,6 +20,9 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Creates one folder; failures are ignored by the caller.
     virtual void CreateFolder(const std::string& path) = 0;
+    // The folder of the program's event logs (nothing made yet), without a trailing separator;
+    // nothing when the platform gives none, and the log is then not kept.
+    virtual std::optional<std::string> LogFolder() { return std::nullopt; }
 };
 
 // A held single-instance lock; destroying it releases the lock.

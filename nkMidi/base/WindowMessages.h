@@ -35,6 +35,8 @@ inline constexpr unsigned TimerActivity = 1026;
 inline constexpr unsigned TimerRescan = 1035;
 // While the desktop has no notification area: looks for one, to move the program there.
 inline constexpr unsigned TimerLookForTray = 1036;
+// Writes the event log's lines of the last second (repeating).
+inline constexpr unsigned TimerLogFlush = 1037;
 inline constexpr unsigned TimerAnimationFrame = 4567;
 
 // Commands of the tray menu (menu 134).

@@ -10,9 +10,24 @@ std::int64_t WallClockMilliseconds() {
         .count();
 }
 
-EventLog::EventLog(const EventRecord& record, LogWriter& writer, WallClock now, Calendar calendar)
+std::string EventLogPath(std::string_view folder, std::string_view iniPath, char separator) {
+    const auto slash = iniPath.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? iniPath : iniPath.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) {
+        name = name.substr(0, dot);
+    }
+    std::string path(folder);
+    path += separator;
+    path += name.empty() ? std::string_view("nkMidi") : name;
+    path += ".log";
+    return path;
+}
+
+EventLog::EventLog(const EventRecord& record, LogWriter& writer, bool enabled, WallClock now,
+                   Calendar calendar)
     : record_(record), writer_(writer), now_(std::move(now)), calendar_(std::move(calendar)),
-      next_(record.LastNumber() + 1) {}
+      enabled_(enabled), next_(record.LastNumber() + 1) {}
 
 void EventLog::SetEnabled(bool enabled) {
     if (enabled == enabled_) {

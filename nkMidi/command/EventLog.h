@@ -18,6 +18,10 @@
 
 namespace nkmidi {
 
+// The log of a settings file: the folder, then the file's name without its extension and
+// ".log" ("nkMidi.ini" logs into "nkMidi.log").
+std::string EventLogPath(std::string_view folder, std::string_view iniPath, char separator);
+
 // The wall clock in milliseconds since 1970 (UTC).
 std::int64_t WallClockMilliseconds();
 
@@ -30,8 +34,9 @@ public:
     // flush that does not come cannot let them grow without end.
     static constexpr std::size_t kNotedLimit = 1000;
 
-    EventLog(const EventRecord& record, LogWriter& writer, WallClock now = WallClockMilliseconds,
-             Calendar calendar = LocalCalendarTime);
+    // enabled: on from the start; off, nothing is written until SetEnabled(true).
+    EventLog(const EventRecord& record, LogWriter& writer, bool enabled = true,
+             WallClock now = WallClockMilliseconds, Calendar calendar = LocalCalendarTime);
 
     // Off: nothing is written, and what happens while off is not written later either. The
     // switch itself is logged while the log can write.

@@ -44,6 +44,8 @@ IniNameTable BuildIniNameTable() {
         {IniProfileApplicationId, "ApplicationId"},
         {IniProfileTextCmd, "TextCmd"},
         {IniProfileDestination, "Destination"},
+        {IniLog, "Log"},
+        {IniLogEnable, "Enable"},
     };
     IniNameTable table;
     for (const auto& [id, name] : kNames) {

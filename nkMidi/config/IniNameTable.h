@@ -44,6 +44,9 @@ enum IniId : std::uint16_t {
     IniProfileApplicationId = 504,
     IniProfileTextCmd = 505,
     IniProfileDestination = 506,
+    // A section of this program's own: the event log, on unless Enable is 0.
+    IniLog = 600,
+    IniLogEnable = 601,
 };
 
 class IniNameTable {

@@ -188,7 +188,7 @@ protected:
     EventRecord record;
     FailingLogFiles files;
     LogWriter writer{"/state/nkMidi/nkMidi.log", files};
-    EventLog log{record, writer, [this] { return now; }, TestCalendar};
+    EventLog log{record, writer, true, [this] { return now; }, TestCalendar};
 };
 
 TEST_F(EventLogTest, ChangesOfStateKeepTheirPlaceAmongTheEvents) {
@@ -248,6 +248,18 @@ TEST_F(EventLogTest, SwitchedOffItWritesNothingThenAndNothingOfThatTimeLater) {
                   "2027-01-04 00:00:01.000\tDev 0 Pedalboard:out\t90 3C 64\tA/0/144/1/1\tsent",
                   "2027-01-04 00:00:01.000\tEvent log off", "2027-01-04 00:00:03.000\tEvent log on",
                   "2027-01-04 00:00:03.100\tDev 0 Pedalboard:out\t90 3C 64\tA/0/144/3/3\tsent"}));
+}
+
+TEST(EventLogPathTest, IsTheSettingsFilesNameWithoutItsExtension) {
+    EXPECT_EQ(EventLogPath("/home/op/.local/state/nkMidi",
+                           "/home/op/.config/Nukalog/cfg/nkMidi.ini", '/'),
+              "/home/op/.local/state/nkMidi/nkMidi.log");
+    EXPECT_EQ(EventLogPath("C:\\Users\\op\\AppData\\Local\\nkMidi",
+                           "C:\\ProgramData\\Nukalog\\cfg\\station2.ini", '\\'),
+              "C:\\Users\\op\\AppData\\Local\\nkMidi\\station2.log");
+    EXPECT_EQ(EventLogPath("/s", "/e/one.two.ini", '/'), "/s/one.two.log");
+    EXPECT_EQ(EventLogPath("/s", "/e/.hidden", '/'), "/s/.hidden.log");
+    EXPECT_EQ(EventLogPath("/s", "plain", '/'), "/s/plain.log");
 }
 
 TEST_F(EventLogTest, AFullDiskStopsTheLogWithOneNoticeAndNothingMoreIsTried) {

@@ -135,5 +135,24 @@ TEST_F(StatusQueryTest, ASecondStartBringsUpTheFirstAndEndsWithFour) {
         << other.err;
 }
 
+// The event log of the run, in the state folder, named after the settings file.
+TEST_F(StatusQueryTest, TheEventLogHoldsTheRunFromStartToEnd) {
+    ASSERT_TRUE(controller.AddPort("pedals"));
+    ASSERT_TRUE(WaitUntil([&] { return Status().exitCode == 0; })) << BridgeErrors();
+    ::kill(bridge_, SIGTERM);
+    EXPECT_EQ(test::FinishProcess(bridge_, bridgeScratch_).exitCode, 0);
+    bridge_ = -1;
+    const std::string log = test::ReadFile(home_.File("state/nkMidi/nkMidi.log"));
+    EXPECT_NE(log.find("\tnkMidi 1.3.0 started on " + Ini() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tCommands go to 127.255.255.255, port " + std::to_string(port_) + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(log.ends_with("\tnkMidi ended\n")) << log;
+    // Every line begins with the date and the time to the millisecond.
+    for (std::size_t begin = 0; begin < log.size(); begin = log.find('\n', begin) + 1) {
+        EXPECT_EQ(log.find('\t', begin) - begin, 23u) << log.substr(begin, 40);
+    }
+}
+
 } // namespace
 } // namespace nkmidi

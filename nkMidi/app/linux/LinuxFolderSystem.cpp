@@ -52,6 +52,16 @@ std::optional<std::string> LinuxFolderSystem::ApplicationDataFolder() {
     return std::nullopt;
 }
 
+std::optional<std::string> LinuxFolderSystem::LogFolder() {
+    if (auto stateHome = AbsoluteEnvironmentFolder("XDG_STATE_HOME")) {
+        return WithoutTrailingSlashes(*stateHome) + "/nkMidi";
+    }
+    if (auto home = HomeFolder()) {
+        return WithoutTrailingSlashes(*home) + "/.local/state/nkMidi";
+    }
+    return std::nullopt;
+}
+
 std::string LinuxFolderSystem::ProgramPath() {
     std::vector<char> buffer(4096);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -11,6 +11,8 @@ public:
     std::string ProgramPath() override;
     bool Exists(const std::string& path) override;
     void CreateFolder(const std::string& path) override;
+    // $XDG_STATE_HOME/nkMidi, or ~/.local/state/nkMidi.
+    std::optional<std::string> LogFolder() override;
 };
 
 } // namespace nkmidi

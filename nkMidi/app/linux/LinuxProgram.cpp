@@ -74,7 +74,8 @@ class LinuxMainWindow : public MainWindow, private InstanceRequests {
 public:
     LinuxMainWindow(CnkMidiApp& app, bool headless, const std::function<void()>& unanswered,
                     InstanceChannel* instances)
-        : app_(app), headless_(headless), instances_(instances), target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) -> nkmsg::LResult {
+        : app_(app), headless_(headless), instances_(instances),
+          target_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam l) -> nkmsg::LResult {
               return hubInUse_ != nullptr ? hubInUse_->HandleMessage(m, w, l) : 0;
           }),
           trayWindow_([this](unsigned m, nkmsg::WParam w, nkmsg::LParam) -> nkmsg::LResult {
@@ -91,7 +92,7 @@ public:
         hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_,
                                      network_, loop_, QueryLinkLibraryVersion,
                                      [&app] { app.ShowUsage(); },
-                                     [&app] { app.RestartRequested = true; }});
+                                     [&app] { app.RestartRequested = true; }, app.LogFolder});
         hubInUse_ = &*hub_;
         view_.SetEvents(hubInUse_);
         midi_.emplace(*hub_);

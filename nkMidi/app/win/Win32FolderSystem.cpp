@@ -15,6 +15,15 @@ std::optional<std::string> Win32FolderSystem::ApplicationDataFolder() {
     return std::string(folder);
 }
 
+std::optional<std::string> Win32FolderSystem::LogFolder() {
+    char folder[MAX_PATH] = {};
+    if (FAILED(
+            SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+        return std::nullopt;
+    }
+    return std::string(folder) + "\\nkMidi";
+}
+
 std::string Win32FolderSystem::ProgramPath() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

@@ -12,6 +12,8 @@ public:
     std::string ProgramPath() override;
     bool Exists(const std::string& path) override;
     void CreateFolder(const std::string& path) override;
+    // %LOCALAPPDATA%\nkMidi: the user's own, on this computer.
+    std::optional<std::string> LogFolder() override;
 };
 
 } // namespace nkmidi

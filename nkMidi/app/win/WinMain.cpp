@@ -65,7 +65,7 @@ public:
         area_.Attach(tray_, dialog_.Window());
         hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, dialog_, tray_, network_,
                                      loop_, QueryLinkLibraryVersion, [&app] { app.ShowUsage(); },
-                                     [&app] { app.RestartRequested = true; }});
+                                     [&app] { app.RestartRequested = true; }, app.LogFolder});
         dialog_.SetHub(&*hub_);
         midi_.emplace(midiService_, dialog_, *hub_);
         midiChanges_.emplace(midiService_, dialog_);

@@ -1,0 +1,84 @@
+// The main window's event log: what the run writes into the log named after the settings file,
+// once a second by its timer and at the end, and the switch of the monitor with its ini key.
+#include "MainWindowFixture.h"
+
+#include "TempFolder.h"
+#include "res/Strings.h"
+
+#include "res/Strings.h"
+#include <algorithm>
+
+namespace nkmidi {
+namespace {
+
+class MainWindowLogTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        hub.reset();
+        MainWindowParts parts = Parts(target);
+        parts.LogFolder = LogFolder();
+        hub = std::make_unique<CnkMidiDlg>(parts);
+        hub->AttachSubsystems(midi, com, dialog);
+    }
+
+    std::string LogFolder() const { return state.File("nkMidi"); }
+    std::string LogText() const { return test::ReadFile(LogFolder() + "/nkMidi.log"); }
+    // The log's lines without their time stamps.
+    std::vector<std::string> Logged() const {
+        std::vector<std::string> lines;
+        const std::string text = LogText();
+        for (std::size_t begin = 0; begin < text.size();) {
+            const std::size_t end = text.find('\n', begin);
+            lines.push_back(text.substr(begin + 24, end - begin - 24));
+            begin = end + 1;
+        }
+        return lines;
+    }
+
+    test::TempFolder state;
+};
+
+TEST_F(MainWindowLogTest, TheRunIsWrittenOnceASecondAndAtTheEnd) {
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_EQ(target.timers.at(TimerLogFlush), 1000u);
+        EXPECT_EQ(LogText(), "") << "nothing is written before the timer";
+        hub->ShowBalloon(IdsMidiDeviceLost, "Dev 0 Pedalboard", BalloonKind::Warning);
+        Timer(TimerLogFlush);
+        EXPECT_EQ(Logged().size(), 4u) << LogText();
+        EXPECT_EQ(hub->Monitoring().LogFolder(), LogFolder());
+        EXPECT_TRUE(hub->Monitoring().LogEnabled());
+    });
+    EXPECT_FALSE(target.timers.count(TimerLogFlush));
+    // A balloon of several lines is one line of the log.
+    std::string balloon = FormatString(LoadString(IdsMidiDeviceLost), {"Dev 0 Pedalboard"});
+    std::replace(balloon.begin(), balloon.end(), '\n', ' ');
+    EXPECT_EQ(Logged(), (std::vector<std::string>{
+                            "nkMidi 1.3.0 started on " + ini.Path(), "No profile in use",
+                            "Commands go to 127.255.255.255, port 9871", balloon, "nkMidi ended"}));
+}
+
+// The switch is read when the window is made.
+class MainWindowLogOffTest : public MainWindowLogTest {
+protected:
+    void SetUp() override {
+        ini.Ini().WriteIniString(IniLog, IniLogEnable, "0");
+        MainWindowLogTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowLogOffTest, NothingIsWrittenUntilTheMonitorSwitchesItOn) {
+    WriteValidSettings();
+    Run([this] {
+        EXPECT_FALSE(hub->Monitoring().LogEnabled());
+        Timer(TimerLogFlush);
+        EXPECT_FALSE(std::filesystem::exists(LogFolder())) << "not even the folder is made";
+        hub->Monitoring().SetLogEnabled(true);
+        EXPECT_NE(ini.Text().find("[Log]\nEnable=1\n"), std::string::npos) << ini.Text();
+    });
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"Event log on", "nkMidi ended"}));
+}
+
+} // namespace
+} // namespace nkmidi
