@@ -139,6 +139,13 @@ TEST_F(StatusQueryTest, ASecondStartBringsUpTheFirstAndEndsWithFour) {
 TEST_F(StatusQueryTest, TheEventLogHoldsTheRunFromStartToEnd) {
     ASSERT_TRUE(controller.AddPort("pedals"));
     ASSERT_TRUE(WaitUntil([&] { return Status().exitCode == 0; })) << BridgeErrors();
+    // A connection is taken into JACK's graph a cycle later: the note is played until one is
+    // counted as sent.
+    ASSERT_TRUE(WaitUntil([&] {
+        controller.Send("pedals", {0x90, 60, 100});
+        return controller.WaitUntilSent() &&
+               Status().out.find("Commands: 0 sent") == std::string::npos;
+    })) << BridgeErrors();
     ::kill(bridge_, SIGTERM);
     EXPECT_EQ(test::FinishProcess(bridge_, bridgeScratch_).exitCode, 0);
     bridge_ = -1;
@@ -148,6 +155,9 @@ TEST_F(StatusQueryTest, TheEventLogHoldsTheRunFromStartToEnd) {
               std::string::npos)
         << log;
     EXPECT_TRUE(log.ends_with("\tnkMidi ended\n")) << log;
+    EXPECT_NE(log.find("\tDev 0 status-pedals:out\t90 3C 64\tPED1/0/144/60/100\tsent\n"),
+              std::string::npos)
+        << log;
     // Every line begins with the date and the time to the millisecond.
     for (std::size_t begin = 0; begin < log.size(); begin = log.find('\n', begin) + 1) {
         EXPECT_EQ(log.find('\t', begin) - begin, 23u) << log.substr(begin, 40);
