@@ -1,5 +1,5 @@
-// Renders the About window, the tray menu and the monitor as the program shows them, into PNG
-// files of the given folder, for the documentation.
+// Renders the About window (also as it stands in for a missing tray icon), the tray menu and the
+// monitor as the program shows them, into PNG files of the given folder, for the documentation.
 #include "SaveWidget.h"
 #include "app/AboutBox.h"
 #include "app/qt/QtMainWindowView.h"
@@ -85,6 +85,13 @@ int main(int argc, char** argv) {
     about.ShowVersions(nkmidi::ProgramVersionLine(), nkmidi::LibraryVersionLine("2.0.8.0"));
     about.PlaceAboutIcon();
     about.Show();
+    // Standing in for the tray icon of a desktop without a notification area.
+    nkmidi::QtMainWindowView standIn;
+    standIn.SetTitle("nkMidi");
+    standIn.ShowVersions(nkmidi::ProgramVersionLine(), nkmidi::LibraryVersionLine("2.0.8.0"));
+    standIn.PlaceAboutIcon();
+    standIn.SetStateText("nkMidi - Studio - waiting for Dev 1 nanoKONTROL2");
+    standIn.Show();
 
     nkmidi::QtNotificationArea area;
     area.SetDefaultMenuItem(nkmidi::CmdSettings);
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     QTimer::singleShot(300, [&] {
         failures += !nkmidi::SaveWidget(about, folder + "/about.png");
+        failures += !nkmidi::SaveWidget(standIn, folder + "/about-without-tray.png");
         failures += !nkmidi::SaveWidget(area.Menu(), folder + "/tray-menu.png");
         failures += !nkmidi::SaveWidget(monitor, folder + "/monitor.png");
         profiles->popup(QPoint(240, 60));
