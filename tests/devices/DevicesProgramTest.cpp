@@ -2,8 +2,14 @@
 // pseudo-terminal, and the exit code and report of each port that cannot be watched, the
 // permission case as an unprivileged user.
 #include "JackServerSuite.h"
+#include "MidiTestHost.h"
 #include "ProcessRunner.h"
 #include "PseudoTerminal.h"
+#include "config/IniAccess.h"
+#include "config/IniNameTable.h"
+#include "config/SettingsStore.h"
+#include "midi/MidiInputSlots.h"
+#include "midi/linux/JackMidiInputService.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +115,39 @@ TEST_F(DevicesProgram, ListsJackControllersAndPinnedPortsAsNkMidiNumbersThem) {
     EXPECT_NE(result.out.find("Serial ports:\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  COM7   " + pty + "  [ComPaths]\n"), std::string::npos)
         << result.out;
+}
+
+// The pedal is selected as slot 0 and a new controller sorts before it: the tool lists the
+// pedal as 0, as its commands carry it, marked selected, and the new one under the next row,
+// exactly as the program's slots take them from the same file.
+TEST_F(DevicesProgram, NumbersTheControllersAsTheProgramsSlotsFromTheSameFile) {
+    JackController controller("devices");
+    ASSERT_TRUE(controller.IsConnected());
+    ASSERT_TRUE(controller.AddPort("pedal"));
+    ASSERT_TRUE(controller.AddPort("burst"));
+    const std::string pedal = controller.FullName("pedal");
+    const std::string burst = controller.FullName("burst");
+    WriteFile(ini, "[Midi]\nDevices=0 \nDeviceNames=0=" + pedal + "\n");
+    const auto result = Run({}, {{"NKMIDI_MIDI_API", "jack"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("MIDI inputs (JACK):\n  0  " + pedal + "  [selected]\n  1  " + burst +
+                              "\n"),
+              std::string::npos)
+        << result.out;
+
+    nkmidi::IniFile file(ini);
+    const nkmidi::IniNameTable names = nkmidi::BuildIniNameTable();
+    nkmidi::Settings settings = nkmidi::LoadSettings(nkmidi::IniAccess(names, file));
+    JackMidiInputService service("program");
+    TestWindow window;
+    TestHost host;
+    MidiInputSlots program(service, window, host);
+    program.EnumerateMidiInputs();
+    program.ApplyMidiSelection(settings.Devices, settings.DeviceNames);
+    ASSERT_TRUE(program.IsOpen(0));
+    EXPECT_EQ(program.OpenedDeviceName(0), pedal);
+    EXPECT_EQ(program.ShownDeviceName(1), burst);
+    EXPECT_TRUE(host.Errors.empty());
 }
 
 TEST_F(DevicesProgram, PortsThatCannotBeWatchedEndWithTheirExitCodes) {

@@ -3,15 +3,18 @@
 // the process that holds a port, and the MIDI and serial listings.
 #include "DeviceListing.h"
 #include "FakeMidiInputService.h"
+#include "MidiTestHost.h"
 #include "ModemLineWatch.h"
 #include "PortOpenFailure.h"
 #include "PseudoTerminal.h"
 
+#include "midi/MidiInputSlots.h"
 #include "switches/linux/DeviceHolders.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -245,13 +248,94 @@ TEST(MidiListing, NumbersAndNamesAsTheProgramShowsThem) {
     EXPECT_EQ(ListMidiInputs(service),
               (std::vector<std::string>{
                   "  0  Pedalboard",
-                  "  1  (no name: nkMidi does not offer it)",
                   "  2  Keys",
                   "  3  Pads",
                   "  4  Drums",
-                  "  5  Sixth  (nkMidi uses devices 0 to 4 only)",
-                  "  6  " + std::string(31, 'x') + "  (nkMidi uses devices 0 to 4 only)",
+                  "  -  (no name: nkMidi does not offer device 1)",
+                  "  -  Sixth (device 5: nkMidi uses devices 0 to 4 only)",
+                  "  -  " + std::string(31, 'x') + " (device 6: nkMidi uses devices 0 to 4 only)",
               }));
+    EXPECT_EQ(service.OpenInputCount(), 0);
+}
+
+// A new controller that sorts first does not move the selected one: the listing numbers the
+// devices by the slots of the ini file, as the commands carry them, and marks the selected.
+TEST(MidiListing, ANewDeviceSortingFirstKeepsTheNumbersOfTheSelectedOnes) {
+    nkmidi::test::FakeMidiInputService service({"Burst:out", "Pedalboard:out"});
+    nkmidi::Settings settings;
+    settings.Devices = {true, false, false, false, false};
+    settings.DeviceNames = {"Pedalboard:out", "", "", "", ""};
+    EXPECT_EQ(ListMidiInputs(service, settings),
+              (std::vector<std::string>{"  0  Pedalboard:out  [selected]", "  1  Burst:out"}));
+    settings.Devices[3] = true;
+    settings.DeviceNames[3] = "Gone:out";
+    EXPECT_EQ(ListMidiInputs(service, settings),
+              (std::vector<std::string>{"  0  Pedalboard:out  [selected]", "  1  Burst:out",
+                                        "  3  (selected: waits for Gone:out)"}));
+    EXPECT_EQ(service.OpenInputCount(), 0); // the tool opens nothing
+}
+
+// The tool's numbers against the program's: the program's slots over the same devices and
+// settings open each selected device under the number that the tool gives it, and every row of
+// the program shows the device that the tool lists under the row's number.
+TEST(MidiListing, TheToolsNumbersAreThoseOfTheProgramsSlots) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> devices;
+        nkmidi::DeviceSlotFlags selected;
+        nkmidi::DeviceSlotNames names;
+    };
+    const Case cases[] = {
+        {"a new device sorts first",
+         {"Burst:out", "Pedalboard:out"},
+         {true, false, false, false, false},
+         {"Pedalboard:out", "", "", "", ""}},
+        {"two units of one name",
+         {"Keys", "Twin", "Twin"},
+         {false, true, false, true, false},
+         {"", "Twin", "", "Twin", ""}},
+        {"a file without names", {"Keys", "Pads", "Drums"}, {false, true, true, false, false}, {}},
+        {"a slot waits, another takes its row's device",
+         {"Pads", "Keys"},
+         {true, true, false, false, false},
+         {"Gone", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        nkmidi::test::FakeMidiInputService service(c.devices);
+        nkmidi::Settings settings;
+        settings.Devices = c.selected;
+        settings.DeviceNames = c.names;
+        const auto lines = ListMidiInputs(service, settings);
+
+        nkmidi::test::TestWindow window;
+        nkmidi::test::TestHost host;
+        nkmidi::MidiInputSlots program(service, window, host);
+        program.EnumerateMidiInputs();
+        host.Live.Devices = c.selected;
+        host.Live.DeviceNames = c.names;
+        program.ApplyMidiSelection(host.Live.Devices, host.Live.DeviceNames);
+        for (int slot = 0; slot < nkmidi::kDeviceSlotCount; ++slot) {
+            const std::string number = "  " + std::to_string(slot) + "  ";
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.starts_with(number);
+            });
+            if (program.IsOpen(slot)) {
+                ASSERT_NE(line, lines.end()) << c.name << ", slot " << slot;
+                EXPECT_EQ(*line, number + program.OpenedDeviceName(slot) + "  [selected]")
+                    << c.name;
+            } else if (const auto shown = program.ShownDeviceName(slot)) {
+                ASSERT_NE(line, lines.end()) << c.name << ", slot " << slot;
+                EXPECT_EQ(*line, number + *shown) << c.name;
+            } else if (!program.IsAwaitingDevice(slot)) {
+                EXPECT_EQ(line, lines.end()) << c.name << ", slot " << slot;
+            }
+        }
+        // Each device is listed once.
+        EXPECT_EQ(lines.size(), c.devices.size() + static_cast<std::size_t>(std::count_if(
+                                                       c.names.begin(), c.names.end(),
+                                                       [](const auto& n) { return n == "Gone"; })))
+            << c.name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // shows, and the serial ports under their COM names with their device paths.
 #pragma once
 
+#include "config/Settings.h"
 #include "midi/MidiInputService.h"
 #include "switches/linux/LinuxSerialPorts.h"
 
@@ -10,9 +11,13 @@
 
 namespace nkdevices {
 
-// One line per MIDI input the service lists: its number and name, and why the program does
-// not offer it when it does not (a number above the five slots, or no name).
-std::vector<std::string> ListMidiInputs(nkmidi::MidiInputService& service);
+// The MIDI inputs with the numbers that their commands carry, as nkMidi numbers them with the
+// selection and device names of its settings: first the five slots in order, each with the
+// device that it holds ("[selected]") or that its row offers, or the device that a selected slot
+// waits for; then each device that no slot shows, and why (a number above the five that nkMidi
+// uses, no name, or every row taken).
+std::vector<std::string> ListMidiInputs(nkmidi::MidiInputService& service,
+                                        const nkmidi::Settings& settings = {});
 
 // One line per serial port in the order of the program's port list: the COM name, the device
 // path, and [ComPaths] when the path is pinned there.

@@ -40,6 +40,10 @@ nkmidi::ComSettings ToolConfiguration::ReadComSettings() const {
     return ReadIni([](const nkmidi::IniAccess& ini) { return nkmidi::LoadSettings(ini).Com; });
 }
 
+nkmidi::Settings ToolConfiguration::ReadSettings() const {
+    return ReadIni([](const nkmidi::IniAccess& ini) { return nkmidi::LoadSettings(ini); });
+}
+
 std::string ToolConfiguration::ReadMidiApi() const {
     return ReadIni([](const nkmidi::IniAccess& ini) {
         return ini.ReadIniString(nkmidi::IniMidi, nkmidi::IniMidiApi, "");

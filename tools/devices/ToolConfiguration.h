@@ -19,6 +19,8 @@ public:
     const nkmidi::ComPathPins& Pins() const { return pins_; }
     // The COM settings; their defaults when the file or a key is missing.
     nkmidi::ComSettings ReadComSettings() const;
+    // The settings as nkMidi loads them; their defaults when the file or a key is missing.
+    nkmidi::Settings ReadSettings() const;
     // The MIDI system chosen in the [Midi] section; empty when none is.
     std::string ReadMidiApi() const;
 

@@ -30,9 +30,11 @@ void RequestStop(int) {
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: nkmidi-devices [-a Folder] [-i IniFile] [--watch COMn]\n"
-                 "Lists the MIDI inputs with the numbers and names that nkMidi shows (ALSA, or\n"
-                 "JACK with NKMIDI_MIDI_API=jack) and the serial ports under their COM names,\n"
-                 "with their device paths and the [ComPaths] pins of nkMidi's ini file.\n"
+                 "Lists the MIDI inputs with the numbers that nkMidi's commands carry and the\n"
+                 "names that it shows (ALSA, or JACK with NKMIDI_MIDI_API=jack), numbered with\n"
+                 "the selection of nkMidi's ini file ([selected] marks a selected slot's\n"
+                 "device), and the serial ports under their COM names, with their device paths\n"
+                 "and the [ComPaths] pins of the ini file.\n"
                  "  --watch COMn  open the port as nkMidi does and print the CTS, DCD, DSR and RI\n"
                  "                lines each time one changes, until Ctrl-C\n"
                  "  -a, -i        the configuration folder and ini file, as for nkMidi\n"
@@ -91,9 +93,13 @@ void PrintLines(const std::string& heading, const std::vector<std::string>& line
 int ListDevices(nkmidi::LinuxSerialPorts& ports,
                 const nkdevices::ToolConfiguration& configuration) {
     const auto midi = nkmidi::CreateMidiInputService(configuration.ReadMidiApi());
-    const auto inputs = nkdevices::ListMidiInputs(*midi.Service);
+    const auto inputs = nkdevices::ListMidiInputs(*midi.Service, configuration.ReadSettings());
     PrintLines("MIDI inputs (" + std::string(nkmidi::MidiApiTitle(midi.Api)) + "):", inputs,
                nkmidi::LoadString(midi.Service->AbsenceReason()));
+    if (!inputs.empty()) {
+        std::printf("  (numbered as nkMidi's commands carry them, with the selection of %s)\n",
+                    configuration.IniPath().c_str());
+    }
     PrintLines("Serial ports:", nkdevices::ListSerialPorts(ports));
     return nkdevices::ExitOk;
 }
