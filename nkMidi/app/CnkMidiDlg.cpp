@@ -262,8 +262,7 @@ void CnkMidiDlg::SettingsCommand() {
     // back (its cancel was posted too late); only the devices and the link library are no
     // longer started for a program that is ending.
     if (settingsDialog_->RunModal(dialog)) {
-        settingsReady_ = true;
-        settings_ = dialog.Values;
+        TakeSettings(dialog.Values);
         SaveSettings();
         if (!ended_) {
             ApplyMidiSelection();
@@ -275,6 +274,11 @@ void CnkMidiDlg::SettingsCommand() {
     settingsDialogOpen_ = false;
     currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);
     UpdateMenuStates();
+}
+
+void CnkMidiDlg::TakeSettings(const Settings& chosen) {
+    settings_ = chosen;
+    settingsReady_ = true;
 }
 
 void CnkMidiDlg::ExitCommand() {

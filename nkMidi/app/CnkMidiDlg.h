@@ -92,7 +92,7 @@ public:
     bool SettingsReady() const override { return settingsReady_; }
     void SaveSettings() override;
     // SettingsDialogHost
-    void SetSettingsReady() override { settingsReady_ = true; }
+    void TakeSettings(const Settings& chosen) override;
     void SetSettingsDialogWindow(WindowHandle window) override { SettingsDialogWindow = window; }
     // The last command, marked when it was not sent.
     const std::string& LastCommandText() const override;

@@ -327,25 +327,15 @@ void CSettingsDlg::ApplySettingsDialog() {
     }
     SettingsDialogHost& host = parts_.Host;
     Settings& live = host.LiveSettings();
-    live.Devices = Values.Devices;
-    live.DeviceNames = Values.DeviceNames;
-    live.FilterNoteOff = Values.FilterNoteOff;
-    live.TextCmd = Values.TextCmd;
     const bool restartNetwork = !host.SettingsReady() ||
                                 Values.BroadcastAddress != live.BroadcastAddress ||
                                 Values.Port != live.Port;
-    host.SetSettingsReady();
-    live.BroadcastAddress = Values.BroadcastAddress;
-    live.Port = Values.Port;
-    live.ApplicationId = Values.ApplicationId;
+    host.TakeSettings(Values);
     if (restartNetwork) {
         host.RestartNetwork();
     }
-    live.Destination = Values.Destination;
     host.ApplyMidiSelection();
     host.StopComSwitches();
-    live.Com = Values.Com;
-    live.ComEnable = Values.ComEnable;
     host.SaveSettings();
     if (!Values.ComEnable) {
         return;

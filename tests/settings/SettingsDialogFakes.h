@@ -39,9 +39,10 @@ public:
 
     Settings& LiveSettings() override { return live; }
     bool SettingsReady() const override { return ready; }
-    void SetSettingsReady() override {
-        Record("SetSettingsReady");
+    void TakeSettings(const Settings& chosen) override {
+        live = chosen;
         ready = true;
+        Record("TakeSettings");
     }
     void SetSettingsDialogWindow(WindowHandle window) override { dialogWindow = window; }
     const std::string& LastCommandText() const override { return lastCommandText; }

@@ -197,14 +197,15 @@ TEST_F(SettingsDialogTest, ApplyTakesTheValuesOverInItsOrder) {
     Tick(1002, true);
     dialog.OnCommand(IdcApply);
     EXPECT_EQ(host.Names(),
-              (std::vector<std::string>{"SetSettingsReady", "RestartNetwork", "ApplyMidiSelection",
+              (std::vector<std::string>{"TakeSettings", "RestartNetwork", "ApplyMidiSelection",
                                         "StopComSwitches", "SaveSettings"}));
-    // The network restarts with the new address before the destination is taken over; the
-    // devices are selected before the MIDI selection is applied.
+    // The dialog's copy is taken over whole before anything restarts, as OK takes it: the
+    // network restarts with the new address and destination, and the MIDI selection follows
+    // the new devices.
+    EXPECT_EQ(host.calls[0].live, dialog.Values);
     EXPECT_EQ(host.calls[1].live.BroadcastAddress, "192.168.1.255");
-    EXPECT_EQ(host.calls[1].live.Destination, "OLD");
+    EXPECT_EQ(host.calls[1].live.Destination, "NEW");
     EXPECT_TRUE(host.calls[2].live.Devices[1]);
-    EXPECT_EQ(host.calls[2].live.Destination, "NEW");
     EXPECT_EQ(host.live.ApplicationId, "MIDI");
     EXPECT_TRUE(host.ready);
     EXPECT_EQ(view.endedWith, 0);
@@ -240,7 +241,7 @@ TEST_F(SettingsDialogTest, ComSwitchesDisabledOnApplyUncheckTheGroup) {
         t.dialog.Values.Com.ComPort = "COM3";
         t.Open();
         t.dialog.OnCommand(IdcApply);
-        std::vector<std::string> expected = {"SetSettingsReady",   "RestartNetwork",
+        std::vector<std::string> expected = {"TakeSettings",       "RestartNetwork",
                                              "ApplyMidiSelection", "StopComSwitches",
                                              "SaveSettings",       "StartComSwitches"};
         if (result == ComStartResult::DisabledPermanently) {
