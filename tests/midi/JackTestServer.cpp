@@ -190,6 +190,7 @@ bool JackController::Add(const std::string& name, std::vector<PortPlan> ports) {
         client->Ports.push_back(std::move(port));
     }
     jack_set_process_callback(client->Handle, OnProcess, client.get());
+    jack_on_shutdown(client->Handle, OnShutdown, client.get());
     if (jack_activate(client->Handle) != 0) {
         jack_client_close(client->Handle);
         return false;
@@ -256,13 +257,17 @@ int JackController::Connections(const std::string& key) {
     return port != nullptr && port->Handle != nullptr ? jack_port_connected(port->Handle) : 0;
 }
 
+void JackController::OnShutdown(void* client) {
+    static_cast<Client*>(client)->ServerGone.store(true);
+}
+
 void JackController::Release() {
     std::lock_guard lock(mutex_);
     for (const auto& client : clients_) {
-        if (client->Handle != nullptr) {
+        if (client->Handle != nullptr && !client->ServerGone.load()) {
             jack_client_close(client->Handle);
-            client->Handle = nullptr;
         }
+        client->Handle = nullptr;
         for (auto& port : client->Ports) {
             port.Handle = nullptr;
         }

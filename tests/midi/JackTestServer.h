@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -74,7 +75,10 @@ public:
     void PlayOnConnect(const std::string& key, std::vector<std::vector<unsigned char>> messages);
     // The connections of the port as the server sees them now.
     int Connections(const std::string& key);
-    // After the server has gone: each client is closed, while no server runs.
+    // After the server has gone: each client is given up, while no server runs. A client that
+    // heard its server shut down is not closed here: libjack frees the clients of a dead server
+    // itself when the process opens its next client, and a close of one from this thread while
+    // the MIDI service's thread closes its own client of that server can deadlock inside libjack.
     void Release();
     // After the server started again: each client is opened again on the new server.
     bool Rejoin();
@@ -102,6 +106,7 @@ private:
         std::string Name;
         jack_client_t* Handle = nullptr;
         std::vector<Port> Ports;
+        std::atomic<bool> ServerGone{false};
     };
     static PortPlan MakePlan(std::string key, std::string name, const char* type,
                              unsigned long flags);
@@ -111,6 +116,7 @@ private:
     Port* Find(const std::string& key);
     static bool CloseClient(Client& client);
     static int OnProcess(jack_nframes_t frames, void* client);
+    static void OnShutdown(void* client);
 
     const std::string name_;
     bool connected_ = false;
