@@ -4,7 +4,9 @@
 #     with exit code 0;
 #   - a valid ini file and -p start to the tray: the About window shows, the icon is added,
 #     the start profile is applied and saved, and Exit ends the program with exit code 0;
-#   - a second instance without -m is refused with its message and exit code 4;
+#   - --status finds it by its ini file (exit code 0) and none for another one (6);
+#   - a second start without -m on the same ini file brings up the first one's monitor and
+#     ends with exit code 4 without a box; on another ini file it is refused with its message;
 #   - an unknown profile gives its message and exit code 3;
 #   - an ini file in UTF-16 is read, its start profile applied and saved in UTF-16.
 # usage: program.sh nkMidi.exe nkMidiWineTest.exe
@@ -50,11 +52,33 @@ report $? "the icon is added to the notification area"
 grep -q -a "ApplicationId=CONTEST" "$tray/cfg/nkMidi.ini" && grep -q -a "Port=19872" "$tray/cfg/nkMidi.ini"
 report $? "the start profile is applied and saved"
 
-# 3. A second instance without -m, while the first holds the lock.
+# 3. nkMidi.exe --status finds the running one by its ini file and prints its state to the
+# output it was given; for another ini file none runs.
+nk_wine "$program" --status -a 'C:\nktray' >"$work/status.txt" 2>"$work/status.log"
+code=$?
+[ "$code" -eq 0 ] && grep -q -F "Profile: Contest" "$work/status.txt" &&
+    grep -q -F "All well." "$work/status.txt"
+report $? "--status prints the state of the running program and ends with 0 (got $code)"
+nk_wine "$program" --status -a 'C:\nktray' -i other.ini >"$work/status-none.txt" 2>&1
+code=$?
+[ "$code" -eq 6 ] && grep -q -F 'No nkMidi runs on C:\nktray\cfg\other.ini.' "$work/status-none.txt"
+report $? "--status for another ini file ends with 6 (got $code)"
+
+# 4. A second start without -m on the same ini file brings up the first (its monitor) and ends
+# with exit code 4 without a box; on another ini file it is refused with the message.
 start "$work/second.log" -a 'C:\nktray'
+finished "$started"
+code=$?
+[ "$code" -eq 4 ]
+report $? "a second start on the same ini file ends with exit code 4 (got $code)"
+nk_wine "$helper" --wait-window "nkMidi monitor" >/dev/null 2>&1
+report $? "and the first one opens its monitor"
+! grep -q -F "Another instance" "$work/second.log"
+report $? "without the box of another instance"
+start "$work/other.log" -a 'C:\nktray' -i other.ini
 answer nkMidi 1 "Another instance" >"$work/second-box"
 grep -q -F "Another instance of nkMidi is already running." "$work/second-box"
-report $? "a second instance shows: Another instance of nkMidi is already running."
+report $? "a second instance on another ini file shows: Another instance of nkMidi is already running."
 finished "$started"
 code=$?
 [ "$code" -eq 4 ]
@@ -65,7 +89,7 @@ finished "$tray_pid"
 code=$?
 report "$code" "Exit ends the program with exit code 0 (got $code)"
 
-# 4. An unknown profile.
+# 5. An unknown profile.
 start "$work/unknown.log" -m -a 'C:\nktray' -p contest
 answer nkMidi 1 "Unknown profile" >"$work/unknown-box"
 grep -q -F 'Unknown profile: "contest"' "$work/unknown-box"
@@ -75,7 +99,7 @@ code=$?
 [ "$code" -eq 3 ]
 report $? "and ends with exit code 3 (got $code)"
 
-# 5. The ini file of 2 saved as UTF-16 with its byte-order mark (Notepad's "Unicode"), with a
+# 6. The ini file of 2 saved as UTF-16 with its byte-order mark (Notepad's "Unicode"), with a
 # section after the profiles: read, the profile applied, and saved in UTF-16 with every
 # section kept.
 unicode="$WINEPREFIX/drive_c/nkunicode"
@@ -100,4 +124,4 @@ code=$?
 report "$code" "and Exit ends it with exit code 0 (got $code)"
 rm -rf "$unicode"
 
-nk_finish "$work"/*.log "$work"/*-box "$work"/*-dialog
+nk_finish "$work"/*.log "$work"/*.txt "$work"/*-box "$work"/*-dialog

@@ -10,6 +10,8 @@ target_sources(nkMidiApp PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Win32ModalLoop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32MonitorWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32NotificationArea.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowInstanceChannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConsoleOutput.cpp
 )
 target_compile_definitions(nkMidiApp PUBLIC _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
 target_link_libraries(nkMidiApp PUBLIC nkMidiWin user32 gdi32 shell32 comctl32)

@@ -4,6 +4,7 @@
 // serial ports of the registry, and the settings dialog, all handed to the main window.
 #include "app/CnkMidiApp.h"
 #include "app/CnkMidiDlg.h"
+#include "app/win/ConsoleOutput.h"
 #include "app/win/MutexInstanceLock.h"
 #include "app/win/ShellRelauncher.h"
 #include "app/win/Win32FolderSystem.h"
@@ -13,6 +14,7 @@
 #include "app/win/Win32ModalLoop.h"
 #include "app/win/Win32MonitorWindow.h"
 #include "app/win/Win32NotificationArea.h"
+#include "app/win/WindowInstanceChannel.h"
 #include "command/NkComLinkLibrary.h"
 #include "midi/MidiDeviceChangePoster.h"
 #include "midi/MidiInputSlots.h"
@@ -46,14 +48,16 @@ bool LabelColours(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
 // are made in their order and end in the reverse one: the main window ends first (link library,
 // MIDI inputs, switches, tray icon), then the settings dialog, the switches and the MIDI inputs
 // it refers to.
-class Win32MainWindow : public MainWindow {
+class Win32MainWindow : public MainWindow, private InstanceRequests {
 public:
-    Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes)
-        : boxes_(boxes), dialog_(instance), view_(instance, dialog_.Window(),
-                                                  [this] {
-                                                      title_.SetBoldWeight();
-                                                      title_.SetFontHeight(-18);
-                                                  }),
+    Win32MainWindow(HINSTANCE instance, CnkMidiApp& app, Win32MessageBox& boxes,
+                    InstanceChannel& instances)
+        : app_(app), instances_(instances), boxes_(boxes), dialog_(instance),
+          view_(instance, dialog_.Window(),
+                [this] {
+                    title_.SetBoldWeight();
+                    title_.SetFontHeight(-18);
+                }),
           area_(instance), tray_(area_, area_), loop_(dialog_.Window()), prompt_(dialog_.Window()),
           mute_(dialog_.Window()) {
         if (!dialog_.Created()) {
@@ -94,11 +98,22 @@ public:
 
     void RunModal() override {
         if (hub_) {
+            // Without its window --status and a second start find none; the program runs on.
+            std::string problem;
+            listener_ = instances_.Listen(app_.IniPath, *this, problem);
             hub_->RunModal();
+            listener_.reset();
         }
     }
 
 private:
+    // InstanceRequests
+    std::string StatusAnswer() override { return hub_->StatusAnswer(); }
+    void ComeForward() override { hub_->ComeForward(); }
+
+    CnkMidiApp& app_;
+    InstanceChannel& instances_;
+    std::unique_ptr<InstanceListener> listener_;
     Win32MessageBox& boxes_;
     Win32MainWindowDialog dialog_;
     CLabel title_;
@@ -122,14 +137,16 @@ private:
 class Win32Program : public MainWindowFactory {
 public:
     // boxes are owned by the main window while it exists.
-    Win32Program(HINSTANCE instance, Win32MessageBox& boxes) : instance_(instance), boxes_(boxes) {}
+    Win32Program(HINSTANCE instance, Win32MessageBox& boxes, InstanceChannel& instances)
+        : instance_(instance), boxes_(boxes), instances_(instances) {}
     std::unique_ptr<MainWindow> Create(CnkMidiApp& app) override {
-        return std::make_unique<Win32MainWindow>(instance_, app, boxes_);
+        return std::make_unique<Win32MainWindow>(instance_, app, boxes_, instances_);
     }
 
 private:
     HINSTANCE instance_;
     Win32MessageBox& boxes_;
+    InstanceChannel& instances_;
 };
 
 } // namespace
@@ -142,18 +159,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32MessageBox boxes(ApplicationName(folders.ProgramPath()));
     MutexInstanceLockService locks;
     ShellRelauncher relauncher;
-    Win32Program mainWindows(instance, boxes);
+    WindowInstanceChannel instances(instance);
+    Win32Program mainWindows(instance, boxes, instances);
 
-    // A program of the desktop: its answers to --help and --version are shown in a box.
-    CnkMidiApp app({folders,
-                    boxes,
-                    locks,
-                    relauncher,
-                    mainWindows,
-                    nullptr,
-                    &QueryLinkLibraryVersion,
-                    nullptr,
-                    {}});
+    // A program of the desktop: its answers to --help and --version are shown in a box; the
+    // state that --status asks for goes to the caller's output or console when it has one.
+    CnkMidiApp app({folders, boxes, locks, relauncher, mainWindows, nullptr,
+                    &QueryLinkLibraryVersion, &instances, &ConsoleOutput});
     app.InitInstance(std::vector<std::string>(__argv, __argv + __argc));
     return app.ExitInstance();
 }
