@@ -29,6 +29,7 @@ CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
     : parts_(std::move(parts)), view_(parts_.View), target_(parts_.Target), tray_(parts_.Tray) {
     tray_.SetOwner(this);
     forwarder_.SetSendingListener(this);
+    forwarder_.SetLinkWatch(parts_.Watch);
     if (!parts_.LogFolder.empty()) {
         logWriter_.emplace(EventLogPath(parts_.LogFolder, parts_.Ini.Path(), kPathSeparator),
                            SystemLogFiles());
@@ -141,6 +142,9 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
     case MsgMidiInputClosed:
         midi_->OnMidiInputClosed(static_cast<int>(wParam));
         ScheduleRescan();
+        return 0;
+    case MsgLinkChanged:
+        forwarder_.LinkChangeNotified();
         return 0;
     case WmDeviceChange:
         if (wParam == DbtDevNodesChanged || wParam == DbtDeviceArrival ||

@@ -16,6 +16,7 @@
 #include "command/EventLog.h"
 #include "command/EventRecord.h"
 #include "command/LinkLibrary.h"
+#include "command/LinkWatch.h"
 #include "config/Profiles.h"
 #include "config/Settings.h"
 #include "midi/MidiDevices.h"
@@ -49,6 +50,8 @@ struct MainWindowParts {
     std::function<void()> RequestRestart;
     // Where the event log is kept (the file is named after the settings file); empty: no log.
     std::string LogFolder = {};
+    // The system's watch of the link to the broadcast address; none where there is none.
+    LinkWatch* Watch = nullptr;
 };
 
 // The main window drives the MIDI inputs and the COM switches (their DeviceHost), whose events

@@ -88,14 +88,37 @@ std::string CommandForwarder::OpenLink(WindowHandle window, unsigned message) {
     socketProblem_ = link_.Init(window, message, settings_.BroadcastAddress,
                                 static_cast<unsigned>(settings_.Port));
     linkStatus_.Restart();
+    WatchLink();
     if (Problem() != before) {
         Notify();
     }
     return socketProblem_;
 }
 
+void CommandForwarder::WatchLink() {
+    // What was told of the old address no longer holds; a watch tells the new one's state at
+    // once, which the opening tells as one change with the rest.
+    linkStatus_.Tell({});
+    openingLink_ = true;
+    const bool watched = watch_ != nullptr && watch_->Watch(settings_.BroadcastAddress,
+                                                            [this](const LinkVerdict& verdict) {
+                                                                TellLinkProblem(verdict.Problem);
+                                                            });
+    openingLink_ = false;
+    linkStatus_.SetWatched(watched);
+}
+
 void CommandForwarder::CloseLink() {
+    if (watch_ != nullptr) {
+        watch_->Stop();
+    }
     link_.Close();
+}
+
+void CommandForwarder::LinkChangeNotified() {
+    if (watch_ != nullptr) {
+        watch_->OnChangeNotified();
+    }
 }
 
 CommandResult CommandForwarder::ForwardMidiEvent(int slot, std::string_view deviceName, int status,
@@ -184,7 +207,8 @@ bool CommandForwarder::LinkUp() {
 }
 
 void CommandForwarder::TellLinkProblem(const std::string& problem) {
-    if (linkStatus_.Tell(problem) != LinkStatus::Change::None && socketProblem_.empty()) {
+    if (linkStatus_.Tell(problem) != LinkStatus::Change::None && socketProblem_.empty() &&
+        !openingLink_) {
         Notify();
     }
 }

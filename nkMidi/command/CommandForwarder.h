@@ -12,6 +12,7 @@
 #include "command/EventRecord.h"
 #include "command/LinkLibrary.h"
 #include "command/LinkStatus.h"
+#include "command/LinkWatch.h"
 #include "config/Settings.h"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
 
     // Told of every change of SendingProblem; none until it is set.
     void SetSendingListener(SendingStateListener* listener) { listener_ = listener; }
+    // The system's watch of the link, which each OpenLink points at the live address and whose
+    // verdicts decide whether commands reach the network; without one, or where it cannot
+    // watch, the route is looked up as commands go out. It must outlive the forwarder.
+    void SetLinkWatch(LinkWatch* watch) { watch_ = watch; }
 
     // The live settings; FilterNoteOff, TextCmd, ApplicationId and Destination are read at each
     // event, BroadcastAddress and Port when the link is opened.
@@ -56,8 +61,10 @@ public:
     // port. Gives why its socket could not be opened (empty when it is open); commands are then
     // not sent until the next open.
     std::string OpenLink(WindowHandle window, unsigned message);
-    // NKCOM_close, at the end.
+    // NKCOM_close, at the end; the link watch stops.
     void CloseLink();
+    // The main window received MsgLinkChanged: the link watch reads the state again.
+    void LinkChangeNotified();
 
     // One MIDI short message of the input in that slot: the NOTE OFF filter, then forwarded.
     CommandResult ForwardMidiEvent(int slot, std::string_view deviceName, int status, int data1,
@@ -81,6 +88,8 @@ public:
 private:
     // Whether the link is up now; a change is told to the listener.
     bool LinkUp();
+    // Points the link watch at the live address, if there is one and it can watch it.
+    void WatchLink();
     CommandResult Forward(RecordedEvent& event, const std::string& command, int device,
                           const SwitchLamp* lamp, CommandResult sent);
     void Notify();
@@ -90,6 +99,9 @@ private:
     SettingsDialogPost& dialog_;
     ActivitySignal& activity_;
     SendingStateListener* listener_ = nullptr;
+    LinkWatch* watch_ = nullptr;
+    // While OpenLink runs: it tells the change of the whole opening once.
+    bool openingLink_ = false;
     Settings settings_;
     LinkStatus linkStatus_{[this] { return link_.RouteProblem(); }};
     std::string socketProblem_;

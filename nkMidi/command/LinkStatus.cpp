@@ -3,8 +3,8 @@
 namespace nkmidi {
 
 LinkStatus::Check LinkStatus::CheckNow(Clock::time_point now) {
-    if (Up() && checkedAt_ && now - *checkedAt_ < kRecheckWhileUp) {
-        return {};
+    if (watched_ || (Up() && checkedAt_ && now - *checkedAt_ < kRecheckWhileUp)) {
+        return {Up(), Change::None};
     }
     const bool wasUp = Up();
     checkedAt_ = now;
@@ -16,6 +16,15 @@ LinkStatus::Change LinkStatus::Tell(std::string problem) {
     const bool wasUp = Up();
     told_ = std::move(problem);
     return ChangeFrom(wasUp);
+}
+
+void LinkStatus::SetWatched(bool watched) {
+    if (watched == watched_) {
+        return;
+    }
+    watched_ = watched;
+    problem_.clear();
+    checkedAt_.reset();
 }
 
 LinkStatus::Change LinkStatus::ChangeFrom(bool wasUp) const {

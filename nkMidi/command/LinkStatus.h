@@ -1,7 +1,8 @@
-// Whether the commands reach the network: the route to the link's address is asked for at the
-// first command and then at most once a second while the link is up, at every command while
-// it is down, so that a link that breaks or comes back is seen at once and an event costs no
-// system call most of the time.
+// Whether the commands reach the network. Where the system tells of every change of the link's
+// interface, address and route (a link watch), what it tells decides and nothing is asked per
+// command. Elsewhere the route to the link's address is asked for at the first command and then
+// at most once a second while the link is up, at every command while it is down, so that a link
+// that breaks or comes back is seen at once and an event costs no system call most of the time.
 #pragma once
 
 #include <chrono>
@@ -33,6 +34,9 @@ public:
     // back): empty when it is up again, else why not. It holds until it is told otherwise,
     // whatever the route look-up finds meanwhile; the change against the state before is given.
     Change Tell(std::string problem);
+    // Whether a watch tells every change (Tell): while it does, the route is not looked up, since
+    // the watch reads the route with the interfaces, and what the look-up found is dropped.
+    void SetWatched(bool watched);
 
     bool Up() const { return problem_.empty() && told_.empty(); }
     // Why commands cannot be sent, while they cannot.
@@ -47,6 +51,7 @@ private:
     std::optional<Clock::time_point> checkedAt_;
     std::string problem_;
     std::string told_;
+    bool watched_ = false;
 };
 
 } // namespace nkmidi

@@ -177,6 +177,125 @@ TEST_F(ForwarderTest, TellsEachChangeOfTheSendingStateOnce) {
     EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 5), CommandResult::Sent);
 }
 
+// A link watch as the platforms' behave: it refuses what is no dotted address (or, with
+// refuses set, everything, as where the system gives no notifications), tells its first verdict
+// within Watch, and tells later ones when the test says so.
+class FakeLinkWatch : public LinkWatch {
+public:
+    bool Watch(const std::string& address, Listener listener) override {
+        watched.push_back(address);
+        listener_ = nullptr;
+        if (refuses || address.find_first_not_of("0123456789.") != std::string::npos) {
+            return false;
+        }
+        listener_ = std::move(listener);
+        listener_({"lo", firstProblem});
+        return true;
+    }
+    void Stop() override {
+        ++stops;
+        listener_ = nullptr;
+    }
+    void OnChangeNotified() override { ++notified; }
+    void Tell(const std::string& problem) {
+        if (listener_) {
+            listener_({"lo", problem});
+        }
+    }
+
+    bool refuses = false;
+    std::string firstProblem;
+    std::vector<std::string> watched;
+    int stops = 0;
+    int notified = 0;
+
+private:
+    Listener listener_;
+};
+
+// With a watch, what it tells decides at once: an outage that leaves the route in place stops
+// the commands (recorded as not sent, never handed to the library) and is told once, its end
+// once, and no route is looked up for any command. Each opening points the watch at the live
+// address and tells its first verdict as one change with the opening; where the watch cannot
+// watch, the route look-up is the check again.
+TEST_F(ForwarderTest, ALinkWatchDecidesAtOnceAndTheRouteIsNotLookedUp) {
+    FakeLinkWatch watch;
+    CountingListener listener;
+    forwarder().SetLinkWatch(&watch);
+    forwarder().SetSendingListener(&listener);
+    forwarder().LiveSettings().BroadcastAddress = "127.255.255.255";
+    watch.firstProblem = "lo is down";
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(watch.watched, (std::vector<std::string>{"127.255.255.255"}));
+    EXPECT_EQ(listener.changes, 1);
+    EXPECT_EQ(forwarder().Problem(), SendingProblem::NoRoute);
+    EXPECT_EQ(forwarder().ProblemText(), "lo is down");
+    EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 1), CommandResult::NoRoute);
+    // Opened again while the outage lasts: nothing new to tell.
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(listener.changes, 1);
+
+    watch.Tell("");
+    EXPECT_EQ(listener.changes, 2);
+    EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 2), CommandResult::Sent);
+    watch.Tell("");
+    watch.Tell("lo has no carrier");
+    EXPECT_EQ(listener.changes, 3);
+    watch.Tell("Network is unreachable"); // another reason of the same outage
+    EXPECT_EQ(listener.changes, 3);
+    EXPECT_EQ(forwarder().ProblemText(), "Network is unreachable");
+    watch.Tell("");
+    EXPECT_EQ(listener.changes, 4);
+    for (int n = 0; n < 100; ++n) {
+        forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 3);
+    }
+    EXPECT_EQ(link.RouteLookUps, 0);
+    EXPECT_EQ(link.Record.Totals().Sent, 101u);
+    EXPECT_EQ(link.Record.Totals().NotSent, 1u);
+    EXPECT_EQ(link.Sent.size(), 101u);
+
+    // The main window's MsgLinkChanged reaches the watch.
+    forwarder().LinkChangeNotified();
+    EXPECT_EQ(watch.notified, 1);
+
+    // A host name cannot be watched: the route is looked up again, and a failed one is told.
+    forwarder().LiveSettings().BroadcastAddress = "stage.local";
+    link.RouteFailure = "Network is unreachable";
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 4), CommandResult::NoRoute);
+    EXPECT_EQ(link.RouteLookUps, 1);
+    EXPECT_EQ(listener.changes, 5);
+    watch.Tell(""); // the old watch's listener is gone
+    EXPECT_EQ(listener.changes, 5);
+
+    forwarder().CloseLink();
+    EXPECT_EQ(watch.stops, 1);
+}
+
+// An outage told by the watch ends when the address changes: the new address's own state
+// holds, told once with the opening.
+TEST_F(ForwarderTest, ANewAddressDropsWhatTheWatchToldOfTheOldOne) {
+    FakeLinkWatch watch;
+    CountingListener listener;
+    forwarder().SetLinkWatch(&watch);
+    forwarder().SetSendingListener(&listener);
+    forwarder().LiveSettings().BroadcastAddress = "10.77.0.255";
+    watch.firstProblem = "nkw0 has no carrier";
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(listener.changes, 1);
+    forwarder().LiveSettings().BroadcastAddress = "127.255.255.255";
+    watch.firstProblem.clear();
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(listener.changes, 2);
+    EXPECT_EQ(forwarder().Problem(), SendingProblem::None);
+    // Where the system gives no notifications the probe takes over from a clean state.
+    watch.refuses = true;
+    forwarder().OpenLink(nullptr, MsgNetworkMessage);
+    EXPECT_EQ(listener.changes, 2);
+    EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 1), CommandResult::Sent);
+    EXPECT_EQ(link.RouteLookUps, 1);
+}
+
 TEST_F(ForwarderTest, OverflowsAreRecordedAsNotSent) {
     forwarder().RecordOverflow(1, "Pedalboard", 12);
     EXPECT_EQ(Last().Result, CommandResult::Overflow);

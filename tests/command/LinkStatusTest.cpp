@@ -53,6 +53,35 @@ TEST(LinkStatus, AsksOnceASecondWhileUpAndAtEveryCommandWhileDown) {
     EXPECT_EQ(asked, 5);
 }
 
+// While watched, the watch's word alone decides and the route is never asked, even while the
+// link is down; what the look-up had found is dropped. Unwatched again, the look-up resumes.
+TEST(LinkStatus, AWatchedLinkIsNeverLookedUp) {
+    std::string problem = "Network is unreachable";
+    int asked = 0;
+    LinkStatus link([&] {
+        ++asked;
+        return problem;
+    });
+    const LinkStatus::Clock::time_point start{};
+    EXPECT_FALSE(link.CheckNow(start).Up);
+    EXPECT_EQ(asked, 1);
+    link.SetWatched(true);
+    EXPECT_TRUE(link.Up());
+    EXPECT_EQ(link.Tell("lo is down"), LinkStatus::Change::Lost);
+    for (int n = 0; n < 3; ++n) {
+        const LinkStatus::Check check = link.CheckNow(start + std::chrono::seconds(2 + n));
+        EXPECT_FALSE(check.Up);
+        EXPECT_EQ(check.Changed, LinkStatus::Change::None);
+    }
+    EXPECT_EQ(link.Problem(), "lo is down");
+    EXPECT_EQ(link.Tell(""), LinkStatus::Change::Back);
+    EXPECT_TRUE(link.CheckNow(start + 10s).Up);
+    EXPECT_EQ(asked, 1);
+    link.SetWatched(false);
+    EXPECT_EQ(link.CheckNow(start + 10s).Changed, LinkStatus::Change::Lost);
+    EXPECT_EQ(asked, 2);
+}
+
 bool SetLoopbackUp() {
     const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
     ifreq request{};

@@ -37,7 +37,11 @@ public:
             std::exchange(DuringSend, nullptr)();
         }
     }
-    std::string RouteProblem() override { return RouteFailure; }
+    std::string RouteProblem() override {
+        ++RouteLookUps;
+        return RouteFailure;
+    }
+    int RouteLookUps = 0;
 
     void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override {

@@ -14,6 +14,7 @@
 #include "base/linux/ExitSignals.h"
 #include "base/linux/MessageTargetWindow.h"
 #include "command/NkComLinkLibrary.h"
+#include "command/linux/NetlinkLinkWatch.h"
 #include "config/IniAccess.h"
 #include "settings/CancelledSettingsDialog.h"
 #include "settings/qt/QtSettingsDialog.h"
@@ -89,10 +90,10 @@ public:
         if (qtArea_ != nullptr) {
             qtArea_->AttachTray(*tray_);
         }
-        hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_,
-                                     network_, loop_, QueryLinkLibraryVersion,
-                                     [&app] { app.ShowUsage(); },
-                                     [&app] { app.RestartRequested = true; }, app.LogFolder});
+        hub_.emplace(
+            MainWindowParts{app.Ini(), app.MessageBoxes(), view_, target_, *tray_, network_, loop_,
+                            QueryLinkLibraryVersion, [&app] { app.ShowUsage(); },
+                            [&app] { app.RestartRequested = true; }, app.LogFolder, &linkWatch_});
         hubInUse_ = &*hub_;
         view_.SetEvents(hubInUse_);
         midi_.emplace(*hub_);
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<NotificationArea> area_;
     std::unique_ptr<CSystemTray> tray_;
     NkComLinkLibrary network_;
+    NetlinkLinkWatch linkWatch_;
     QtModalLoop loop_;
     std::optional<LinuxMidiParts> midi_;
     std::optional<LinuxComParts> com_;

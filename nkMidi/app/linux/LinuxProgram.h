@@ -1,7 +1,7 @@
 // The program on Linux, assembled in one place: for each main window it makes the message
-// target, the tray icon, the About window, the link library and the modal loop, the MIDI input
-// service with its device slots, the COM switches with their serial ports, and the settings
-// dialog, and hands them to the main window.
+// target, the tray icon, the About window, the link library with its link watch and the modal
+// loop, the MIDI input service with its device slots, the COM switches with their serial ports,
+// and the settings dialog, and hands them to the main window.
 #pragma once
 
 #include "app/InstanceChannel.h"

@@ -126,6 +126,7 @@ INT_PTR Win32MainWindowDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     case MsgComSwitchChange:
     case MsgComPortLost:
     case MsgMidiInputClosed:
+    case MsgLinkChanged:
         SetWindowLongPtrA(window_, DWLP_MSGRESULT, hub_->HandleMessage(message, wParam, lParam));
         return TRUE;
     default:

@@ -1,7 +1,8 @@
 // nkMidi on Windows, assembled in one place: start-up and the exit step with the Win32
-// services, and for the main window its dialog, view, tray icon, About window, link library and
-// modal loop, the winmm MIDI input service with its device slots, the COM switches with the
-// serial ports of the registry, and the settings dialog, all handed to the main window.
+// services, and for the main window its dialog, view, tray icon, About window, link library with
+// its link watch and modal loop, the winmm MIDI input service with its device slots, the COM
+// switches with the serial ports of the registry, and the settings dialog, all handed to the
+// main window.
 #include "app/CnkMidiApp.h"
 #include "app/CnkMidiDlg.h"
 #include "app/win/ConsoleOutput.h"
@@ -16,6 +17,7 @@
 #include "app/win/Win32NotificationArea.h"
 #include "app/win/WindowInstanceChannel.h"
 #include "command/NkComLinkLibrary.h"
+#include "command/win/IpHelperLinkWatch.h"
 #include "midi/MidiDeviceChangePoster.h"
 #include "midi/MidiInputSlots.h"
 #include "midi/win/WinMmMidiInputService.h"
@@ -69,7 +71,8 @@ public:
         area_.Attach(tray_, dialog_.Window());
         hub_.emplace(MainWindowParts{app.Ini(), app.MessageBoxes(), view_, dialog_, tray_, network_,
                                      loop_, QueryLinkLibraryVersion, [&app] { app.ShowUsage(); },
-                                     [&app] { app.RestartRequested = true; }, app.LogFolder});
+                                     [&app] { app.RestartRequested = true; }, app.LogFolder,
+                                     &linkWatch_});
         dialog_.SetHub(&*hub_);
         midi_.emplace(midiService_, dialog_, *hub_);
         midiChanges_.emplace(midiService_, dialog_);
@@ -121,6 +124,8 @@ private:
     Win32NotificationArea area_;
     CSystemTray tray_;
     NkComLinkLibrary network_;
+    // Posts MsgLinkChanged to the main window from the system's threads.
+    IpHelperLinkWatch linkWatch_{dialog_};
     Win32ModalLoop loop_;
     WinMmMidiInputService midiService_;
     Win32ComPortErrorPrompt prompt_;
