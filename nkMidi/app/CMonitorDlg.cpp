@@ -46,7 +46,11 @@ std::array<std::string, 5> MonitorRowColumns(const RecordedEvent& event) {
 CMonitorDlg::CMonitorDlg(MonitorView& view, MonitorSource& source, MessageBoxService& messageBoxes)
     : view_(view), source_(source), messageBoxes_(messageBoxes) {}
 
+// Without a log folder (no home folder to put it in) there is no log to switch or open.
 void CMonitorDlg::OnShow() {
+    const bool logged = !source_.LogFolder().empty();
+    view_.EnableControl(IdcMonitorLog, logged);
+    view_.EnableControl(IdcMonitorOpenLogFolder, logged);
     view_.SetChecked(IdcMonitorLog, source_.LogEnabled());
     source_.WatchLines(true);
     Refresh();

@@ -93,7 +93,8 @@ public:
         record.Add(again);
         return true;
     }
-    std::string LogFolder() const override { return "/home/op/.local/state/nkMidi"; }
+    std::string folder = "/home/op/.local/state/nkMidi";
+    std::string LogFolder() const override { return folder; }
     bool LogEnabled() const override { return logEnabled; }
     void SetLogEnabled(bool on) override { logEnabled = on; }
 
@@ -322,6 +323,14 @@ TEST_F(Monitor, LogSwitchAndLogFolder) {
     logic.OnCommand(IdcMonitorOpenLogFolder);
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{
                                "The folder /home/op/.local/state/nkMidi could not be opened."}));
+    EXPECT_TRUE(view.Get(IdcMonitorLog).enabled);
+    EXPECT_TRUE(view.Get(IdcMonitorOpenLogFolder).enabled);
+
+    // A program without a log folder has no log to switch or open.
+    source.folder.clear();
+    logic.OnShow();
+    EXPECT_FALSE(view.Get(IdcMonitorLog).enabled);
+    EXPECT_FALSE(view.Get(IdcMonitorOpenLogFolder).enabled);
 }
 
 } // namespace
