@@ -1,6 +1,7 @@
 #include "win/ModalDialog.h"
 
 #include "base/LiteralAmpersands.h"
+#include "win/DialogPlacement.h"
 
 #include <vector>
 
@@ -148,6 +149,7 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
         dialog = reinterpret_cast<ModalDialog*>(lParam);
         SetPropA(window, kDialogProperty, dialog);
         dialog->window_ = window;
+        PlaceDialog(window);
         return dialog->OnInitDialog() ? TRUE : FALSE;
     }
     if (dialog == nullptr) {

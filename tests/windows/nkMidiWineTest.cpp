@@ -21,6 +21,9 @@
 //   nkMidiWineTest --count TITLE TEXT      prints how many such boxes are shown, after giving
 //                                          a second one three seconds to appear
 //   nkMidiWineTest --click TITLE TEXT ID   clicks the button of that id in such a dialog
+//   nkMidiWineTest --placement TITLE       waits for a visible dialog of that title and prints
+//                                          where it is ("centred on the work area" or "at
+//                                          X,Y") and whether it has a taskbar button
 //   nkMidiWineTest --run COMMANDLINE       runs the command line as an administrator's tool
 //                                          runs a registered one, and gives its exit code
 #include "nkMidiWineChecks.h"
@@ -264,6 +267,30 @@ int ClickButton(const char* title, const char* text, int button) {
     return 0;
 }
 
+// A window is centred when its middle is within two pixels of the work area's.
+int PrintPlacement(const char* title) {
+    const HWND window = WaitForWindow(title, "#32770");
+    if (window == nullptr) {
+        std::printf("no window titled %s\n", title);
+        return 1;
+    }
+    RECT own;
+    RECT area;
+    GetWindowRect(window, &own);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const bool centred = std::abs((own.left + own.right) - (area.left + area.right)) <= 4 &&
+                         std::abs((own.top + own.bottom) - (area.top + area.bottom)) <= 4;
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    const bool taskbar = (style & WS_EX_APPWINDOW) != 0 && (style & WS_EX_TOOLWINDOW) == 0;
+    if (centred) {
+        std::printf("centred on the work area");
+    } else {
+        std::printf("at %ld,%ld", own.left, own.top);
+    }
+    std::printf(", %s\n", taskbar ? "with a taskbar button" : "without a taskbar button");
+    return 0;
+}
+
 // The exit code of the process that the command line starts, once it has ended; 255 when it
 // cannot be started.
 int RunCommandLine(const char* commandLine) {
@@ -327,16 +354,19 @@ int main(int argc, char** argv) {
     if (mode == "--click" && argc == 5) {
         return ClickButton(argv[2], argv[3], std::atoi(argv[4]));
     }
+    if (mode == "--placement" && argc == 3) {
+        return PrintPlacement(argv[2]);
+    }
     if (mode == "--run" && argc == 3) {
         return RunCommandLine(argv[2]);
     }
     if (mode == "--wait-window" && argc == 3) {
         return WaitForWindow(argv[2], nullptr) != nullptr ? 0 : 1;
     }
-    std::fprintf(
-        stderr,
-        "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
-        "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold | "
-        "--owner TITLE TEXT | --count TITLE TEXT | --click TITLE TEXT ID | --run COMMANDLINE]\n");
+    std::fprintf(stderr,
+                 "usage: nkMidiWineTest [--answer TITLE BUTTON [TEXT] | --wait-window TITLE | "
+                 "--command TITLE ID | --capture TITLE FILE | --capture-menu FILE | --hold | "
+                 "--owner TITLE TEXT | --count TITLE TEXT | --click TITLE TEXT ID | --placement "
+                 "TITLE | --run COMMANDLINE]\n");
     return 2;
 }

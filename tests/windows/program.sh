@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole nkMidi.exe under wine, started as a user starts it:
-#   - a first start without an ini file opens the settings dialog; Cancel ends the program
+#   - a first start without an ini file opens the settings dialog (in the middle of the work
+#     area, with a taskbar button, as the About window opens); Cancel ends the program
 #     with exit code 0;
 #   - a valid ini file and -p start to the tray: the About window shows, the icon is added,
 #     the start profile is applied and saved, and Exit ends the program with exit code 0;
@@ -24,6 +25,9 @@ trap cleanup EXIT
 
 # 1. First start: the settings dialog opens at once; Cancel ends the program.
 start "$work/first.log" -m -a 'C:\nkfirst'
+placement="$(nk_wine "$helper" --placement nkMidi 2>/dev/null | tr -d '\r')"
+[ "$placement" = "centred on the work area, with a taskbar button" ]
+report $? "the first start's settings dialog opens in the middle, with a taskbar button ($placement)"
 answer nkMidi 2 >"$work/first-dialog"
 report $? "a first start opens the settings dialog"
 grep -q -F "nkMidi 1.3.0 - nkCom 2.0.8.0" "$work/first-dialog"
@@ -41,8 +45,9 @@ printf '[Network]\r\nBroadcastAddress=127.255.255.255\r\nPort=19871\r\nApplicati
 icons_before="$(grep -c 'add_icon id=0x86' "$NK_EXPLORER_LOG" 2>/dev/null)"
 start "$work/tray.log" -a 'C:\nktray' -p Contest
 tray_pid=$started
-nk_wine "$helper" --wait-window nkMidi >/dev/null 2>&1
-report $? "the About window shows at start"
+placement="$(nk_wine "$helper" --placement nkMidi 2>/dev/null | tr -d '\r')"
+[ "$placement" = "centred on the work area, with a taskbar button" ]
+report $? "the About window shows at start, in the middle, with a taskbar button ($placement)"
 for _ in $(seq 100); do
     [ "$(grep -c 'add_icon id=0x86' "$NK_EXPLORER_LOG" 2>/dev/null)" -gt "$icons_before" ] && break
     sleep 0.1

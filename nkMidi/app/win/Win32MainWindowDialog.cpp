@@ -2,6 +2,7 @@
 
 #include "app/win/SetupEndRequest.h"
 #include "base/WindowMessages.h"
+#include "win/DialogPlacement.h"
 #include "win/ModalOwner.h"
 
 #include <cstring>
@@ -57,6 +58,8 @@ Win32MainWindowDialog::Win32MainWindowDialog(HINSTANCE instance)
     if (window_ == nullptr) {
         return;
     }
+    // The About window opens in the middle of the work area; it has a taskbar button anyway.
+    PlaceDialog(window_);
     // The program icon as the window's big and small icon.
     bigIcon_ = LoadProgramIcon(instance, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     smallIcon_ =
