@@ -4,7 +4,9 @@
 Icon 130 is a round knob with a green pointer mark at the top and a magic wand with a spark.
 The animation frames are the same picture: 131 with the mark at the top, 132, 133 and 140 with
 it turned 45, 90 and 135 degrees clockwise, so that showing them in this order turns the knob
-step by step. Every icon is written as a PNG in each size a tray and a window need, and as a
+step by step. Icons 150 to 154 are the same five pictures with a warning badge (a red disc with
+a white exclamation mark) in the lower right corner, which the tray shows while something needs
+the operator's attention. Every icon is written as a PNG in each size a tray and a window need, and as a
 Windows icon file (.ico, in nkMidi/res/win/icons/) holding the sizes that Windows asks for at
 96 to 192 dots per inch. Needs only the Python standard library.
 """
@@ -22,6 +24,8 @@ SIZES = (16, 22, 24, 32, 48, 64, 128)
 ICO_SIZES = (16, 20, 24, 32, 40, 48, 64, 72, 96, 128)
 ICO_PNG_FROM = 128
 ICONS = {130: 0, 131: 0, 132: 45, 133: 90, 140: 135}
+# The warning variant of each icon above: the icon's number and the badge.
+WARNING_ICONS = {150: 130, 151: 131, 152: 132, 153: 133, 154: 140}
 SUPERSAMPLE = 4
 
 
@@ -82,8 +86,26 @@ def distance_to_segment(px, py, ax, ay, bx, by):
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
 
 
-def shade(x, y, mark_degrees):
+def badge(x, y):
+    """Colour of the warning badge at (x, y), or None outside it: a red disc with a white rim
+    and a white exclamation mark, big enough to be seen at 16 pixels."""
+    cx, cy, radius = 0.76, 0.76, 0.24
+    d = math.hypot(x - cx, y - cy)
+    if d > radius:
+        return None
+    if d > radius - 0.05:
+        return (255, 255, 255, 255)
+    if abs(x - cx) < 0.05 and (cy - 0.15 < y < cy + 0.04 or cy + 0.08 < y < cy + 0.15):
+        return (255, 255, 255, 255)
+    return (215, 30, 30, 255)
+
+
+def shade(x, y, mark_degrees, warning=False):
     """Colour (r, g, b, a) of the point (x, y) in the unit square, or None when transparent."""
+    if warning:
+        colour = badge(x, y)
+        if colour:
+            return colour
     cx, cy, radius = 0.42, 0.56, 0.36
     # The magic wand, drawn over the knob: a dark stick with a white tip and a yellow spark.
     if distance_to_segment(x, y, 0.60, 0.50, 0.86, 0.16) < 0.045:
@@ -107,7 +129,7 @@ def shade(x, y, mark_degrees):
     return (grey, grey, min(255, grey + 10), 255)
 
 
-def render(size, mark_degrees):
+def render(size, mark_degrees, warning=False):
     pixels = []
     n = SUPERSAMPLE
     for py in range(size):
@@ -116,7 +138,7 @@ def render(size, mark_degrees):
             for sy in range(n):
                 for sx in range(n):
                     colour = shade((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size,
-                                   mark_degrees)
+                                   mark_degrees, warning)
                     if colour:
                         for i in range(3):
                             total[i] += colour[i] * colour[3]
@@ -135,8 +157,11 @@ def main():
     ico_folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(res, "win", "icons")
     os.makedirs(folder, exist_ok=True)
     os.makedirs(ico_folder, exist_ok=True)
-    for icon, degrees in ICONS.items():
-        rendered = {size: render(size, degrees) for size in sorted(set(SIZES) | set(ICO_SIZES))}
+    drawn = [(icon, degrees, False) for icon, degrees in ICONS.items()]
+    drawn += [(icon, ICONS[plain], True) for icon, plain in WARNING_ICONS.items()]
+    for icon, degrees, warning in drawn:
+        rendered = {size: render(size, degrees, warning)
+                    for size in sorted(set(SIZES) | set(ICO_SIZES))}
         for size in SIZES:
             write_png(os.path.join(folder, f"{icon}-{size}.png"), size, rendered[size])
         write_ico(os.path.join(ico_folder, f"{icon}.ico"),

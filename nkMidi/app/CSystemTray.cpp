@@ -34,6 +34,17 @@ bool CSystemTray::SetAnimationFrames(const std::vector<int>& frames) {
     return true;
 }
 
+void CSystemTray::SetIcons(int icon, const std::vector<int>& frames) {
+    frames_ = frames;
+    if (animationTimer_ != 0 && !frames_.empty()) {
+        savedIcon_ = icon;
+        frameIndex_ %= frames_.size();
+        PutIcon(frames_[frameIndex_]);
+    } else {
+        PutIcon(icon);
+    }
+}
+
 // An icon change that the area refuses is how a notification area that went away shows first.
 void CSystemTray::PutIcon(int icon) {
     icon_ = icon;

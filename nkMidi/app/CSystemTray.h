@@ -42,6 +42,10 @@ public:
 
     bool CreateTrayIcon(int icon);
     bool SetAnimationFrames(const std::vector<int>& frames);
+    // Another set of the same pictures (the warning variant, or back to the plain one): the icon
+    // shown now, or the frame of a running animation, changes at once, and the animation goes on
+    // with the new frames.
+    void SetIcons(int icon, const std::vector<int>& frames);
     bool StartIconAnimation();
     void StopIconAnimation();
     void SetDefaultMenuItem(int command);

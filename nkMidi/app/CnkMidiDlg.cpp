@@ -23,6 +23,10 @@ constexpr unsigned RescanRetryMilliseconds = 2000;
 constexpr int RescanRetriesAfterTrigger = 5;
 constexpr unsigned LookForTrayMilliseconds = 3000;
 constexpr unsigned LogFlushMilliseconds = 1000;
+constexpr unsigned TellAwaitedAfterMilliseconds = 1000;
+const std::vector<int> kPlainIcons = {IconFrame0, IconFrame45, IconFrame90, IconFrame135};
+const std::vector<int> kWarningIcons = {IconFrame0Warning, IconFrame45Warning, IconFrame90Warning,
+                                        IconFrame135Warning};
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
@@ -77,7 +81,7 @@ bool CnkMidiDlg::OnInitDialog() {
         }
         target_.SetTimer(TimerLookForTray, LookForTrayMilliseconds);
     }
-    tray_.SetAnimationFrames({IconFrame0, IconFrame45, IconFrame90, IconFrame135});
+    tray_.SetAnimationFrames(kPlainIcons);
     tray_.SetDefaultMenuItem(CmdSettings);
     view_.ShowVersions(ProgramVersionLine(), LibraryVersionLine(parts_.LibraryVersion()));
 
@@ -95,8 +99,10 @@ bool CnkMidiDlg::OnInitDialog() {
     }
     if (settingsReady_) {
         ApplyMidiSelection();
-        RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+        ApplyMidiSelection();
+        OpenNetwork();
         InModal([this] { com_->StartComSwitchesAtStartup(); });
+        UpdateTip();
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
         return true;
     }
@@ -138,13 +144,19 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
         return 0;
     case MsgComPortLost:
         com_->OnComPortLost();
+        UpdateTip();
         return 0;
     case MsgMidiInputClosed:
         midi_->OnMidiInputClosed(static_cast<int>(wParam));
+        UpdateTip();
         ScheduleRescan();
         return 0;
     case MsgLinkChanged:
         forwarder_.LinkChangeNotified();
+        return 0;
+    case MsgMuteResult:
+        com_->OnMuteResult(wParam != 0);
+        UpdateTip();
         return 0;
     case WmDeviceChange:
         if (wParam == DbtDevNodesChanged || wParam == DbtDeviceArrival ||
@@ -177,6 +189,10 @@ void CnkMidiDlg::OnTimer(unsigned id) {
         target_.KillTimer(TimerRescan);
         RescanDevices();
         break;
+    case TimerTellAwaited:
+        target_.KillTimer(TimerTellAwaited);
+        TellAwaited();
+        break;
     default:
         break;
     }
@@ -192,6 +208,7 @@ void CnkMidiDlg::RescanDevices() {
     bool retry = midi_->RescanMidiInputs(settings_.Devices, settings_.DeviceNames);
     retry = com_->RescanComSwitches() || retry;
     PostToSettingsDialog(MsgDeviceListsChanged, 0, 0);
+    UpdateTip();
     if (retry && rescanRetries_-- > 0) {
         target_.SetTimer(TimerRescan, RescanRetryMilliseconds);
     }
@@ -271,7 +288,7 @@ void CnkMidiDlg::SettingsCommand() {
         if (!ended_) {
             ApplyMidiSelection();
             com_->RestartComSwitchesForSettings();
-            RestartNetwork(settings_.BroadcastAddress, settings_.Port);
+            OpenNetwork();
         }
     }
     SettingsDialogWindow = nullptr;
@@ -431,6 +448,8 @@ void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
 
 void CnkMidiDlg::ApplyMidiSelection() {
     midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
+    devicesStarted_ = true;
+    target_.SetTimer(TimerTellAwaited, TellAwaitedAfterMilliseconds);
 }
 
 void CnkMidiDlg::SaveSettings() {
@@ -463,8 +482,15 @@ void CnkMidiDlg::UpdateMenuStates() {
 }
 
 // The profile selection hands the live settings' own address and port, which the forwarder
-// opens the link with.
+// opens the link with. A new profile is a new set-up: what it misses is told.
 void CnkMidiDlg::RestartNetwork(const std::string&, std::int32_t) {
+    OpenNetwork();
+    if (devicesStarted_) {
+        target_.SetTimer(TimerTellAwaited, TellAwaitedAfterMilliseconds);
+    }
+}
+
+void CnkMidiDlg::OpenNetwork() {
     const std::string socketProblem = forwarder_.OpenLink(target_.Handle(), MsgNetworkMessage);
     if (socketProblem.empty()) {
         toldSocketProblem_.clear();
@@ -504,17 +530,20 @@ void CnkMidiDlg::SetLogEnabled(bool on) {
 
 void CnkMidiDlg::SendingChanged() {
     const SendingProblem now = forwarder_.Problem();
-    // A socket that could not be opened has its box; the route has its balloons.
+    // A socket that could not be opened has its box; the route has its balloons. When its
+    // return mends the last problem, the balloon that says all is well tells it.
     if (now == SendingProblem::NoRoute) {
         Tell(FormatString(LoadString(IdsCommandsNotSent),
                           {settings_.BroadcastAddress, forwarder_.ProblemText()}),
              BalloonKind::Warning);
-    } else if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute) {
+    }
+    UpdateTip();
+    if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute &&
+        !attention_.AllWell()) {
         Tell(FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
              BalloonKind::Information);
     }
     toldSending_ = now;
-    UpdateTip();
 }
 
 const std::string& CnkMidiDlg::LastCommandText() const {
@@ -531,11 +560,102 @@ void CnkMidiDlg::UpdateTip() {
                           ? FormatString(LoadString(IdsTipProfile),
                                          {ReadProfileName(parts_.Ini, currentProfile_)})
                           : FormatString(LoadString(IdsTipPort), {std::to_string(settings_.Port)});
-    if (forwarder_.Problem() != SendingProblem::None) {
-        tip = FormatString(LoadString(IdsTipNotSending), {tip});
+    const AttentionState::Change change = attention_.Update(GatherProblems());
+    tray_.SetTip(attention_.Tip(tip));
+    if (change == AttentionState::Change::Raised) {
+        tray_.SetIcons(IconProgramWarning, kWarningIcons);
+    } else if (change == AttentionState::Change::Mended) {
+        tray_.SetIcons(IconProgram, kPlainIcons);
+        Tell(std::string(LoadString(IdsAllMended)), BalloonKind::Information);
     }
-    tray_.SetTip(std::move(tip));
     ShowStateInWindow();
+}
+
+std::string CnkMidiDlg::ControllerName(int slot) const {
+    std::string name = settings_.DeviceNames[static_cast<std::size_t>(slot)];
+    if (name.empty()) {
+        const DeviceSlotState state = midi_->SlotState(slot);
+        name = !state.OpenedName.empty() ? state.OpenedName
+                                         : std::string(LoadString(IdsSelectedDevice));
+    }
+    return FormatString(LoadString(IdsControllerOfSlot), {name, std::to_string(slot)});
+}
+
+std::vector<AttentionProblem> CnkMidiDlg::GatherProblems() const {
+    std::vector<AttentionProblem> problems;
+    if (!settingsReady_ || !devicesStarted_ || midi_ == nullptr) {
+        return problems;
+    }
+    const auto add = [&](AttentionKind kind, int text,
+                         std::initializer_list<std::string_view> args) {
+        problems.push_back({kind, FormatString(LoadString(text), args)});
+    };
+    bool anySelected = false;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!settings_.Devices[static_cast<std::size_t>(slot)]) {
+            continue;
+        }
+        anySelected = true;
+        const DeviceSlotState state = midi_->SlotState(slot);
+        if (state.Lost) {
+            add(AttentionKind::ControllerLost, IdsAttentionLost, {ControllerName(slot)});
+        } else if (!state.Open) {
+            add(AttentionKind::ControllerWaiting, IdsAttentionWaiting, {ControllerName(slot)});
+        }
+    }
+    if (const int system = midi_->SystemProblem(); anySelected && system != 0) {
+        add(AttentionKind::MidiSystemGone,
+            system == IdsNoAlsaSequencer ? IdsAttentionNoAlsa : IdsAttentionNoJack, {});
+    }
+    switch (forwarder_.Problem()) {
+    case SendingProblem::NoRoute:
+        add(AttentionKind::CommandsNotSent, IdsAttentionNoRoute, {forwarder_.ProblemText()});
+        break;
+    case SendingProblem::NoSocket:
+        add(AttentionKind::CommandsNotSent, IdsAttentionNoSocket, {std::to_string(settings_.Port)});
+        break;
+    case SendingProblem::None:
+        break;
+    }
+    const std::string& port = settings_.Com.ComPort;
+    switch (com_->PortProblem()) {
+    case ComPortProblem::Missing:
+        add(AttentionKind::ComPort, IdsAttentionComMissing, {port});
+        break;
+    case ComPortProblem::Lost:
+        add(AttentionKind::ComPort, IdsAttentionComLost, {port});
+        break;
+    case ComPortProblem::Refused:
+        add(AttentionKind::ComPort, IdsAttentionComRefused, {port});
+        break;
+    case ComPortProblem::NoModemLines:
+        add(AttentionKind::ComPort, IdsAttentionComNoModemLines, {port});
+        break;
+    case ComPortProblem::None:
+        break;
+    }
+    if (com_->MuteFailed()) {
+        add(AttentionKind::MuteFailed, IdsAttentionMuteFailed, {});
+    }
+    return problems;
+}
+
+void CnkMidiDlg::TellAwaited() {
+    if (!settingsReady_ || !devicesStarted_ || ended_) {
+        return;
+    }
+    std::string missing;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (settings_.Devices[static_cast<std::size_t>(slot)] && !midi_->SlotState(slot).Open) {
+            missing += (missing.empty() ? "" : ", ") + ControllerName(slot);
+        }
+    }
+    if (com_->PortProblem() != ComPortProblem::None) {
+        missing += (missing.empty() ? "" : ", ") + settings_.Com.ComPort;
+    }
+    if (!missing.empty()) {
+        Tell(FormatString(LoadString(IdsWaitingFor), {missing}), BalloonKind::Warning);
+    }
 }
 
 std::string CnkMidiDlg::StatusAnswer() const {
@@ -561,23 +681,18 @@ StatusFacts CnkMidiDlg::CurrentStatus() const {
         StatusFacts::Slot shown{slot, name.empty() ? "(no name)" : name, "open"};
         if (!state.Open) {
             shown.State = state.Lost ? "lost" : "waiting";
-            facts.Attention.push_back("Dev " + std::to_string(slot) + " " + shown.Name + " " +
-                                      shown.State);
         }
         facts.Slots.push_back(std::move(shown));
     }
     if (settings_.ComEnable) {
         facts.ComPort = settings_.Com.ComPort;
         facts.ComState = com_->ComPortOpen() ? "open" : "not open";
-        if (!com_->ComPortOpen()) {
-            facts.Attention.push_back(settings_.Com.ComPort + " not open");
-        }
     }
     facts.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
     const bool sending = forwarder_.Problem() == SendingProblem::None;
     facts.NetworkState = sending ? "sending" : "not sent: " + forwarder_.ProblemText();
-    if (!sending) {
-        facts.Attention.push_back("commands are not sent: " + forwarder_.ProblemText());
+    for (const AttentionProblem& problem : attention_.Problems()) {
+        facts.Attention.push_back(problem.Text);
     }
     const EventRecord::Counters& totals = record_.Totals();
     facts.Sent = totals.Sent;

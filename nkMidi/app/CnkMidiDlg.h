@@ -3,6 +3,7 @@
 // loss, menu commands from the tray icon, and its own timers.
 #pragma once
 
+#include "app/AttentionState.h"
 #include "app/CSystemTray.h"
 #include "app/MainWindowView.h"
 #include "app/ModalLoop.h"
@@ -100,7 +101,7 @@ public:
     // The last command, marked when it was not sent.
     const std::string& LastCommandText() const override;
     // NKCOM_close, then NKCOM_init with this window, 1027 and the live address and port.
-    void RestartNetwork() override { RestartNetwork(settings_.BroadcastAddress, settings_.Port); }
+    void RestartNetwork() override { OpenNetwork(); }
     void ApplyMidiSelection() override;
     void StopComSwitches() override { com_->StopComSwitches(); }
     ComStartResult StartComSwitches() override { return com_->StartComSwitches(true); }
@@ -118,6 +119,8 @@ public:
     int CurrentProfile() const { return currentProfile_; }
     int RescanRetries() const { return rescanRetries_; }
     bool Ended() const { return ended_; }
+    // What needs attention now, for the monitor, --status and the windowed fallback.
+    const AttentionState& Attention() const { return attention_; }
 
     // The answer to `nkMidi --status` (StatusReport).
     std::string StatusAnswer() const;
@@ -165,14 +168,24 @@ private:
     // Follows the notification area: the timer runs for the whole run of a desktop program.
     void LookForTray();
     void ShowStateInWindow();
-    // The tip names the profile in use, or the port, and says when commands are not sent, so
-    // that two instances and a broken link can be told apart.
+    // The tip names the profile in use, or the port, so that two instances can be told apart,
+    // and lists what needs attention; the icon shows the warning badge while anything does,
+    // and one balloon says when the last problem is mended. Run whenever a problem may have
+    // come or gone, never for each event.
     void UpdateTip();
     // A balloon, which is also a change of state for the event log.
     void Tell(const std::string& text, BalloonKind kind);
     void NoteInLog(std::string_view text);
     // Writes the lines of the last second; a log that stops says so once.
     void FlushLog();
+    // What needs attention now, from the parts; nothing before the devices were started.
+    std::vector<AttentionProblem> GatherProblems() const;
+    // The link opened on the live settings; a socket that will not open is told once.
+    void OpenNetwork();
+    // "Pedalboard (Dev 0)": the slot's controller as the operator knows it.
+    std::string ControllerName(int slot) const;
+    // One balloon that names what the settings select and is not there; nothing when all is.
+    void TellAwaited();
 
     // MonitorSource
     const EventRecord& Events() const override { return record_; }
@@ -206,6 +219,9 @@ private:
     CSystemTray& tray_;
     EventRecord record_;
     CommandForwarder forwarder_{parts_.Network, record_, *this, *this};
+    AttentionState attention_;
+    // The devices were started with the settings; until then nothing is missed.
+    bool devicesStarted_ = false;
     // The live settings are the forwarder's.
     Settings& settings_ = forwarder_.LiveSettings();
     // The socket problem last told in a box, so that each is told once.

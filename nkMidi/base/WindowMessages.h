@@ -28,6 +28,9 @@ inline constexpr unsigned MsgMidiInputClosed = 1046; // wParam: device slot
 // The system told of a change of the network's interfaces, addresses or routes (posted by the
 // link watch where its notifications come on a thread of the system).
 inline constexpr unsigned MsgLinkChanged = 1047;
+// An audio mute command was answered by the sound server (posted from its thread): wParam 1
+// when it was done, 0 when it failed.
+inline constexpr unsigned MsgMuteResult = 1048;
 
 // Timers.
 inline constexpr unsigned TimerHideWindow = 1025;
@@ -37,6 +40,9 @@ inline constexpr unsigned TimerRescan = 1035;
 inline constexpr unsigned TimerLookForTray = 1036;
 // Writes the event log's lines of the last second (repeating).
 inline constexpr unsigned TimerLogFlush = 1037;
+// After a start, a profile change or the settings' OK and Apply: tells what the settings select
+// and is not there, once the devices had a moment to open.
+inline constexpr unsigned TimerTellAwaited = 1038;
 inline constexpr unsigned TimerAnimationFrame = 4567;
 
 // Commands of the tray menu (menu 134).
@@ -57,5 +63,11 @@ inline constexpr int IconFrame0 = 131;
 inline constexpr int IconFrame45 = 132;
 inline constexpr int IconFrame90 = 133;
 inline constexpr int IconFrame135 = 140;
+// The same icons with a warning badge, shown while something needs the operator's attention.
+inline constexpr int IconProgramWarning = 150;
+inline constexpr int IconFrame0Warning = 151;
+inline constexpr int IconFrame45Warning = 152;
+inline constexpr int IconFrame90Warning = 153;
+inline constexpr int IconFrame135Warning = 154;
 
 } // namespace nkmidi

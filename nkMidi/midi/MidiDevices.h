@@ -24,6 +24,9 @@ public:
     virtual bool RescanMidiInputs(const DeviceSlotFlags& devices, DeviceSlotNames& names) = 0;
     // What the slot holds now, for a report of the program's state.
     virtual DeviceSlotState SlotState(int /*slot*/) const { return {}; }
+    // Why the MIDI system itself gives no devices now (the JACK server stopped or absent, no
+    // ALSA sequencer), as a string-table text, or 0.
+    virtual int SystemProblem() const { return 0; }
 };
 
 } // namespace nkmidi

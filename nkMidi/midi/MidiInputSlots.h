@@ -91,6 +91,9 @@ public:
     // The slot as the settings dialog shows it.
     DeviceSlotState DeviceSlot(int slot) const override;
     DeviceSlotState SlotState(int slot) const override { return DeviceSlot(slot); }
+    int SystemProblem() const override {
+        return service_.StopNotice() != 0 ? service_.StopNotice() : service_.AbsenceReason();
+    }
     // Why the service lists no devices, as a string-table text, or 0.
     int AbsenceReason() const override { return service_.AbsenceReason(); }
 

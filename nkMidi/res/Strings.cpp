@@ -101,6 +101,24 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsSocketNotOpened, "The UDP port %s could not be opened: %s.\nCommands are not sent: "
                          "choose another port in the settings."},
     {IdsCommandNotSentMark, "%s (not sent)"},
+    {IdsAttentionWaiting, "%s waiting"},
+    {IdsAttentionLost, "%s lost"},
+    {IdsAttentionNoJack, "JACK server not running"},
+    {IdsAttentionNoAlsa, "ALSA sequencer not available"},
+    {IdsAttentionNoRoute, "commands not sent: %s"},
+    {IdsAttentionNoSocket, "commands not sent: UDP port %s not open"},
+    {IdsAttentionComMissing, "%s missing"},
+    {IdsAttentionComLost, "%s lost"},
+    {IdsAttentionComRefused, "%s refused"},
+    {IdsAttentionComNoModemLines, "%s has no modem-status lines"},
+    {IdsAttentionMuteFailed, "audio mute failed"},
+    {IdsAllMended, "All is well again: nothing needs attention."},
+    {IdsWaitingFor, "Waiting for: %s"},
+    {IdsMuteFailed, "A switch marked \"Mute audio\" could not change the audio: the sound server "
+                    "does not answer, or its output is gone. The switches' commands are still "
+                    "sent."},
+    {IdsMuteWorks, "The audio mute works again."},
+    {IdsControllerOfSlot, "%s (Dev %s)"},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
     {IdsComPortIsMissing, "%s is missing."},

@@ -63,6 +63,24 @@ enum StringId : int {
     // Commands that cannot go out: the socket, and the mark of the last command.
     IdsSocketNotOpened = 160,
     IdsCommandNotSentMark = 161,
+    // What needs attention, one short line each for the tip, the monitor and --status, and the
+    // balloons of the lasting state.
+    IdsAttentionWaiting = 180,
+    IdsAttentionLost = 181,
+    IdsAttentionNoJack = 182,
+    IdsAttentionNoAlsa = 183,
+    IdsAttentionNoRoute = 184,
+    IdsAttentionNoSocket = 185,
+    IdsAttentionComMissing = 186,
+    IdsAttentionComLost = 187,
+    IdsAttentionComRefused = 188,
+    IdsAttentionComNoModemLines = 189,
+    IdsAttentionMuteFailed = 190,
+    IdsAllMended = 191,
+    IdsWaitingFor = 192,
+    IdsMuteFailed = 193,
+    IdsMuteWorks = 194,
+    IdsControllerOfSlot = 195,
     // The monitor.
     IdsMonitorCounters = 170,
     IdsFolderNotOpened = 171,

@@ -26,6 +26,9 @@ inline constexpr std::array<std::uint32_t, kComLineCount> kComLineMask = {
 // The state of each line, in line-index order: true while it is on (a switch pressed).
 using ComLineStates = std::array<bool, kComLineCount>;
 
+// Why the switches of an enabled port are not read.
+enum class ComPortProblem { None, Missing, Lost, Refused, NoModemLines };
+
 enum class ComStartResult : int {
     Started = 0,
     DisabledForSession = 1,

@@ -3,6 +3,7 @@
 #include "res/Strings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace nkmidi {
@@ -63,6 +64,9 @@ bool ComSwitchOperations::OpenComSwitches() {
         openRetryWait_.Sleep(kComOpenRetryWait);
     }
     lastOpenStatus_ = opened.Status;
+    // ENOENT, and the same number for a file that Windows does not find.
+    lastOpenMissing_ =
+        opened.Status == SerialOpenStatus::OpenFailed && opened.SystemError == ENOENT;
     if (opened.Status != SerialOpenStatus::Opened || !opened.Port) {
         return false;
     }
@@ -136,12 +140,14 @@ ComStartResult ComSwitchOperations::StartComSwitches(bool mayAsk) {
     if (host_.LiveSettings().Com.ComPort.empty()) {
         return ComStartResult::Started;
     }
+    startTried_ = true;
     monitor_ = std::make_unique<ComSwitchMonitor>();
     const std::uint64_t generation = ++monitorGeneration_;
 
     for (;;) {
         if (OpenComSwitches()) {
             toldNoModemLines_.clear();
+            portLost_ = false;
             return ComStartResult::Started;
         }
         if (!mayAsk) {
@@ -201,6 +207,8 @@ void ComSwitchOperations::StartComSwitchesAtStartup() {
     } else if (IsComPortPresent()) {
         ApplyStartResult(StartComSwitches(true));
     } else {
+        startTried_ = true;
+        lastOpenMissing_ = true;
         host_.ShowBalloon(IdsComPortMissingAtStart, host_.LiveSettings().Com.ComPort,
                           BalloonKind::Warning);
     }
@@ -277,10 +285,14 @@ void ComSwitchOperations::SendSwitchEvent(SwitchEvent event) {
     // Down and up each clear a mute, so the audio is muted after a press and not after a
     // release, whatever its state was before.
     if (MuteFlag(settings.Com, event.Line)) {
-        audio_.Execute(AudioCommand::VolumeDown);
-        audio_.Execute(AudioCommand::VolumeUp);
+        // A command that could not even be queued fails at once; the others are answered later.
+        bool queued = audio_.Execute(AudioCommand::VolumeDown);
+        queued = audio_.Execute(AudioCommand::VolumeUp) && queued;
         if (event.Pressed) {
-            audio_.Execute(AudioCommand::VolumeMute);
+            queued = audio_.Execute(AudioCommand::VolumeMute) && queued;
+        }
+        if (!queued) {
+            OnMuteResult(false);
         }
     }
 }
@@ -297,7 +309,35 @@ void ComSwitchOperations::HandleComPortLoss() {
     if (noModemLines) {
         TellNoModemLines(portName);
     } else {
+        portLost_ = true;
         host_.ShowBalloon(IdsComPortLost, portName, BalloonKind::Warning);
+    }
+}
+
+ComPortProblem ComSwitchOperations::PortProblem() const {
+    const Settings& settings = host_.LiveSettings();
+    if (!startTried_ || !settings.ComEnable || settings.Com.ComPort.empty() || ComPortOpen()) {
+        return ComPortProblem::None;
+    }
+    if (portLost_) {
+        return ComPortProblem::Lost;
+    }
+    if (lastOpenMissing_) {
+        return ComPortProblem::Missing;
+    }
+    return lastOpenStatus_ == SerialOpenStatus::NoModemLines ? ComPortProblem::NoModemLines
+                                                             : ComPortProblem::Refused;
+}
+
+void ComSwitchOperations::OnMuteResult(bool applied) {
+    if (applied == !muteFailed_) {
+        return;
+    }
+    muteFailed_ = !applied;
+    if (muteFailed_) {
+        host_.ShowBalloon(IdsMuteFailed, {}, BalloonKind::Warning);
+    } else {
+        host_.ShowBalloon(IdsMuteWorks, {}, BalloonKind::Information);
     }
 }
 

@@ -82,6 +82,12 @@ public:
 
     const ComSwitchMonitor* Monitor() const { return monitor_.get(); }
     bool ComPortOpen() const override { return monitor_ != nullptr; }
+    // Lost after it went away while open (until it opens again), else why the last start
+    // failed: missing, without modem-status lines, or refused.
+    ComPortProblem PortProblem() const override;
+    // A failure is told once by a balloon, and so is the first success after it.
+    void OnMuteResult(bool applied) override;
+    bool MuteFailed() const override { return muteFailed_; }
     // The last reported state of the line; stopping the switches leaves it alone.
     bool SwitchPressed(int line) const { return pressed_.at(static_cast<std::size_t>(line)); }
     // True while StartComSwitches waits for the user's choice in the error dialog.
@@ -115,6 +121,13 @@ private:
     // The port for which "has no modem-status lines" was told, so that it is told once until
     // the port opens or is gone.
     std::string toldNoModemLines_;
+    // The port went away while it was open, and has not been opened since.
+    bool portLost_ = false;
+    // A start was tried: until then a port that is not read is no problem yet.
+    bool startTried_ = false;
+    // The last open failed because the port is not there.
+    bool lastOpenMissing_ = false;
+    bool muteFailed_ = false;
     std::array<bool, kComLineCount> pressed_{};
     bool watchLines_ = false;
 };

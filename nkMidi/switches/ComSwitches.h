@@ -34,6 +34,12 @@ public:
     virtual std::optional<ComLineStates> TakeLineStates() = 0;
     // The port is open and its switches are read.
     virtual bool ComPortOpen() const { return false; }
+    // Why the enabled port's switches are not read; None while they are, or are not wanted.
+    virtual ComPortProblem PortProblem() const { return ComPortProblem::None; }
+    // The result of an audio mute command, as the sound server answered (message 1048).
+    virtual void OnMuteResult(bool /*applied*/) {}
+    // The last audio mute command failed, and none has worked since.
+    virtual bool MuteFailed() const { return false; }
 };
 
 } // namespace nkmidi

@@ -167,6 +167,19 @@ public:
         Record("rescan");
         return rescanFails;
     }
+    // Every slot holds its open device unless a test says otherwise.
+    std::array<DeviceSlotState, kDeviceSlotCount> slots = [] {
+        std::array<DeviceSlotState, kDeviceSlotCount> open{};
+        for (DeviceSlotState& slot : open) {
+            slot.Open = true;
+        }
+        return open;
+    }();
+    int systemProblem = 0;
+    DeviceSlotState SlotState(int slot) const override {
+        return slots[static_cast<std::size_t>(slot)];
+    }
+    int SystemProblem() const override { return systemProblem; }
 };
 
 class FakeCom : public ComSwitches, public CallRecorder {
@@ -201,6 +214,11 @@ public:
     void WatchLines(bool on) override { Record(on ? "watch lines" : "stop watching lines"); }
     std::optional<ComLineStates> lines;
     std::optional<ComLineStates> TakeLineStates() override { return lines; }
+    ComPortProblem portProblem = ComPortProblem::None;
+    ComPortProblem PortProblem() const override { return portProblem; }
+    bool muteFailed = false;
+    void OnMuteResult(bool applied) override { muteFailed = !applied; }
+    bool MuteFailed() const override { return muteFailed; }
 };
 
 } // namespace nkmidi::testing

@@ -4,6 +4,7 @@
 #include "config/Profiles.h"
 #include "config/SaveFailureNotice.h"
 #include "res/ControlIds.h"
+#include "res/Strings.h"
 
 #include <sys/stat.h>
 
@@ -39,6 +40,7 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
                             "midi: enumerate",
                             "tray: menu",
                             "midi: apply 0-",
+                            "timer: set 1038 1000",
                             "network: close",
                             "network: init 1027 127.255.255.255 9871",
                             "tray: menu",
@@ -100,11 +102,12 @@ TEST_F(MainWindowTest, OkOnTheFirstDialogTakesTheValuesOverSavesAndStarts) {
     const Log steps = Steps();
     const auto ok = std::find(steps.begin(), steps.end(), "dialog: ok");
     ASSERT_NE(ok, steps.end());
-    EXPECT_EQ((Log(ok, steps.end())),
-              (Log{"dialog: ok", "midi: apply --", "com: restart for settings", "network: close",
-                   "network: init 1027 127.0.0.255 5000", "tray: menu", "timer: set 1025 5000",
-                   "view: show", "network: close", "midi: close all", "com: stop",
-                   "timer: kill 1036", "tray: delete"}));
+    EXPECT_EQ(
+        (Log(ok, steps.end())),
+        (Log{"dialog: ok", "midi: apply --", "timer: set 1038 1000", "com: restart for settings",
+             "network: close", "network: init 1027 127.0.0.255 5000", "tray: menu",
+             "timer: set 1025 5000", "view: show", "network: close", "midi: close all", "com: stop",
+             "timer: kill 1036", "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheWindowForFiveSecondsAndAClickOrEscapeHidesIt) {
@@ -253,15 +256,16 @@ TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
         EXPECT_EQ(area.calls, (Log{"balloon nkMidi|Commands cannot be sent to 127.255.255.255: "
                                    "Network is unreachable. Commands given until the network is "
                                    "back are lost: they are not sent later.|2|10000"}));
-        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\ncommands not sent: Network is unreachable");
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/101 (not sent)");
 
         network.routeProblem.clear();
         area.calls.clear();
         EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 102), CommandResult::Sent);
         EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 103), CommandResult::Sent);
+        // The last problem mended: one balloon says that all is well.
         EXPECT_EQ(area.calls,
-                  (Log{"balloon nkMidi|Commands reach 127.255.255.255 again.|1|10000"}));
+                  (Log{"balloon nkMidi|All is well again: nothing needs attention.|1|10000"}));
         EXPECT_EQ(area.tip, "nkMidi - port 9871");
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/103");
     });
@@ -278,7 +282,7 @@ TEST_F(MainWindowTest, ASocketThatCannotBeOpenedIsToldOnceAndStopsTheCommands) {
         EXPECT_EQ(boxes.shown[0].text, "The UDP port 9871 could not be opened: another program "
                                        "holds it.\nCommands are not sent: choose another port in "
                                        "the settings.");
-        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\ncommands not sent: UDP port 9871 not open");
         network.calls.clear();
         EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(1, "Pedalboard", 0x90, 60, 100),
                   CommandResult::NoSocket);
@@ -604,6 +608,101 @@ TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
         ASSERT_EQ(target.posted.size(), 1u);
         EXPECT_EQ(target.posted[0].message, WmCommand);
         EXPECT_EQ(target.posted[0].wParam, static_cast<std::uintptr_t>(CmdMonitor));
+    });
+}
+
+// Each problem shows the warning icon and its line in the tip until it is mended; when the
+// last one is mended the icon and the tip return and one balloon says so.
+TEST_F(MainWindowTest, WhatNeedsAttentionStaysInTheIconAndTipUntilItIsMended) {
+    struct Case {
+        const char* line;
+        std::function<void()> raise;
+        std::function<void()> mend;
+    };
+    const auto slot = [this](bool open, bool lost) {
+        midi.slots[0] = DeviceSlotState{std::nullopt, lost, "Pedalboard", !open && !lost, open};
+    };
+    const auto port = [this](ComPortProblem problem) { com.portProblem = problem; };
+    const auto mute = [this](bool applied) {
+        hub->HandleMessage(MsgMuteResult, applied ? 1 : 0, 0);
+    };
+    const Case cases[] = {
+        {"Pedalboard (Dev 0) waiting", [&] { slot(false, false); }, [&] { slot(true, false); }},
+        {"Pedalboard (Dev 0) lost", [&] { slot(false, true); }, [&] { slot(true, false); }},
+        {"JACK server not running", [this] { midi.systemProblem = IdsJackServerStopped; },
+         [this] { midi.systemProblem = 0; }},
+        {"ALSA sequencer not available", [this] { midi.systemProblem = IdsNoAlsaSequencer; },
+         [this] { midi.systemProblem = 0; }},
+        {"COM3 missing", [&] { port(ComPortProblem::Missing); },
+         [&] { port(ComPortProblem::None); }},
+        {"COM3 lost", [&] { port(ComPortProblem::Lost); }, [&] { port(ComPortProblem::None); }},
+        {"COM3 refused", [&] { port(ComPortProblem::Refused); },
+         [&] { port(ComPortProblem::None); }},
+        {"COM3 has no modem-status lines", [&] { port(ComPortProblem::NoModemLines); },
+         [&] { port(ComPortProblem::None); }},
+        {"audio mute failed", [&] { mute(false); }, [&] { mute(true); }},
+    };
+    WriteValidSettings(true);
+    Run([&] {
+        EXPECT_EQ(tray.CurrentIcon(), IconProgram);
+        for (const Case& c : cases) {
+            area.calls.clear();
+            c.raise();
+            Timer(TimerRescan); // a rescan, like every event that may change the state
+            EXPECT_EQ(tray.CurrentIcon(), IconProgramWarning) << c.line;
+            EXPECT_EQ(area.tip, std::string("nkMidi - port 9871\n") + c.line);
+            EXPECT_EQ(hub->Attention().Problems().size(), 1u) << c.line;
+            c.mend();
+            Timer(TimerRescan);
+            EXPECT_EQ(tray.CurrentIcon(), IconProgram) << c.line;
+            EXPECT_EQ(area.tip, "nkMidi - port 9871") << c.line;
+            EXPECT_TRUE(hub->Attention().AllWell());
+            EXPECT_EQ(std::count(area.calls.begin(), area.calls.end(),
+                                 "balloon nkMidi|All is well again: nothing needs attention.|1|"
+                                 "10000"),
+                      1)
+                << c.line;
+        }
+
+        // Several at once: the warning stays until the last is mended, which alone is told.
+        slot(false, true);
+        port(ComPortProblem::Lost);
+        Timer(TimerRescan);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\nCOM3 lost\nPedalboard (Dev 0) lost");
+        area.calls.clear();
+        slot(true, false);
+        Timer(TimerRescan);
+        EXPECT_EQ(tray.CurrentIcon(), IconProgramWarning);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\nCOM3 lost");
+        port(ComPortProblem::None);
+        Timer(TimerRescan);
+        EXPECT_EQ(tray.CurrentIcon(), IconProgram);
+        EXPECT_EQ(std::count_if(area.calls.begin(), area.calls.end(),
+                                [](const std::string& call) { return call.find("balloon") == 0; }),
+                  1);
+    });
+}
+
+// After the start, one balloon names what the settings select and is not there.
+TEST_F(MainWindowTest, TheStartTellsWhatItWaitsFor) {
+    WriteValidSettings(true);
+    midi.slots[0] = DeviceSlotState{std::nullopt, false, "Pedalboard", true, false};
+    com.portProblem = ComPortProblem::Missing;
+    Run([this] {
+        EXPECT_EQ(target.timers.at(TimerTellAwaited), 1000u);
+        area.calls.clear();
+        Timer(TimerTellAwaited);
+        EXPECT_EQ(area.calls,
+                  (Log{"balloon nkMidi|Waiting for: Pedalboard (Dev 0), COM3|2|10000"}));
+        EXPECT_FALSE(target.timers.count(TimerTellAwaited));
+
+        // With everything there, nothing is told.
+        midi.slots[0].Open = true;
+        midi.slots[0].Awaited = false;
+        com.portProblem = ComPortProblem::None;
+        area.calls.clear();
+        Timer(TimerTellAwaited);
+        EXPECT_TRUE(area.calls.empty());
     });
 }
 

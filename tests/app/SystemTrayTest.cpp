@@ -58,6 +58,23 @@ TEST_F(SystemTrayTest, RestartingTheAnimationPutsTheSavedIconBackFirst) {
     EXPECT_EQ(area.iconsShown, (std::vector<int>{132, 133, IconProgram, 132, IconProgram}));
 }
 
+// The warning variant replaces the icon at once, and a running animation goes on with the
+// warning frames and stops on the warning icon.
+TEST_F(SystemTrayTest, AnotherSetOfIconsTakesOverTheIconAndTheAnimation) {
+    auto tray = MakeTray();
+    tray->SetIcons(IconProgramWarning, {151, 152, 153, 154});
+    EXPECT_EQ(tray->CurrentIcon(), IconProgramWarning);
+    tray->StartIconAnimation();
+    tray->OnTimer(TimerAnimationFrame);
+    tray->SetIcons(IconProgram, {131, 132, 133, 140});
+    tray->OnTimer(TimerAnimationFrame);
+    tray->SetIcons(IconProgramWarning, {151, 152, 153, 154});
+    tray->StopIconAnimation();
+    EXPECT_EQ(area.iconsShown,
+              (std::vector<int>{IconProgramWarning, 152, 132, 133, 153, IconProgramWarning}));
+    EXPECT_EQ(tray->CurrentIcon(), IconProgramWarning);
+}
+
 TEST_F(SystemTrayTest, WithoutFramesTheAnimationDoesNothing) {
     CSystemTray tray(area, timers);
     tray.CreateTrayIcon(IconProgram);

@@ -99,7 +99,8 @@ TEST_F(StatusQueryTest, AWaitingControllerNeedsAttentionUntilItIsPluggedIn) {
     EXPECT_NE(waiting.out.find("Network: 127.255.255.255:" + std::to_string(port_) + ", sending\n"),
               std::string::npos)
         << waiting.out;
-    EXPECT_NE(waiting.out.find("Needs attention: Dev 0"), std::string::npos) << waiting.out;
+    EXPECT_NE(waiting.out.find("Needs attention: "), std::string::npos) << waiting.out;
+    EXPECT_NE(waiting.out.find("(Dev 0) waiting"), std::string::npos) << waiting.out;
 
     ASSERT_TRUE(controller.AddPort("pedals"));
     test::ProcessResult plugged;

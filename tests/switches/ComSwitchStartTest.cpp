@@ -254,6 +254,33 @@ TEST_F(ComSwitchStart, StartupStartsAPresentPortAndWarnsOfAMissingOne) {
     EXPECT_EQ(switches.Monitor(), nullptr);
 }
 
+// Why an enabled port is not read, for the state that needs attention: nothing before a start
+// was tried or while it is read, then missing, refused, without modem lines, or lost.
+TEST_F(ComSwitchStart, APortThatIsNotReadSaysWhy) {
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::None); // not tried yet
+    service.present = {};
+    switches.StartComSwitchesAtStartup();
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::Missing);
+
+    service.present = {3};
+    service.openResults = {kFailed, kFailed, kFailed};
+    EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::NotOpened);
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::Refused);
+    service.openResults = {SerialOpenStatus::NoModemLines};
+    EXPECT_EQ(switches.StartComSwitches(false), ComStartResult::NotOpened);
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::NoModemLines);
+
+    ASSERT_EQ(switches.StartComSwitches(false), ComStartResult::Started);
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::None);
+    switches.HandleComPortLoss();
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::Lost);
+    service.present = {};
+    switches.EnumerateComPorts();
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::Lost);
+    host.settings.ComEnable = false;
+    EXPECT_EQ(switches.PortProblem(), ComPortProblem::None);
+}
+
 TEST_F(ComSwitchStart, DisableChoicesClearComEnableAndSaveOnlyWhenPermanent) {
     service.openResults = {kFailed, kFailed, kFailed};
     prompt.answers = {ComPortErrorDisableForSession};

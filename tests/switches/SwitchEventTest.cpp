@@ -98,6 +98,34 @@ TEST_F(SwitchEvents, MuteLineSendsDownUpMuteOnPressAndDownUpOnRelease) {
     EXPECT_EQ(host.log, expected);
 }
 
+// A mute that fails, at once (not queued) or as the sound server answers later, is told once,
+// stays in the state, and its return is told once; the switch's commands go on.
+TEST_F(SwitchEvents, AFailedMuteIsToldOnceAndSoIsItsReturn) {
+    host.settings.Com.CtsMute = true;
+    host.muteQueues = false;
+    switches.SendSwitchEvent({ComLineCts, true});
+    switches.SendSwitchEvent({ComLineCts, false});
+    EXPECT_EQ(host.Entries("balloon"),
+              std::vector<std::string>{"balloon " + std::to_string(IdsMuteFailed) + "  warning"});
+    EXPECT_TRUE(switches.MuteFailed());
+    EXPECT_EQ(host.link.SentCommands(),
+              (std::vector<std::string>{"AUXMIDI/10/144/0/127", "AUXMIDI/10/144/0/0"}));
+
+    host.muteQueues = true;
+    host.log.clear();
+    switches.OnMuteResult(true);
+    switches.OnMuteResult(true);
+    EXPECT_FALSE(switches.MuteFailed());
+    EXPECT_EQ(
+        host.Entries("balloon"),
+        std::vector<std::string>{"balloon " + std::to_string(IdsMuteWorks) + "  information"});
+    host.log.clear();
+    switches.OnMuteResult(false); // the sound server's answer: the sink is gone
+    switches.OnMuteResult(false);
+    EXPECT_TRUE(switches.MuteFailed());
+    EXPECT_EQ(host.Entries("balloon").size(), 1u);
+}
+
 TEST_F(SwitchEvents, MuteFlagsFollowTheLineIndex) {
     const std::vector<std::pair<int, bool ComSettings::*>> flags = {
         {ComLineCts, &ComSettings::CtsMute},

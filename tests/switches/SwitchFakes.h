@@ -191,10 +191,12 @@ public:
     void ShowErrorMessage(std::string_view text) override {
         log.push_back("error " + std::string(text));
     }
+    // False as a mute service without a thread, or whose queue is full, answers.
+    bool muteQueues = true;
     bool Execute(AudioCommand command) override {
         static const char* const names[] = {"down", "up", "mute"};
         log.push_back(std::string("audio ") + names[static_cast<int>(command)]);
-        return true;
+        return muteQueues;
     }
     void ShowBalloon(int stringId, std::string_view text, BalloonKind kind) override {
         log.push_back("balloon " + std::to_string(stringId) + " " + std::string(text) +

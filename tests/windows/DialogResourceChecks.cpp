@@ -348,7 +348,7 @@ void CheckStrings() {
 }
 
 void CheckImages() {
-    for (const int icon : {130, 131, 132, 133, 140}) {
+    for (const int icon : {130, 131, 132, 133, 140, 150, 151, 152, 153, 154}) {
         for (const int size : {16, 32, 48}) {
             const HANDLE image = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon),
                                             IMAGE_ICON, size, size, LR_DEFAULTCOLOR);

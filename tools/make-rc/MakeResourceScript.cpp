@@ -22,7 +22,7 @@ using namespace nkmidi;
 constexpr int kFirstString = 101;
 constexpr int kLastString = 128;
 constexpr int kLampBitmap = 137;
-constexpr int kIcons[] = {130, 131, 132, 133, 140};
+constexpr int kIcons[] = {130, 131, 132, 133, 140, 150, 151, 152, 153, 154};
 // The application manifest: resource 1 (the one the loader reads when it creates the process)
 // of type 24 (RT_MANIFEST), kept beside the script.
 constexpr int kManifestId = 1;

@@ -1,5 +1,6 @@
 #include "app/linux/LinuxComParts.h"
 
+#include "base/WindowMessages.h"
 #include "config/IniAccess.h"
 #include "switches/linux/LinuxComPortFailure.h"
 #include "switches/qt/QtComPortErrorDialog.h"
@@ -47,6 +48,10 @@ LinuxComParts::LinuxComParts(CnkMidiDlg& hub, bool headless, const SerialSystemC
     : hub_(hub), pins_(hub.Ini().File()),
       prompt_(MakePrompt(headless, [this] { return OpenFailureHint(); })),
       ports_(pins_, LinuxSerialLayout{}, calls),
+      // Each answer of the sound server reaches the main window, which tells a failure once.
+      mute_([&poster = hub.Poster()](AudioCommand, bool applied) {
+          poster.Post(MsgMuteResult, applied ? 1 : 0, 0);
+      }),
       switches_(hub, hub.Poster(), ports_, *prompt_, mute_),
       nodeWatcher_(pins_, PostDeviceChangeTo(hub.Poster()), std::move(folders)) {
     switches_.EnumerateComPorts();
