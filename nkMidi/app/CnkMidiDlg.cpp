@@ -398,6 +398,7 @@ void CnkMidiDlg::SignalActivity() {
 }
 
 void CnkMidiDlg::ShowBalloon(int stringId, std::string_view text, BalloonKind kind) {
+    toldReturn_ = toldReturn_ || kind == BalloonKind::Information;
     Tell(FormatString(LoadString(stringId), {text}), kind);
 }
 
@@ -566,8 +567,10 @@ void CnkMidiDlg::UpdateTip() {
         tray_.SetIcons(IconProgramWarning, kWarningIcons);
     } else if (change == AttentionState::Change::Mended) {
         tray_.SetIcons(IconProgram, kPlainIcons);
+    toldReturn_ = toldReturn_ || kind == BalloonKind::Information;
         Tell(std::string(LoadString(IdsAllMended)), BalloonKind::Information);
     }
+    toldReturn_ = false;
     ShowStateInWindow();
 }
 

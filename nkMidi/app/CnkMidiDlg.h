@@ -220,6 +220,8 @@ private:
     EventRecord record_;
     CommandForwarder forwarder_{parts_.Network, record_, *this, *this};
     AttentionState attention_;
+    // A part told a return by its own balloon since the tip was last brought up to date.
+    bool toldReturn_ = false;
     // The devices were started with the settings; until then nothing is missed.
     bool devicesStarted_ = false;
     // The live settings are the forwarder's.

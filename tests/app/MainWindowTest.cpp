@@ -577,6 +577,7 @@ TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
     } monitor;
     hub->AttachMonitor(monitor);
     WriteValidSettings();
+    midi.slots[0] = {}; // the selected slot waits for its device
     Run([&] {
         Command(CmdMonitor);
         Command(CmdMonitor);
