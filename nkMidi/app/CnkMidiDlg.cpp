@@ -99,7 +99,6 @@ bool CnkMidiDlg::OnInitDialog() {
     }
     if (settingsReady_) {
         ApplyMidiSelection();
-        ApplyMidiSelection();
         OpenNetwork();
         InModal([this] { com_->StartComSwitchesAtStartup(); });
         UpdateTip();
@@ -567,8 +566,10 @@ void CnkMidiDlg::UpdateTip() {
         tray_.SetIcons(IconProgramWarning, kWarningIcons);
     } else if (change == AttentionState::Change::Mended) {
         tray_.SetIcons(IconProgram, kPlainIcons);
-    toldReturn_ = toldReturn_ || kind == BalloonKind::Information;
-        Tell(std::string(LoadString(IdsAllMended)), BalloonKind::Information);
+        // A device or port that came back has just said so: that balloon is the one.
+        if (!toldReturn_) {
+            Tell(std::string(LoadString(IdsAllMended)), BalloonKind::Information);
+        }
     }
     toldReturn_ = false;
     ShowStateInWindow();

@@ -31,30 +31,18 @@ TEST_F(MainWindowTest, ValidSettingsStartEverythingAndTheWindowHidesAfterFiveSec
     EXPECT_EQ(area.calls.back(), "delete");
     // Start-up in its order, then the end: the link library first, the tray icon last. The
     // notification area is followed for the whole run (timer 1036).
-    EXPECT_EQ(Steps(), (Log{"view: title nkMidi",
-                            "view: place about icon",
-                            "tray: add 130 nkMidi",
-                            "timer: set 1036 3000",
-                            "tray: default 32774",
-                            "view: versions",
-                            "midi: enumerate",
-                            "tray: menu",
-                            "midi: apply 0-",
-                            "timer: set 1038 1000",
-                            "network: close",
-                            "network: init 1027 127.255.255.255 9871",
-                            "tray: menu",
-                            "com: start at startup",
-                            "tray: menu",
-                            "timer: set 1025 5000",
-                            "view: show",
-                            "timer: kill 1025",
-                            "view: hide",
-                            "network: close",
-                            "midi: close all",
-                            "com: stop",
-                            "timer: kill 1036",
-                            "tray: delete"}));
+    EXPECT_EQ(Steps(), (Log{"view: title nkMidi",   "view: place about icon",
+                            "tray: add 130 nkMidi", "timer: set 1036 3000",
+                            "tray: default 32774",  "view: versions",
+                            "midi: enumerate",      "tray: menu",
+                            "midi: apply 0-",       "timer: set 1038 1000",
+                            "network: close",       "network: init 1027 127.255.255.255 9871",
+                            "tray: menu",           "com: start at startup",
+                            "tray: menu",           "timer: set 1025 5000",
+                            "view: show",           "timer: kill 1025",
+                            "view: hide",           "network: close",
+                            "midi: close all",      "com: stop",
+                            "timer: kill 1036",     "tray: delete"}));
 }
 
 TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancelEnds) {
