@@ -530,20 +530,19 @@ void CnkMidiDlg::SetLogEnabled(bool on) {
 
 void CnkMidiDlg::SendingChanged() {
     const SendingProblem now = forwarder_.Problem();
-    // A socket that could not be opened has its box; the route has its balloons. When its
-    // return mends the last problem, the balloon that says all is well tells it.
+    // A socket that could not be opened has its box; the route has its balloons, and the one
+    // of its return is the one that tells when that mends the last problem.
     if (now == SendingProblem::NoRoute) {
         Tell(FormatString(LoadString(IdsCommandsNotSent),
                           {settings_.BroadcastAddress, forwarder_.ProblemText()}),
              BalloonKind::Warning);
-    }
-    UpdateTip();
-    if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute &&
-        !attention_.AllWell()) {
+    } else if (now == SendingProblem::None && toldSending_ == SendingProblem::NoRoute) {
+        toldReturn_ = true;
         Tell(FormatString(LoadString(IdsCommandsSentAgain), {settings_.BroadcastAddress}),
              BalloonKind::Information);
     }
     toldSending_ = now;
+    UpdateTip();
 }
 
 const std::string& CnkMidiDlg::LastCommandText() const {

@@ -251,9 +251,9 @@ TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
         area.calls.clear();
         EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 102), CommandResult::Sent);
         EXPECT_EQ(forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 103), CommandResult::Sent);
-        // The last problem mended: one balloon says that all is well.
+        // The last problem mended: its own balloon is the one that says so.
         EXPECT_EQ(area.calls,
-                  (Log{"balloon nkMidi|All is well again: nothing needs attention.|1|10000"}));
+                  (Log{"balloon nkMidi|Commands reach 127.255.255.255 again.|1|10000"}));
         EXPECT_EQ(area.tip, "nkMidi - port 9871");
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/103");
     });
