@@ -59,6 +59,40 @@ TEST_F(MainWindowLogTest, TheRunIsWrittenOnceASecondAndAtTheEnd) {
                             "Commands go to 127.255.255.255, port 9871", balloon, "nkMidi ended"}));
 }
 
+// A log folder that cannot be made: one balloon says so at the first write, the run goes on.
+class MainWindowLogFolderTest : public MainWindowLogTest {
+protected:
+    void SetUp() override {
+        test::WriteFile(state.File("nkMidi"), "a file where the folder should be");
+        MainWindowLogTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowLogFolderTest, ALogThatCannotBeWrittenIsToldOnceAndForwardingGoesOn) {
+    WriteValidSettings();
+    const auto stopNotices = [this] {
+        return std::count_if(area.calls.begin(), area.calls.end(), [](const std::string& call) {
+            return call.find("|The event log stopped (") != std::string::npos;
+        });
+    };
+    Run([&] {
+        Timer(TimerLogFlush);
+        hub->ShowBalloon(IdsMidiDeviceLost, "Dev 0 Pedalboard", BalloonKind::Warning);
+        Timer(TimerLogFlush);
+        EXPECT_FALSE(hub->Ended());
+    });
+    EXPECT_EQ(stopNotices(), 1);
+    const std::string notice = "The event log stopped (" + LogFolder() +
+                               ": Not a directory). Commands are still sent; the log is kept "
+                               "again from the next start.";
+    EXPECT_NE(std::find_if(area.calls.begin(), area.calls.end(),
+                           [&](const std::string& call) {
+                               return call.find("|" + notice + "|2|") != std::string::npos;
+                           }),
+              area.calls.end())
+        << notice;
+}
+
 // The switch is read when the window is made.
 class MainWindowLogOffTest : public MainWindowLogTest {
 protected:
