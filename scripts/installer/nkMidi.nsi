@@ -81,12 +81,18 @@ Function ${UN}UnpackHelper
     File "/oname=$PLUGINSDIR\nkSetupHelper.dll" "${BUILD64}\tools\setup-helper\nkSetupHelper.dll"
 FunctionEnd
 
-; Starts again every nkMidi that this run ended; their user sees them back in the tray.
+; Starts again every nkMidi that this run ended; their user sees them back in the tray. The
+; helper is let go afterwards (?u), so that the run's temporary folder can be removed.
 Function ${UN}StartEndedPrograms
-    System::Call "$PLUGINSDIR\nkSetupHelper.dll::nkStartEndedPrograms() i.R0"
+    System::Call "$PLUGINSDIR\nkSetupHelper.dll::nkStartEndedPrograms() i.R0 ?u"
     ${If} $R0 > 0
         DetailPrint "Started nkMidi again ($R0)."
     ${EndIf}
+FunctionEnd
+
+; The programs that this run ended stay ended (they were removed), and the helper is let go.
+Function ${UN}ForgetEndedPrograms
+    System::Call "$PLUGINSDIR\nkSetupHelper.dll::nkForgetEndedPrograms() ?u"
 FunctionEnd
 
 ; $R0: the first file of the installation that a running program holds, or empty when none
@@ -197,6 +203,11 @@ Section "-Start ended programs"
     Call StartEndedPrograms
 SectionEnd
 
+; A run that stopped on an error (a file that could not be written) starts again what it ended.
+Function .onInstFailed
+    Call StartEndedPrograms
+FunctionEnd
+
 Function .onInit
     ${IfNot} ${RunningX64}
         MessageBox MB_ICONSTOP "${PRODUCT} needs a 64-bit Windows." /SD IDOK
@@ -247,6 +258,7 @@ FunctionEnd
 Section "Uninstall"
     Call un.UnpackHelper
     Call un.EndRunningProgram
+    Call un.ForgetEndedPrograms
     SetRegView 64
     SetShellVarContext all
     Delete "$INSTDIR\nkMidi.exe"

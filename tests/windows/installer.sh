@@ -121,6 +121,9 @@ check "the 32-bit nkCom.dll is the 32-bit one" is_32_bit "$folder/32-bit/nkCom.d
 check "Start-menu entry" test -f "$menu/nkMidi.lnk"
 check "uninstall entry" has_key "$uninstall_key"
 check "no start with Windows unless chosen" lacks has_value "$run_key" nkMidi
+# NSIS removes its temporary folder (the helper unpacked there among it) when the run ends.
+leftovers() { compgen -G "$drive_c/users/*/Temp/ns*.tmp/" >/dev/null; }
+check "setup leaves no temporary folder behind" lacks leftovers
 
 run_setup /S /AUTOSTART
 check "installing again with /AUTOSTART exits with 0" test $? -eq 0

@@ -128,6 +128,10 @@ BOOL CALLBACK MatchMainWindow(HWND window, LPARAM parameter) {
 } // namespace
 
 RunningPrograms::~RunningPrograms() {
+    Forget();
+}
+
+void RunningPrograms::Forget() {
     for (Program& program : programs_) {
         for (HANDLE handle : {program.Process, program.Token}) {
             if (handle != nullptr) {
@@ -135,6 +139,7 @@ RunningPrograms::~RunningPrograms() {
             }
         }
     }
+    programs_.clear();
 }
 
 std::vector<std::pair<HWND, DWORD>> RunningPrograms::FindMainWindows(const std::wstring& folder) {
@@ -249,17 +254,12 @@ bool RunningPrograms::Start(const Program& program) {
 
 int RunningPrograms::StartEndedAgain() {
     int count = 0;
-    for (Program& program : programs_) {
+    for (const Program& program : programs_) {
         if (program.Ending && HasEnded(program) && Start(program)) {
             ++count;
         }
-        for (HANDLE handle : {program.Process, program.Token}) {
-            if (handle != nullptr) {
-                CloseHandle(handle);
-            }
-        }
     }
-    programs_.clear();
+    Forget();
     return count;
 }
 

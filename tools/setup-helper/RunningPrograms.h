@@ -24,6 +24,8 @@ public:
     // Starts again every program that End ended and that is no longer running; gives how many
     // were started. The list is empty afterwards.
     int StartEndedAgain();
+    // Empties the list without starting anything.
+    void Forget();
 
 private:
     struct Program {

@@ -2,6 +2,7 @@
 // this library loaded between the calls:
 //   nkEndPrograms(folder, milliseconds)  how many nkMidi of that folder still run
 //   nkStartEndedPrograms()               how many of those it ended were started again
+//   nkForgetEndedPrograms()              those it ended stay ended (an uninstall)
 #include "RunningPrograms.h"
 
 namespace {
@@ -22,4 +23,8 @@ extern "C" __declspec(dllexport) int nkEndPrograms(const wchar_t* folder, int mi
 
 extern "C" __declspec(dllexport) int nkStartEndedPrograms() {
     return Programs().StartEndedAgain();
+}
+
+extern "C" __declspec(dllexport) void nkForgetEndedPrograms() {
+    Programs().Forget();
 }
