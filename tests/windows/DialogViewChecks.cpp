@@ -17,6 +17,7 @@
 #include "switches/win/Win32ComPortErrorDialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -152,6 +153,7 @@ void CheckSettingsDialog() {
     GetTempPathA(sizeof folder, folder);
     SettingsRig rig(std::string(folder) + "nkMidiDialogsWineTest.ini");
     DeleteFileA(rig.file.Path().c_str());
+    WritePrivateProfileStringA("Profile2", "Name", "Rock & Roll", rig.file.Path().c_str());
     rig.ports.ports = {"COM1", "COM3"};
     rig.host.lastCommandText = "AUXMIDI/1/144/60/100";
     Settings& values = rig.dialog.Logic().Values;
@@ -171,6 +173,18 @@ void CheckSettingsDialog() {
     RunWithScript(
         "nkMidi", [&] { result = rig.dialog.RunModal(nullptr); },
         [&](HWND dialog) {
+            // Its buttons show a profile name with & as typed: the window text doubles it.
+            Check(TextOf(dialog, IdcFirstLoadProfile + 1) == "Rock && Roll" &&
+                      TextOf(dialog, IdcFirstSaveProfile + 1) == "Rock && Roll",
+                  "settings: a profile name with & shows as typed on its buttons");
+            RECT own;
+            RECT area;
+            GetWindowRect(dialog, &own);
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+            Check(std::abs((own.left + own.right) - (area.left + area.right)) <= 4 &&
+                      std::abs((own.top + own.bottom) - (area.top + area.bottom)) <= 4 &&
+                      (GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0,
+                  "settings: without an owner it opens in the middle, with a taskbar button");
             Check(TextOf(dialog, IdcBroadcastAddress) == "127.255.255.255" &&
                       TextOf(dialog, IdcPort) == "9871" && TextOf(dialog, IdcComDevice) == "10",
                   "settings: the values in their boxes");
