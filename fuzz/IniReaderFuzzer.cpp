@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "config/FileTextEncoding.h"
 #include "config/IniDocument.h"
@@ -60,14 +60,16 @@ char LowerAscii(char c) {
 // Each key once, whatever its case, and the last of them readable on its own.
 void CheckSection(const nkmidi::IniDocument& document, std::string_view section) {
     const auto entries = document.ReadSection(section);
-    std::unordered_set<std::string> keys;
+    std::vector<std::string> keys;
+    keys.reserve(entries.size());
     for (const auto& [key, value] : entries) {
-        std::string lower = key;
+        std::string& lower = keys.emplace_back(key);
         for (char& c : lower) {
             c = LowerAscii(c);
         }
-        Check(keys.insert(lower).second);
     }
+    std::sort(keys.begin(), keys.end());
+    Check(std::adjacent_find(keys.begin(), keys.end()) == keys.end());
     Check(entries.empty() || document.Read(section, entries.back().first).has_value());
 }
 
@@ -134,21 +136,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nkmidi::DecodedFileText decoded = nkmidi::DecodeFileText(text);
     Check(nkmidi::EncodeFileText(decoded.Text, decoded.Encoding, decoded.TrailingBytes) == text);
     // A plain file's document is the text's; only a file in another encoding is parsed again.
+    const bool plain = decoded.Encoding == nkmidi::FileTextEncoding::Plain;
     nkmidi::IniDocument parsedFile;
-    nkmidi::IniDocument& file = decoded.Encoding == nkmidi::FileTextEncoding::Plain
-                                    ? document
-                                    : (parsedFile = nkmidi::IniDocument::ParseFile(text));
+    nkmidi::IniDocument& file =
+        plain ? document : (parsedFile = nkmidi::IniDocument::ParseFile(text));
     Check(file.Encoding() == decoded.Encoding);
     file.Write("Network", "Port", "9871");
-    Check(CheckWrittenBytesReadBack(file, decoded.TrailingBytes).Read("Network", "Port") ==
-          std::string("9871"));
+    if (!plain) {
+        Check(CheckWrittenBytesReadBack(file, decoded.TrailingBytes).Read("Network", "Port") ==
+              std::string("9871"));
+    }
 
     const std::size_t linesBefore = document.Lines().size();
     document.Write("Midi", "Devices", "0 2 ");
     Check(document.Read("Midi", "Devices") == std::string("0 2"));
     Check(document.Lines().size() >= linesBefore && document.Lines().size() <= linesBefore + 2);
-    const nkmidi::IniDocument reread = nkmidi::IniDocument::Parse(document.ToText());
+    // The text of a plain file is its bytes; the text of another is read back as text alone,
+    // since its bytes as a file could start with a mark.
+    const nkmidi::IniDocument reread = plain ? CheckWrittenBytesReadBack(document, {})
+                                             : nkmidi::IniDocument::Parse(document.ToText());
     Check(reread.Read("Midi", "Devices") == std::string("0 2"));
+    Check(!plain || reread.Read("Network", "Port") == std::string("9871"));
     Check(reread.LineEnd() == document.LineEnd());
     // A text may hold the section more than once; a deletion takes the first.
     std::size_t lines = document.Lines().size();
