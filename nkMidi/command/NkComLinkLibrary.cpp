@@ -1,7 +1,6 @@
 #include "command/NkComLinkLibrary.h"
 
-#include "command/RouteProbe.h"
-#include "command/SocketProbe.h"
+#include "command/LinkProbes.h"
 
 #include <LibraryVersion.h>
 #include <nkCom.h>

@@ -1,13 +1,15 @@
 // Whether commands reach the network: the route look-up of the system, in a network of the
-// test's own whose loopback is down and then up, and the rule of when it is asked.
+// test's own whose loopback is down and then up, the endpoint's socket on a held and a free
+// port, and the rule of when the route is asked.
 #include "command/LinkStatus.h"
 #include "PrivateNetwork.h"
-#include "command/RouteProbe.h"
+#include "command/LinkProbes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -110,6 +112,24 @@ TEST(RouteProbe, TellsANetworkWithoutARouteFromOneWithIt) {
 // A name would need a look-up that can wait; it is taken as reachable rather than told wrongly.
 TEST(RouteProbe, AnAddressThatIsNoNumberIsNotLookedUp) {
     EXPECT_EQ(ProbeRoute("no.such.host.invalid", 9871), "");
+}
+
+// A port that another socket holds, without sharing it, is refused in words of its own; once it
+// is free the endpoint's socket opens there, and the probe leaves it free again.
+TEST(SocketProbe, APortHeldByAnotherSocketIsToldAndAFreeOneOpens) {
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof local;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    const unsigned port = ntohs(local.sin_port);
+    EXPECT_EQ(ProbeEndpointSocket(port), "another program holds it");
+    ::close(holder);
+    EXPECT_EQ(ProbeEndpointSocket(port), "");
+    EXPECT_EQ(ProbeEndpointSocket(port), "");
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The link watch of Windows on the real IP helper functions: the system's interfaces judged for
 // the loopback broadcast address, and the watch either registered (it then tells its first
 // verdict at once) or refused without a fault where the system gives no notifications (wine
-// accepts the registrations without a handle and never calls back).
+// accepts the registrations without a handle and never calls back). The link's probes on the
+// real Windows Sockets: the route to the loopback broadcast address, a name not looked up, and
+// the endpoint's socket on a port that another socket keeps for itself and on a free one.
 #include "nkMidiWineChecks.h"
 
 #include "WindowsTestSupport.h"
 
+#include "command/LinkProbes.h"
 #include "command/LinkVerdict.h"
 #include "command/win/IpHelperLinkWatch.h"
 #include "command/win/IpHelperSnapshot.h"
+
+#include <winsock2.h>
 
 #include <cstdio>
 
@@ -65,9 +70,36 @@ void CheckWatch() {
           "a host name is refused and nothing is told");
 }
 
+void CheckProbes() {
+    Check(ProbeRoute("127.255.255.255", 9871).empty(), "127.255.255.255 can be reached");
+    Check(ProbeRoute("no.such.host.invalid", 9871).empty(), "a name is not looked up");
+    WSADATA data{};
+    Check(WSAStartup(MAKEWORD(2, 2), &data) == 0, "Windows Sockets start");
+    const SOCKET holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    const BOOL on = TRUE;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    int size = sizeof local;
+    const bool held = holder != INVALID_SOCKET &&
+                      setsockopt(holder, SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                                 reinterpret_cast<const char*>(&on), sizeof on) == 0 &&
+                      bind(holder, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
+                      getsockname(holder, reinterpret_cast<sockaddr*>(&local), &size) == 0;
+    Check(held, "a socket keeps a port for itself");
+    const unsigned port = ntohs(local.sin_port);
+    const std::string whileHeld = ProbeEndpointSocket(port);
+    std::printf("  the endpoint's socket on the held port %u: \"%s\"\n", port, whileHeld.c_str());
+    Check(whileHeld == "another program holds it", "a held port is told in words of its own");
+    closesocket(holder);
+    Check(ProbeEndpointSocket(port).empty(), "the endpoint's socket opens on the free port");
+    WSACleanup();
+}
+
 } // namespace
 
 void CheckLinkWatch() {
     CheckSnapshot();
     CheckWatch();
+    CheckProbes();
 }

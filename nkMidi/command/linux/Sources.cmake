@@ -1,7 +1,6 @@
-# The route look-up, the socket probe and the event log's files of Linux, and the link watch over
-# the kernel's rtnetlink notifications, read on the main thread's message loop.
-target_sources(nkMidiCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RouteProbe.cpp
-                                     ${CMAKE_CURRENT_LIST_DIR}/SocketProbe.cpp
+# The probes' socket and the event log's files of Linux, and the link watch over the kernel's
+# rtnetlink notifications, read on the main thread's message loop.
+target_sources(nkMidiCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ProbeSocket.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/LogFiles.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/NetlinkSnapshotReader.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/NetlinkLinkWatch.cpp)

@@ -1,0 +1,47 @@
+#include "command/LinkProbes.h"
+
+namespace nkmidi {
+
+// Connecting a datagram socket sends nothing: the system only looks up the route and remembers
+// the peer. Broadcast addresses need the permission a sending socket has.
+std::string ProbeRoute(const std::string& address, unsigned port) {
+    ProbeSocket probe;
+    ProbeStep failed = probe.Start();
+    if (!failed) {
+        failed = probe.LookUp(address, port);
+    }
+    if (!failed) {
+        failed = probe.Open();
+    }
+    if (!failed) {
+        failed = probe.Connect();
+    }
+    // A name is taken as reachable rather than told wrongly.
+    if (!failed || failed->kind == ProbeFailure::Kind::NotANumber) {
+        return {};
+    }
+    return failed->text;
+}
+
+std::string ProbeEndpointSocket(unsigned port) {
+    ProbeSocket probe;
+    ProbeStep failed = probe.Start();
+    if (!failed) {
+        failed = probe.Open();
+    }
+    if (!failed) {
+        failed = probe.Bind(port);
+    }
+    if (!failed) {
+        return {};
+    }
+    if (failed->kind == ProbeFailure::Kind::PortInUse) {
+        return "another program holds it";
+    }
+    if (failed->kind == ProbeFailure::Kind::Forbidden && port < 1024) {
+        return "only the administrator may open ports below 1024";
+    }
+    return failed->text;
+}
+
+} // namespace nkmidi
