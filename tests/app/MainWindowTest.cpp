@@ -1,4 +1,5 @@
 #include "ConfigFakes.h"
+#include "FakeLinkWatch.h"
 #include "MainWindowFixture.h"
 
 #include "config/Profiles.h"
@@ -257,6 +258,44 @@ TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
         EXPECT_EQ(area.tip, "nkMidi - port 9871");
         EXPECT_EQ(hub->LastCommandText(), "AUXMIDI/0/144/60/103");
     });
+}
+
+// The system's watch of the link: an outage that keeps the route (the loopback set down) is told
+// at once, without a command and without a route look-up, and its end once; the main window's
+// MsgLinkChanged reaches the watch, and the end of the main window stops it.
+TEST_F(MainWindowTest, TheLinkWatchTellsAnOutageAtOnceAndItsEndOnce) {
+    test::FakeLinkWatch watch;
+    MainWindowParts parts = Parts(target);
+    parts.Watch = &watch;
+    hub = std::make_unique<CnkMidiDlg>(std::move(parts));
+    hub->AttachSubsystems(midi, com, dialog);
+    WriteValidSettings();
+    network.routeProblem = "never asked while watched";
+    Run([&] {
+        EXPECT_EQ(watch.watched, (std::vector<std::string>{"127.255.255.255"}));
+        area.calls.clear();
+        watch.Tell("lo is down");
+        const std::string outage =
+            FormatString(LoadString(IdsCommandsNotSent), {"127.255.255.255", "lo is down"});
+        EXPECT_EQ(area.calls, (Log{"balloon nkMidi|" + outage + "|2|10000"}));
+        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100),
+                  CommandResult::NoRoute);
+        area.calls.clear();
+        watch.Tell("");
+        watch.Tell("");
+        EXPECT_EQ(area.calls,
+                  (Log{"balloon nkMidi|" +
+                       FormatString(LoadString(IdsCommandsSentAgain), {"127.255.255.255"}) +
+                       "|1|10000"}));
+        EXPECT_EQ(area.tip, "nkMidi - port 9871");
+        EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 101),
+                  CommandResult::Sent);
+        hub->HandleMessage(MsgLinkChanged, 0, 0);
+        EXPECT_EQ(watch.notified, 1);
+    });
+    EXPECT_GE(watch.stops, 1);
+    hub.reset(); // before the watch it was built on
 }
 
 // A port whose socket cannot be opened: the link library is not started, one box names the

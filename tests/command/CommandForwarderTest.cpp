@@ -1,5 +1,6 @@
 // The forwarder: what each event becomes, its side effects in their order, what is recorded
 // with which result, the link's socket and route, and a recorded command sent again.
+#include "FakeLinkWatch.h"
 #include "RecordingForwarder.h"
 
 #include "base/WindowMessages.h"
@@ -177,49 +178,13 @@ TEST_F(ForwarderTest, TellsEachChangeOfTheSendingStateOnce) {
     EXPECT_EQ(forwarder().ForwardMidiEvent(0, "P", 0x90, 1, 5), CommandResult::Sent);
 }
 
-// A link watch as the platforms' behave: it refuses what is no dotted address (or, with
-// refuses set, everything, as where the system gives no notifications), tells its first verdict
-// within Watch, and tells later ones when the test says so.
-class FakeLinkWatch : public LinkWatch {
-public:
-    bool Watch(const std::string& address, Listener listener) override {
-        watched.push_back(address);
-        listener_ = nullptr;
-        if (refuses || address.find_first_not_of("0123456789.") != std::string::npos) {
-            return false;
-        }
-        listener_ = std::move(listener);
-        listener_({"lo", firstProblem});
-        return true;
-    }
-    void Stop() override {
-        ++stops;
-        listener_ = nullptr;
-    }
-    void OnChangeNotified() override { ++notified; }
-    void Tell(const std::string& problem) {
-        if (listener_) {
-            listener_({"lo", problem});
-        }
-    }
-
-    bool refuses = false;
-    std::string firstProblem;
-    std::vector<std::string> watched;
-    int stops = 0;
-    int notified = 0;
-
-private:
-    Listener listener_;
-};
-
 // With a watch, what it tells decides at once: an outage that leaves the route in place stops
 // the commands (recorded as not sent, never handed to the library) and is told once, its end
 // once, and no route is looked up for any command. Each opening points the watch at the live
 // address and tells its first verdict as one change with the opening; where the watch cannot
 // watch, the route look-up is the check again.
 TEST_F(ForwarderTest, ALinkWatchDecidesAtOnceAndTheRouteIsNotLookedUp) {
-    FakeLinkWatch watch;
+    test::FakeLinkWatch watch;
     CountingListener listener;
     forwarder().SetLinkWatch(&watch);
     forwarder().SetSendingListener(&listener);
@@ -275,7 +240,7 @@ TEST_F(ForwarderTest, ALinkWatchDecidesAtOnceAndTheRouteIsNotLookedUp) {
 // An outage told by the watch ends when the address changes: the new address's own state
 // holds, told once with the opening.
 TEST_F(ForwarderTest, ANewAddressDropsWhatTheWatchToldOfTheOldOne) {
-    FakeLinkWatch watch;
+    test::FakeLinkWatch watch;
     CountingListener listener;
     forwarder().SetLinkWatch(&watch);
     forwarder().SetSendingListener(&listener);
