@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, TheLinkWatchTellsAnOutageAtOnceAndItsEndOnce) {
         const std::string outage =
             FormatString(LoadString(IdsCommandsNotSent), {"127.255.255.255", "lo is down"});
         EXPECT_EQ(area.calls, (Log{"balloon nkMidi|" + outage + "|2|10000"}));
-        EXPECT_EQ(area.tip, "nkMidi - port 9871 - commands are not sent");
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\ncommands not sent: lo is down");
         EXPECT_EQ(hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100),
                   CommandResult::NoRoute);
         area.calls.clear();
