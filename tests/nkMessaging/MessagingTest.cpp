@@ -350,8 +350,12 @@ TEST_F(Messaging, AnotherLoopCanWaitOnTheDescriptorAndDispatch) {
 
     ASSERT_TRUE(nkmsg::SetTimer(target, 9, 1, nkmsg::TimerMode::OneShot));
     ASSERT_TRUE(nkmsg::NextTimerDeadline().has_value());
-    ASSERT_EQ(poll(&waiting, 1, 10000), 1); // a due timer wakes the descriptor too
-    nkmsg::DispatchPending();
+    // A due timer wakes the descriptor too. The system timer may still be armed for a timer
+    // that an earlier test killed: that wake-up finds nothing due and leads on to timer 9.
+    for (int wakeUp = 0; wakeUp < 3 && TimerIds().empty(); ++wakeUp) {
+        ASSERT_EQ(poll(&waiting, 1, 3000), 1);
+        nkmsg::DispatchPending();
+    }
     EXPECT_EQ(TimerIds(), std::vector<unsigned>{9});
     EXPECT_FALSE(nkmsg::NextTimerDeadline().has_value());
 }
