@@ -91,7 +91,7 @@ TEST(LinkOutageProcessTest, EachOutageOfTheLoopbackIsToldAtOnceAndItsEndOnce) {
         return delays.str() + "\n" + result.err;
     });
     if (!report) {
-        GTEST_SKIP() << "a network namespace of its own needs root";
+        GTEST_SKIP() << test::kNoPrivateNetwork;
     }
     const std::string delays = report->substr(0, report->find('\n'));
     const std::string err = report->substr(report->find('\n') + 1);
