@@ -2,6 +2,7 @@
 
 #include "config/DeviceNameList.h"
 #include "config/LeadingNumber.h"
+#include "config/PortText.h"
 
 namespace nkmidi {
 
@@ -76,7 +77,11 @@ std::string EncodeDevices(const DeviceSlotFlags& devices) {
 Settings LoadSettings(const IniAccess& ini) {
     Settings settings;
     settings.BroadcastAddress = ini.ReadIniString(IniNetwork, IniNetworkBroadcastAddress, "");
-    settings.Port = ini.ReadIniInt(IniNetwork, IniNetworkPort, kDefaultPort);
+    // A port that is not digits 1 to 65535 is 0, which the check refuses: the settings are then
+    // not ready, as with a bad address.
+    settings.Port =
+        ParsePortText(ini.ReadIniString(IniNetwork, IniNetworkPort, std::to_string(kDefaultPort)))
+            .value_or(0);
     settings.ApplicationId =
         ini.ReadIniString(IniNetwork, IniNetworkApplicationId, kDefaultApplicationId);
     settings.Destination = ini.ReadIniString(IniRemoteCmd, IniRemoteCmdDestination, "");

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kMinComDevice = 10;
 constexpr int kMaxComDevice = 255;
-constexpr int kMinPort = 1;
-constexpr int kMaxPort = 65535;
 
 // The controls and flags of one COM line, in the order CTS, DCD, DSR, RI.
 struct ComLineControls {
@@ -252,7 +250,7 @@ bool CSettingsDlg::ReadControls() {
     if (!readText(kTextCmdBox) || !readText(kBroadcastAddressBox)) {
         return false;
     }
-    const auto port = reader.Integer(IdcPort, kMinPort, kMaxPort);
+    const auto port = reader.Port(IdcPort);
     if (!port) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "base/MessageBoxService.h"
 #include "config/LeadingNumber.h"
+#include "config/PortText.h"
 
 #include <cctype>
 
@@ -91,6 +92,20 @@ std::optional<std::int32_t> DataReader::Integer(int control, std::int32_t min, s
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::int32_t> DataReader::Port(int control) {
+    const std::string text = view_.ControlText(control);
+    if (!ParseIntegerText(text)) {
+        Fail(control, kIntegerMessage);
+        return std::nullopt;
+    }
+    const auto port = ParsePortText(text);
+    if (!port) {
+        Fail(control, FormatPlaceholders(kIntegerRangeMessage, {std::to_string(kMinPortNumber),
+                                                                std::to_string(kMaxPortNumber)}));
+    }
+    return port;
 }
 
 void DataReader::Fail(int control, std::string_view message) {

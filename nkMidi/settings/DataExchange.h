@@ -40,6 +40,9 @@ public:
     std::optional<std::string> Text(int control, std::size_t maxChars);
     std::optional<std::int32_t> Integer(int control);
     std::optional<std::int32_t> Integer(int control, std::int32_t min, std::int32_t max);
+    // Digits only, 1 to 65535 (ParsePortText): a text without a number is refused as for an
+    // integer, a number with anything else around it or outside the range with the range.
+    std::optional<std::int32_t> Port(int control);
 
 private:
     void Fail(int control, std::string_view message);

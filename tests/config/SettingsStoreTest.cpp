@@ -6,6 +6,8 @@
 
 #include "IniFixture.h"
 #include "config/DeviceNameList.h"
+#include "config/NetworkSettingsCheck.h"
+#include "config/Profiles.h"
 #include "config/SettingsStore.h"
 
 namespace nkmidi {
@@ -124,12 +126,37 @@ TEST(LoadSettings, FlagsReadOnUnlessExactlyZeroOrAbsent) {
 
 TEST(LoadSettings, NumbersFollowTheLeadingNumberRule) {
     IniFixture fixture;
-    fixture.SetText("[Network]\nPort=9871abc\n[Com]\nDevice=x12\n");
-    Settings settings = LoadSettings(fixture.Ini());
-    EXPECT_EQ(settings.Port, 9871);
-    EXPECT_EQ(settings.Com.ComDevice, 0);
-    fixture.SetText("[Network]\nPort=port\n");
-    EXPECT_EQ(LoadSettings(fixture.Ini()).Port, 0);
+    fixture.SetText("[Com]\nDevice=x12\n");
+    EXPECT_EQ(LoadSettings(fixture.Ini()).Com.ComDevice, 0);
+    fixture.SetText("[Com]\nDevice=12x\n");
+    EXPECT_EQ(LoadSettings(fixture.Ini()).Com.ComDevice, 12);
+}
+
+// The port is digits 1 to 65535 or nothing: anything else reads as 0, which the network check
+// refuses, so that the settings are not ready, as with a bad address. A profile's port too.
+TEST(LoadSettings, APortIsDigitsOnly) {
+    struct Case {
+        const char* text;
+        std::int32_t port;
+    };
+    const Case cases[] = {
+        {"9871", 9871}, {" 9871 ", 9871}, {"1", 1},     {"65535", 65535},   {"09871", 9871},
+        {"98 71", 0},   {"9871abc", 0},   {"port", 0},  {"nine", 0},        {"+9871", 0},
+        {"-9871", 0},   {"0", 0},         {"65536", 0}, {"99999999999", 0}, {"", 0},
+        {"0x2693", 0},  {"9871.0", 0},
+    };
+    for (const Case& c : cases) {
+        IniFixture fixture;
+        fixture.SetText(std::string("[Network]\nBroadcastAddress=127.255.255.255\nPort=") + c.text +
+                        "\n[Profile1]\nName=Show\nPort=" + c.text + "\n");
+        const Settings settings = LoadSettings(fixture.Ini());
+        EXPECT_EQ(settings.Port, c.port) << c.text;
+        EXPECT_EQ(CheckNetworkSettings(settings.TextCmd, settings.BroadcastAddress, settings.Port,
+                                       settings.ApplicationId, settings.Destination) == 0,
+                  c.port != 0)
+            << c.text;
+        EXPECT_EQ(ReadProfile(fixture.Ini(), 1).Port, c.port) << c.text;
+    }
 }
 
 TEST(LoadSettings, MalformedAndBinaryFilesLoadWithDefaultsForWhatIsMissing) {

@@ -222,6 +222,7 @@ TEST_F(QtSettingsDialogTest, EditBoxesTypeInCapitalsDigitsAndUpToTheirLimits) {
         EXPECT_EQ(W<QLineEdit>(dialog, IdcComDevice)->text(), "12");
         Retype(dialog, IdcPort, "9a");
         EXPECT_EQ(W<QLineEdit>(dialog, IdcPort)->text(), "9a");
+        Retype(dialog, IdcPort, "9871"); // digits only pass the check below
         Retype(dialog, IdcDestination, "lower");
         EXPECT_EQ(W<QLineEdit>(dialog, IdcDestination)->text(), "lower");
 

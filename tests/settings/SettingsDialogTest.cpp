@@ -122,6 +122,12 @@ TEST_F(SettingsDialogTest, EachRefusalShowsItsMessageAndFocusesItsControl) {
          "Enter an integer between 1 and 65535.", warn, IdcPort},
         {"huge port", [](auto& t) { t.Type(IdcPort, "99999999999999"); },
          "Enter an integer between 1 and 65535.", warn, IdcPort},
+        {"two numbers", [](auto& t) { t.Type(IdcPort, "98 71"); },
+         "Enter an integer between 1 and 65535.", warn, IdcPort},
+        {"port and letters", [](auto& t) { t.Type(IdcPort, "9871abc"); },
+         "Enter an integer between 1 and 65535.", warn, IdcPort},
+        {"signed port", [](auto& t) { t.Type(IdcPort, "+80"); },
+         "Enter an integer between 1 and 65535.", warn, IdcPort},
         {"long text command", [](auto& t) { t.Type(IdcTextCmd, "ABCDEFGHIJKLM"); },
          "Enter no more than 12 characters.", warn, IdcTextCmd},
         {"long address", [](auto& t) { t.Type(IdcBroadcastAddress, "192.168.100.2555"); },
@@ -176,14 +182,14 @@ TEST_F(SettingsDialogTest, EachRefusalShowsItsMessageAndFocusesItsControl) {
 
 TEST_F(SettingsDialogTest, AcceptedValuesAndTheWriteBackAfterARefusedCheck) {
     Open();
-    Type(IdcPort, "  +80abc");
+    Type(IdcPort, "  80 ");
     Type(IdcTextCmd, "");
     EXPECT_TRUE(dialog.ValidateDialog());
     EXPECT_EQ(dialog.Values.Port, 80);
     EXPECT_EQ(dialog.Values.TextCmd, "");
 
     // A failed value check writes the values as read back into the boxes.
-    Type(IdcPort, "123abc");
+    Type(IdcPort, "0123");
     Type(IdcComDevice, "300");
     EXPECT_FALSE(dialog.ValidateDialog());
     EXPECT_EQ(C(IdcPort).text, "123");
