@@ -216,6 +216,18 @@ TEST_F(PulseAudioDaemon, AServerThatRestartsIsUsedAgain) {
     EXPECT_EQ(Mute(), "Mute: yes\n");
 }
 
+// The output goes away while the server runs (the sound card unplugged): the mute fails, and
+// works again once an output is back.
+TEST_F(PulseAudioDaemon, AGoneOutputFailsTheMuteUntilOneIsBack) {
+    RecordedMute mute;
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
+    Shell("pactl unload-module module-null-sink");
+    EXPECT_FALSE(mute.Apply(AudioCommand::VolumeMute));
+    EXPECT_FALSE(mute.Apply(AudioCommand::VolumeDown));
+    Shell("pactl load-module module-null-sink sink_name=nk");
+    EXPECT_TRUE(mute.Apply(AudioCommand::VolumeMute));
+}
+
 TEST(PulseAudioMuteTest, NoServerGivesFalse) {
     const fs::path empty =
         fs::temp_directory_path() / ("nkmidi-nopulse-" + std::to_string(::getpid()));
