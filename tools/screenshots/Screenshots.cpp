@@ -1,7 +1,9 @@
-// Renders the About window (also as it stands in for a missing tray icon), the tray menu and the
-// monitor as the program shows them, into PNG files of the given folder, for the documentation.
+// Renders the About window (also as it stands in for a missing tray icon), the tray menu, the
+// monitor, and the tray icon with its warning badge and tip as the program shows them, into PNG
+// files of the given folder, for the documentation.
 #include "SaveWidget.h"
 #include "app/AboutBox.h"
+#include "app/AttentionState.h"
 #include "app/qt/QtMainWindowView.h"
 #include "app/qt/QtMonitorWindow.h"
 #include "app/qt/QtNotificationArea.h"
@@ -11,7 +13,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -74,6 +79,33 @@ private:
     EventRecord record_;
 };
 
+// The tray icon at the sizes of the notification areas, plain and with the warning badge, and
+// the tip the program gives it while a controller waits and the COM port is lost.
+class TrayWarning : public QWidget {
+public:
+    TrayWarning() {
+        auto* row = new QHBoxLayout(this);
+        for (const int icon : {IconProgram, IconProgramWarning, IconFrame45Warning}) {
+            for (const int size : {16, 22, 32, 48}) {
+                auto* label = new QLabel;
+                label->setPixmap(LoadProgramIcon(icon).pixmap(size, size));
+                label->setAlignment(Qt::AlignBottom);
+                row->addWidget(label);
+            }
+            row->addSpacing(12);
+        }
+        AttentionState state;
+        state.Update({{AttentionKind::ControllerWaiting, "nanoKONTROL2 (Dev 1) waiting"},
+                      {AttentionKind::ComPort, "COM3 lost"}});
+        auto* tip = new QLabel(QString::fromStdString(state.Tip("nkMidi - Studio A")));
+        tip->setPalette(QToolTip::palette());
+        tip->setAutoFillBackground(true);
+        tip->setFrameShape(QFrame::Box);
+        tip->setMargin(4);
+        row->addWidget(tip, 0, Qt::AlignBottom);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +139,8 @@ int main(int argc, char** argv) {
     SampleShow show;
     nkmidi::QtMonitorWindow monitor(show, show);
     monitor.Open();
+    TrayWarning warning;
+    warning.show();
 
     int failures = 0;
     QTimer::singleShot(300, [&] {
@@ -114,6 +148,7 @@ int main(int argc, char** argv) {
         failures += !nkmidi::SaveWidget(standIn, folder + "/about-without-tray.png");
         failures += !nkmidi::SaveWidget(area.Menu(), folder + "/tray-menu.png");
         failures += !nkmidi::SaveWidget(monitor, folder + "/monitor.png");
+        failures += !nkmidi::SaveWidget(warning, folder + "/tray-warning.png");
         profiles->popup(QPoint(240, 60));
         QTimer::singleShot(300, [&] {
             failures += !nkmidi::SaveWidget(*profiles, folder + "/tray-menu-profiles.png");
