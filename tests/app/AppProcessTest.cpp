@@ -205,8 +205,8 @@ TEST_F(AppProcessTest, HeadlessEndWithoutUsableSettingsNamesTheFileAndTheReason)
              tail},
         {"port out of range",
          [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=127.0.0.1\nPort=70000\n"); }, ini,
-         "nkMidi: the stored settings in " + ini + " are not valid: the port 70000 (1 to 65535)" +
-             tail},
+         "nkMidi: the stored settings in " + ini +
+             " are not valid: the port \"70000\" (1 to 65535)" + tail},
         {"port that is no number",
          [&] { test::WriteFile(ini, "[Network]\nBroadcastAddress=127.0.0.1\nPort=nine\n"); }, ini,
          "nkMidi: the stored settings in " + ini +
