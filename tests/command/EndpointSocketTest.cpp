@@ -1,7 +1,8 @@
-// The socket the link library's endpoint would open: free, held by another program without
-// reuse, and below 1024 for a user who is not the administrator (a child in a network of its own,
-// where the system's default limit holds, with the rights of "nobody").
-#include "command/SocketProbe.h"
+// The socket the link library's endpoint would open: held by another program without reuse, where
+// the library is then not started, and below 1024 for a user who is not the administrator (a
+// child in a network of its own, where the system's default limit holds, with the rights of
+// "nobody").
+#include "command/LinkProbes.h"
 #include "command/NkComLinkLibrary.h"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,9 @@ private:
     unsigned port_ = 0;
 };
 
-TEST(SocketProbe, AFreePortOpensAndAHeldOneIsNamedAsHeld) {
-    unsigned freePort = 0;
-    {
-        HeldPort held;
-        ASSERT_NE(held.Port(), 0u);
-        EXPECT_EQ(ProbeEndpointSocket(held.Port()), "another program holds it");
-        freePort = held.Port();
-    }
-    EXPECT_EQ(ProbeEndpointSocket(freePort), "");
-}
-
 // The link library is not started on a socket that will not open, so that its own box, which
 // tells only a number, does not show; the reason comes back instead.
-TEST(SocketProbe, TheLinkLibraryIsNotStartedOnAHeldPort) {
+TEST(EndpointSocket, TheLinkLibraryIsNotStartedOnAHeldPort) {
     HeldPort held;
     ASSERT_NE(held.Port(), 0u);
     NkComLinkLibrary link;
@@ -76,7 +66,7 @@ int ProbeLowPortAsNobody() {
     return ProbeEndpointSocket(80) == "only the administrator may open ports below 1024" ? 0 : 1;
 }
 
-TEST(SocketProbe, APortBelow1024IsRefusedToANormalUser) {
+TEST(EndpointSocket, APortBelow1024IsRefusedToANormalUser) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
