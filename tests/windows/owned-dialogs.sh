@@ -3,8 +3,9 @@
 #   - a first start's settings dialog refuses OK with "Invalid IP address!" in a box owned by
 #     the settings dialog, which is disabled meanwhile; a second OK posted to it opens none;
 #   - a COM port that cannot be opened at start-up is asked about in the COM port opening
-#     error dialog owned by the main window; asked again by the settings dialog's Apply, it is
-#     owned by the settings dialog, and a second Apply opens no second one.
+#     error dialog, owned by the main window; the tray's Settings opens nothing beside it, and
+#     its permanent choice is saved; asked again by the settings dialog's Apply, it is owned by
+#     the settings dialog, and a second Apply opens no second one.
 # The prefix's COM8 is listed in the registry and points at a device that does not exist.
 # usage: owned-dialogs.sh nkMidi.exe nkMidiWineTest.exe
 source "$(dirname "$0")/program-script.sh"
@@ -56,8 +57,12 @@ com_pid=$started
 owner="$(helper_says --owner "$error_dialog" "Unable to open COM8")"
 [ "$owner" = "main window, disabled" ]
 report $? "at start-up the error dialog is owned by the main window (got: $owner)"
-# Disabled permanently: the port stays chosen, the switches off.
+# Disabled permanently: the port stays chosen, the switches off, and Enable=0 is saved. The
+# tray's Settings chosen while the dialog is open opens no second modal window beside it.
+helper_says --command nkMidi 32774 >/dev/null
 answer "$error_dialog" 2 >/dev/null
+wait_for_text "$config/cfg/nkMidi.ini" "Enable=0"
+report $? "Disable this port permanently, chosen after the tray's Settings..., saves Enable=0"
 helper_says --command nkMidi 32774 >/dev/null
 helper_says --click nkMidi "$versions" 1023 >/dev/null
 answer nkMidi 1000 "$versions" >/dev/null
