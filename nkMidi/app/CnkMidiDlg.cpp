@@ -504,8 +504,13 @@ void CnkMidiDlg::OpenNetwork() {
     UpdateTip();
 }
 
+// The state of each part, then what needs attention, as --status prints it.
 std::vector<std::string> CnkMidiDlg::StateLines() const {
-    return StatusStateLines(CurrentStatus());
+    std::vector<std::string> lines = StatusStateLines(CurrentStatus());
+    for (const AttentionProblem& problem : attention_.Problems()) {
+        lines.push_back(FormatString(LoadString(IdsNeedsAttention), {problem.Text}));
+    }
+    return lines;
 }
 
 bool CnkMidiDlg::ResendEvent(std::uint64_t number) {

@@ -1,5 +1,7 @@
 #include "app/StatusReport.h"
 
+#include "res/Strings.h"
+
 namespace nkmidi {
 
 namespace {
@@ -42,7 +44,7 @@ std::string StatusAnswerText(const StatusFacts& facts) {
         line("", "All well.");
     }
     for (const std::string& problem : facts.Attention) {
-        line("Needs attention: ", problem);
+        line("", FormatString(LoadString(IdsNeedsAttention), {problem}));
     }
     return text;
 }

@@ -119,6 +119,7 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
                     "sent."},
     {IdsMuteWorks, "The audio mute works again."},
     {IdsControllerOfSlot, "%s (Dev %s)"},
+    {IdsNeedsAttention, "Needs attention: %s"},
     {IdsProfileInvalid, "The profile %s contains an invalid setting. \nOpen the Settings dialog, "
                         "load this profile and correct it."},
     {IdsComPortIsMissing, "%s is missing."},

@@ -81,6 +81,7 @@ enum StringId : int {
     IdsMuteFailed = 193,
     IdsMuteWorks = 194,
     IdsControllerOfSlot = 195,
+    IdsNeedsAttention = 196,
     // The monitor.
     IdsMonitorCounters = 170,
     IdsFolderNotOpened = 171,

@@ -619,7 +619,8 @@ TEST_F(MainWindowTest, MonitorOpensFromTheMenuAndReadsTheSwitchLines) {
 
         // The state lines are those of --status.
         EXPECT_EQ(source.StateLines(), (Log{"Dev 0: (no name), waiting", "COM port: off",
-                                            "Network: 127.255.255.255:9871, sending"}));
+                                            "Network: 127.255.255.255:9871, sending",
+                                            "Needs attention: selected device (Dev 0) waiting"}));
         // Send again goes through the forwarder and is recorded as resent.
         hub->Forwarder().ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100);
         network.calls.clear();
