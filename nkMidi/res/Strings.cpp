@@ -92,7 +92,6 @@ constexpr auto kStringTable = std::to_array<std::pair<int, std::string_view>>({
     {IdsInNotificationArea, "nkMidi is now in the notification area."},
     {IdsTipProfile, "nkMidi - %s"},
     {IdsTipPort, "nkMidi - port %s"},
-    {IdsTipNotSending, "%s - commands are not sent"},
     {IdsCommandsNotSent, "Commands cannot be sent to %s: %s. Commands given until the network is "
                          "back are lost: they are not sent later."},
     {IdsCommandsSentAgain, "Commands reach %s again."},

@@ -57,7 +57,6 @@ enum StringId : int {
     // The tray icon's tip, and whether commands reach the network.
     IdsTipProfile = 152,
     IdsTipPort = 153,
-    IdsTipNotSending = 154,
     IdsCommandsNotSent = 155,
     IdsCommandsSentAgain = 156,
     // Commands that cannot go out: the socket, and the mark of the last command.
