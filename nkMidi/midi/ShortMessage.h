@@ -16,6 +16,12 @@ constexpr std::uint32_t PackShortMessage(std::uint32_t status, std::uint32_t dat
 // One complete MIDI message in bytes as a short message: its status byte and up to two data
 // bytes, missing ones 0. System exclusive data (0xF0, 0xF7) and bytes without a status byte give
 // nothing.
-std::optional<std::uint32_t> ShortMessageFromBytes(const unsigned char* bytes, std::size_t size);
+constexpr std::optional<std::uint32_t> ShortMessageFromBytes(const unsigned char* bytes,
+                                                             std::size_t size) {
+    if (size == 0 || bytes[0] < 0x80 || bytes[0] == 0xF0 || bytes[0] == 0xF7) {
+        return std::nullopt;
+    }
+    return PackShortMessage(bytes[0], size > 1 ? bytes[1] : 0, size > 2 ? bytes[2] : 0);
+}
 
 } // namespace nkmidi
