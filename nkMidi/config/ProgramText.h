@@ -10,7 +10,16 @@
 
 namespace nkmidi {
 
+#ifdef _WIN32
 std::string ProgramTextOfUtf8(std::string_view utf8);
 std::string Utf8OfProgramText(std::string_view text);
+#else
+inline std::string ProgramTextOfUtf8(std::string_view utf8) {
+    return std::string(utf8);
+}
+inline std::string Utf8OfProgramText(std::string_view text) {
+    return std::string(text);
+}
+#endif
 
 } // namespace nkmidi
