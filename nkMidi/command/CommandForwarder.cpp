@@ -1,7 +1,6 @@
 #include "command/CommandForwarder.h"
 
 #include "base/WindowMessages.h"
-#include "command/CommandComposer.h"
 #include "command/RemoteMessage.h"
 
 #include <array>

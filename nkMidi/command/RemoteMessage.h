@@ -1,11 +1,28 @@
-// The REMOTE message that carries a command text to Nukalog: the sender, the addressee and the
-// command text are escaped by the link library and put between double quotes.
+// What every forwarded event becomes: its command text, which the MIDI path and the COM switches
+// compose alike, and the REMOTE message that carries it to Nukalog, in which the sender, the
+// addressee and the command text are escaped by the link library and put between double quotes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace nkmidi {
+
+// The status of every switch command (NOTE ON on channel 1), and its data 2 for a pressed switch.
+inline constexpr int kSwitchCommandStatus = 144;
+inline constexpr int kSwitchPressedValue = 127;
+
+// The command name used while TextCmd is empty.
+inline constexpr std::string_view kDefaultCommandName = "AUXMIDI";
+
+// "%s/%d/%d/%d/%d": the command name (TextCmd, or AUXMIDI when it is empty), then device,
+// status, data 1 and data 2 in decimal, e.g. AUXMIDI/1/144/60/100.
+std::string ComposeCommandText(std::string_view textCmd, int device, int status, int data1,
+                               int data2);
+
+// The NOTE OFF filter: with it on, a NOTE ON of any channel with velocity 0 is not forwarded.
+// A real NOTE OFF (0x80 to 0x8F) always passes.
+bool IsFilteredNoteOff(bool filterNoteOff, int status, int data2);
 
 // The sender named while ApplicationId is empty.
 inline constexpr std::string_view kDefaultSenderName = "MIDI";
