@@ -1,5 +1,5 @@
 // Start-up and unloading of nkCom.dll.
-#include "LibraryMessageBox.h"
+#include "EndpointPlatform.h"
 #include "SocketNotificationWindow.h"
 
 #include "include/nkCom.h"
@@ -24,7 +24,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         DisableThreadLibraryCalls(instance);
         if (!StartWindowsSockets()) {
             // A program that imports the library then does not start.
-            nkcom::win::ShowLibraryMessageBox("Socket Init failed.");
+            nkcom::SystemEndpointPlatform().ShowMessageBox("Socket Init failed.");
             return FALSE;
         }
         return TRUE;

@@ -8,7 +8,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/../EndpointSources.cmake)
 
 target_sources(nkCom PRIVATE
     win/LibraryStartup.cpp
-    win/LibraryMessageBox.cpp
     win/SocketNotificationWindow.cpp
     win/ThreadTimers.cpp
     win/WindowsEndpointPlatform.cpp

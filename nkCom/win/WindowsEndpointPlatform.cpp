@@ -1,7 +1,6 @@
 // The endpoint's platform on Windows: Windows Sockets with notifications through a hidden
 // window of the calling thread, thread timers, the library's message box and SendMessageA.
 #include "EndpointPlatform.h"
-#include "LibraryMessageBox.h"
 #include "SocketNotificationWindow.h"
 #include "ThreadTimers.h"
 
@@ -130,7 +129,11 @@ public:
 
     void KillThreadTimer(TimerId timer) override { win::KillThreadTimer(timer); }
 
-    void ShowMessageBox(const char* text) override { win::ShowLibraryMessageBox(text); }
+    // The library's name as the title, an OK button only. Task-modal: the calling program's
+    // windows wait for the answer, as they would for a box of its own.
+    void ShowMessageBox(const char* text) override {
+        MessageBoxA(nullptr, text, "nkCom", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    }
 
     void DeliverToWindow(NkWindowHandle window, unsigned message, const char* text) override {
         SendMessageA(window, message, 0, reinterpret_cast<LPARAM>(text));
