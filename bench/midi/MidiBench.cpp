@@ -1,7 +1,7 @@
 // The MIDI path up to the main window: the event queue alone, and the way of one event from
 // the service's thread (MidiInCallback) through the queue and a posted message to the drain on
 // the window's thread, with the nkMessaging layer's real loop.
-#include "base/linux/NkWindowPoster.h"
+#include "NkWindowPoster.h"
 #include "midi/MidiEventQueue.h"
 #include "midi/MidiInput.h"
 

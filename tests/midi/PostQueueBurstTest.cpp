@@ -1,11 +1,11 @@
 // Five controllers bursting at once beside a switch press, through the main window's real
 // message queue: the MIDI inputs of a service that keeps 4096 events per input cannot fill the
 // queue, so the switch press is queued and every event is forwarded, in order.
+#include "../base/linux/NkWindowPoster.h"
 #include "DispatchUntil.h"
 #include "FakeMidiInputService.h"
 #include "MidiTestHost.h"
 #include "base/WindowMessages.h"
-#include "base/linux/NkWindowPoster.h"
 #include "midi/MidiInputSlots.h"
 #include "switches/ComLines.h"
 #include "switches/ComSwitchMonitor.h"

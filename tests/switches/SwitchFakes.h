@@ -4,8 +4,8 @@
 // 1045 as the main window receives them.
 #pragma once
 
+#include "../base/linux/NkWindowPoster.h"
 #include "../command/RecordingForwarder.h"
-#include "base/linux/NkWindowPoster.h"
 #include "command/DeviceHost.h"
 #include "switches/AudioMute.h"
 #include "switches/ComPortErrorPrompt.h"

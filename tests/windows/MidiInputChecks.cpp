@@ -8,8 +8,8 @@
 #include "MidiTestHost.h"
 #include "WindowsTestSupport.h"
 
+#include "../base/win/Win32WindowPoster.h"
 #include "base/WindowMessages.h"
-#include "base/win/Win32WindowPoster.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiInputSlots.h"
 #include "midi/win/WinMmMidiInputService.h"

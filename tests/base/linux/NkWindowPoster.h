@@ -1,5 +1,6 @@
-// Posts to a message target of the nkMessaging layer: the main window as the MIDI callbacks
-// reach it on Linux.
+// Posts to a window of the nkMessaging layer, for the tests and benchmarks that give the MIDI
+// services or the COM switches a window of their own to post to. The program posts through the
+// main window's own message target.
 #pragma once
 
 #include "base/MessagePoster.h"

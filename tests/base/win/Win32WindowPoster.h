@@ -1,5 +1,6 @@
-// Posts to a window of Windows with PostMessageA: the main window as the MIDI driver's
-// callback reaches it. PostMessageA never blocks and allocates nothing of the caller's.
+// Posts to a window of Windows with PostMessageA, for the checks that give the winmm service a
+// window of their own to post to; the program posts through the main window's own message
+// target. PostMessageA never blocks and allocates nothing of the caller's.
 #pragma once
 
 #include "base/MessagePoster.h"
