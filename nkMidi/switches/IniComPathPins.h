@@ -12,7 +12,13 @@ public:
     explicit IniComPathPins(const IniFile& file) : file_(file) {}
 
 private:
-    std::vector<ComPathPin> ReadComPathPins() const override;
+    std::vector<ComPathPin> ReadComPathPins() const override {
+        std::vector<ComPathPin> pins;
+        for (auto& [name, path] : file_.ReadSection("ComPaths")) {
+            pins.push_back({std::move(name), std::move(path)});
+        }
+        return pins;
+    }
     std::optional<std::uint64_t> PinsVersion() const override { return file_.ContentVersion(); }
 
     const IniFile& file_;
