@@ -1,26 +1,27 @@
 #include "command/LinkProbes.h"
 
+#include "config/NetworkSettingsCheck.h"
+
 namespace nkmidi {
 
 // Connecting a datagram socket sends nothing: the system only looks up the route and remembers
 // the peer. Broadcast addresses need the permission a sending socket has.
 std::string ProbeRoute(const std::string& address, unsigned port) {
+    // A name is taken as reachable rather than told wrongly. The settings hold dotted-decimal
+    // addresses, as the link watch reads them.
+    const std::optional<std::uint32_t> peer = ParseDottedDecimalIPv4(address);
+    if (!peer) {
+        return {};
+    }
     ProbeSocket probe;
     ProbeStep failed = probe.Start();
-    if (!failed) {
-        failed = probe.LookUp(address, port);
-    }
     if (!failed) {
         failed = probe.Open();
     }
     if (!failed) {
-        failed = probe.Connect();
+        failed = probe.Connect(*peer, port);
     }
-    // A name is taken as reachable rather than told wrongly.
-    if (!failed || failed->kind == ProbeFailure::Kind::NotANumber) {
-        return {};
-    }
-    return failed->text;
+    return failed ? failed->text : std::string();
 }
 
 std::string ProbeEndpointSocket(unsigned port) {

@@ -5,15 +5,15 @@
 // sockets.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace nkmidi {
 
-// Empty when the numeric address can be reached (or is a name, which is not looked up here);
-// otherwise why not, in the system's words ("Network is unreachable").
+// Empty when the dotted-decimal address can be reached (or is a name, which is not looked up
+// here, where it could wait); otherwise why not, in the system's words ("Network is
+// unreachable").
 std::string ProbeRoute(const std::string& address, unsigned port);
 
 // Empty when a socket made as the endpoint makes it (a datagram socket for broadcasts, its
@@ -25,8 +25,6 @@ std::string ProbeEndpointSocket(unsigned port);
 // Why a step of a ProbeSocket failed.
 struct ProbeFailure {
     enum class Kind {
-        // The address is a name, which is never looked up here, where it could wait.
-        NotANumber,
         // Another socket holds the port.
         PortInUse,
         // The system refused the permission.
@@ -53,21 +51,17 @@ public:
 
     // The system's sockets made usable for this probe, where the platform needs that.
     ProbeStep Start();
-    // The numeric address and port found, for Connect.
-    ProbeStep LookUp(const std::string& address, unsigned port);
     // The socket made, with the permission to broadcast.
     ProbeStep Open();
-    // Connected to the address looked up: the system looks up the route and remembers the peer.
-    ProbeStep Connect();
+    // Connected to the IPv4 address (in host byte order) and port: the system looks up the
+    // route and remembers the peer.
+    ProbeStep Connect(std::uint32_t address, unsigned port);
     // Bound as the endpoint binds: its address reusable, the port on every address.
     ProbeStep Bind(unsigned port);
 
 private:
     bool started_ = false;
     std::intptr_t socket_ = -1;
-    // The address found by LookUp, as the platform's sockets take it.
-    std::array<unsigned char, 16> peer_{};
-    unsigned peerSize_ = 0;
 };
 
 } // namespace nkmidi

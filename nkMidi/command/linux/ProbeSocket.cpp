@@ -1,9 +1,7 @@
 #include "command/LinkProbes.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +20,14 @@ ProbeFailure SystemFailure(int error) {
     return failure;
 }
 
+sockaddr_in SocketAddress(std::uint32_t address, unsigned port) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_addr.s_addr = htonl(address);
+    socketAddress.sin_port = htons(static_cast<std::uint16_t>(port));
+    return socketAddress;
+}
+
 } // namespace
 
 ProbeSocket::~ProbeSocket() {
@@ -32,25 +38,6 @@ ProbeSocket::~ProbeSocket() {
 
 ProbeStep ProbeSocket::Start() {
     started_ = true;
-    return std::nullopt;
-}
-
-ProbeStep ProbeSocket::LookUp(const std::string& address, unsigned port) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_NUMERICHOST;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (const int error = ::getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
-        error != 0) {
-        return ProbeFailure{error == EAI_NONAME ? ProbeFailure::Kind::NotANumber
-                                                : ProbeFailure::Kind::Other,
-                            ::gai_strerror(error)};
-    }
-    peerSize_ = static_cast<unsigned>(std::min<std::size_t>(found->ai_addrlen, peer_.size()));
-    std::memcpy(peer_.data(), found->ai_addr, peerSize_);
-    ::freeaddrinfo(found);
     return std::nullopt;
 }
 
@@ -67,9 +54,10 @@ ProbeStep ProbeSocket::Open() {
     return std::nullopt;
 }
 
-ProbeStep ProbeSocket::Connect() {
-    if (::connect(static_cast<int>(socket_), reinterpret_cast<const sockaddr*>(peer_.data()),
-                  peerSize_) != 0) {
+ProbeStep ProbeSocket::Connect(std::uint32_t address, unsigned port) {
+    const sockaddr_in peer = SocketAddress(address, port);
+    if (::connect(static_cast<int>(socket_), reinterpret_cast<const sockaddr*>(&peer),
+                  sizeof peer) != 0) {
         return SystemFailure(errno);
     }
     return std::nullopt;
@@ -77,10 +65,7 @@ ProbeStep ProbeSocket::Connect() {
 
 ProbeStep ProbeSocket::Bind(unsigned port) {
     const int on = 1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons(static_cast<std::uint16_t>(port));
+    const sockaddr_in local = SocketAddress(INADDR_ANY, port);
     const int probe = static_cast<int>(socket_);
     if (::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::bind(probe, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {

@@ -3,10 +3,6 @@
 #include "command/win/SystemErrorText.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace nkmidi {
 
@@ -21,6 +17,14 @@ ProbeFailure SystemFailure(int error) {
 
 SOCKET Handle(std::intptr_t socket) {
     return static_cast<SOCKET>(socket);
+}
+
+sockaddr_in SocketAddress(std::uint32_t address, unsigned port) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_addr.s_addr = htonl(address);
+    socketAddress.sin_port = htons(static_cast<u_short>(port));
+    return socketAddress;
 }
 
 } // namespace
@@ -43,25 +47,6 @@ ProbeStep ProbeSocket::Start() {
     return std::nullopt;
 }
 
-ProbeStep ProbeSocket::LookUp(const std::string& address, unsigned port) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_NUMERICHOST;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (const int error = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
-        error != 0) {
-        return ProbeFailure{error == EAI_NONAME ? ProbeFailure::Kind::NotANumber
-                                                : ProbeFailure::Kind::Other,
-                            SystemErrorText(static_cast<unsigned long>(error))};
-    }
-    peerSize_ = static_cast<unsigned>(std::min<std::size_t>(found->ai_addrlen, peer_.size()));
-    std::memcpy(peer_.data(), found->ai_addr, peerSize_);
-    freeaddrinfo(found);
-    return std::nullopt;
-}
-
 ProbeStep ProbeSocket::Open() {
     const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (probe == INVALID_SOCKET) {
@@ -76,9 +61,9 @@ ProbeStep ProbeSocket::Open() {
     return std::nullopt;
 }
 
-ProbeStep ProbeSocket::Connect() {
-    if (connect(Handle(socket_), reinterpret_cast<const sockaddr*>(peer_.data()),
-                static_cast<int>(peerSize_)) != 0) {
+ProbeStep ProbeSocket::Connect(std::uint32_t address, unsigned port) {
+    const sockaddr_in peer = SocketAddress(address, port);
+    if (connect(Handle(socket_), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
         return SystemFailure(WSAGetLastError());
     }
     return std::nullopt;
@@ -86,10 +71,7 @@ ProbeStep ProbeSocket::Connect() {
 
 ProbeStep ProbeSocket::Bind(unsigned port) {
     const BOOL on = TRUE;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons(static_cast<u_short>(port));
+    const sockaddr_in local = SocketAddress(INADDR_ANY, port);
     if (setsockopt(Handle(socket_), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
                    sizeof on) != 0 ||
         bind(Handle(socket_), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
