@@ -112,6 +112,14 @@ template <typename Body> struct Request {
     Body Message;
 };
 
+// A request for every entry of one kind (links, addresses).
+template <typename Body> Request<Body> DumpRequest(std::uint16_t type) {
+    Request<Body> request{};
+    request.Header.nlmsg_type = type;
+    request.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    return request;
+}
+
 struct RouteRequest {
     nlmsghdr Header;
     rtmsg Message;
@@ -122,6 +130,8 @@ struct RouteRequest {
 } // namespace
 
 struct NetlinkSnapshotReader::Reply {
+    // The kind of the messages that answer the request; others are passed over.
+    std::uint16_t Type;
     std::function<void(const nlmsghdr*)> OnMessage;
 };
 
@@ -188,7 +198,9 @@ int NetlinkSnapshotReader::Exchange(void* request, std::size_t length, Reply& re
                 const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(message));
                 return -error->error;
             }
-            reply.OnMessage(message);
+            if (message->nlmsg_type == reply.Type) {
+                reply.OnMessage(message);
+            }
             if (!dump) {
                 return 0;
             }
@@ -202,28 +214,19 @@ std::optional<NetworkSnapshot> NetlinkSnapshotReader::Read(std::uint32_t target)
     }
     NetworkSnapshot snapshot;
 
-    Request<ifinfomsg> links{};
-    links.Header.nlmsg_type = RTM_GETLINK;
-    links.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    auto links = DumpRequest<ifinfomsg>(RTM_GETLINK);
     links.Message.ifi_family = AF_UNSPEC;
-    Reply linkReply{[&snapshot](const nlmsghdr* message) {
-        if (message->nlmsg_type == RTM_NEWLINK) {
-            snapshot.Interfaces.push_back(ParseLink(message));
-        }
-    }};
+    Reply linkReply{RTM_NEWLINK, [&snapshot](const nlmsghdr* message) {
+                        snapshot.Interfaces.push_back(ParseLink(message));
+                    }};
     if (Exchange(&links, sizeof links, linkReply) != 0) {
         return std::nullopt;
     }
 
-    Request<ifaddrmsg> addresses{};
-    addresses.Header.nlmsg_type = RTM_GETADDR;
-    addresses.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    auto addresses = DumpRequest<ifaddrmsg>(RTM_GETADDR);
     addresses.Message.ifa_family = AF_INET;
-    Reply addressReply{[&snapshot](const nlmsghdr* message) {
-        if (message->nlmsg_type == RTM_NEWADDR) {
-            ParseAddress(message, snapshot);
-        }
-    }};
+    Reply addressReply{RTM_NEWADDR,
+                       [&snapshot](const nlmsghdr* message) { ParseAddress(message, snapshot); }};
     if (Exchange(&addresses, sizeof addresses, addressReply) != 0) {
         return std::nullopt;
     }
@@ -237,11 +240,8 @@ std::optional<NetworkSnapshot> NetlinkSnapshotReader::Read(std::uint32_t target)
     route.Destination.rta_type = RTA_DST;
     route.Destination.rta_len = RTA_LENGTH(sizeof route.Address);
     route.Address = htonl(target);
-    Reply routeReply{[&snapshot](const nlmsghdr* message) {
-        if (message->nlmsg_type == RTM_NEWROUTE) {
-            ParseRoute(message, snapshot);
-        }
-    }};
+    Reply routeReply{RTM_NEWROUTE,
+                     [&snapshot](const nlmsghdr* message) { ParseRoute(message, snapshot); }};
     const int routeError = Exchange(&route, sizeof route, routeReply);
     if (routeError < 0) {
         return std::nullopt;
