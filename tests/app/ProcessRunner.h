@@ -2,6 +2,7 @@
 // exit code.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -71,6 +72,19 @@ inline ProcessResult RunProcess(const std::string& program,
     return FinishProcess(StartProcess(program, arguments, environment, scratch), scratch);
 }
 
+// Checks condition every 20 ms until it holds, for at most the limit; whether it came to hold.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    constexpr std::chrono::milliseconds kStep(20);
+    for (std::chrono::milliseconds waited(0); waited < limit; waited += kStep) {
+        if (condition()) {
+            return true;
+        }
+        ::usleep(static_cast<useconds_t>(kStep.count() * 1000));
+    }
+    return false;
+}
+
 // Runs a program that keeps running until told to stop: once ready() holds (checked every
 // 20 ms, for at most 30 s) it gets the signal, and its end is awaited.
 inline ProcessResult RunProcessUntil(const std::string& program,
@@ -79,9 +93,7 @@ inline ProcessResult RunProcessUntil(const std::string& program,
                                      const TempFolder& scratch, const std::function<bool()>& ready,
                                      int signal = SIGTERM) {
     const pid_t child = StartProcess(program, arguments, environment, scratch);
-    for (int i = 0; i < 1500 && !ready(); ++i) {
-        ::usleep(20000);
-    }
+    WaitUntil(ready, std::chrono::seconds(30));
     ::kill(child, signal);
     return FinishProcess(child, scratch);
 }

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace nkmidi {
@@ -72,15 +71,7 @@ std::string ProgramLines(const std::string& err) {
     return lines;
 }
 
-template <typename Condition> bool WaitUntil(Condition condition) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
+using test::WaitUntil;
 
 class BridgeEndToEndTest : public test::JackControllerSuite {
 protected:

@@ -12,22 +12,11 @@
 #include <chrono>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 namespace nkmidi {
 namespace {
 
-using namespace std::chrono_literals;
-
-template <typename Condition> bool WaitUntil(Condition condition) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
+using test::WaitUntil;
 
 class StatusQueryTest : public test::JackControllerSuite {
 protected:
