@@ -2,6 +2,8 @@
 
 #include "res/Strings.h"
 
+#include <algorithm>
+
 namespace nkmidi {
 
 namespace {
@@ -26,6 +28,21 @@ std::string LibraryVersionLine(std::string_view libraryVersion) {
 
 std::string CombinedVersionLine(std::string_view libraryVersion) {
     return FormatString("nkMidi %s - nkCom %s", {LoadString(IdsProgramVersion), libraryVersion});
+}
+
+int StateLineHeight(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    constexpr std::size_t kCharsPerLine = 44;
+    constexpr int kLineHeight = 8;
+    int lines = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines += 1 + static_cast<int>((end - start) / (kCharsPerLine + 1));
+        start = end + 1;
+    }
+    return std::max(kStateLine.Height, lines * kLineHeight + 2);
 }
 
 IconPlacement AboutIconPlacement(int dotsPerInch, int clientHeight) {

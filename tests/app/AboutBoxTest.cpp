@@ -12,6 +12,25 @@ TEST(AboutBox, VersionLines) {
     EXPECT_EQ(CombinedVersionLine("unknown"), "nkMidi 1.3.0 - nkCom unknown");
 }
 
+// The state line of the window that stands in for the tray: as high as its lines need (what
+// needs attention, one line each, or a long line that wraps), two lines at least.
+TEST(AboutBox, TheStateLineIsAsHighAsItsLines) {
+    struct Case {
+        const char* text;
+        int height;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"nkMidi - port 9871", 16},
+        {"nkMidi - port 9871\nCOM3 lost", 18},
+        {"nkMidi - port 9871\nCOM3 lost\nPedalboard (Dev 0) waiting\naudio mute failed", 34},
+        {"nkMidi - a profile name so long that it takes two lines of the window", 18},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StateLineHeight(c.text), c.height) << c.text;
+    }
+}
+
 TEST(AboutBox, IconScalesWithTheScreenAndIsCentred) {
     struct Case {
         int dpi, clientHeight, size, top;

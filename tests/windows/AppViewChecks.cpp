@@ -143,7 +143,7 @@ void CheckMainWindowStateLine() {
         return client.bottom;
     };
     const LONG before = height();
-    RECT growth{0, 0, 0, kStateLineGrowth};
+    RECT growth{0, 0, 0, StateLineHeight("nkMidi - port 9871 - commands are not sent")};
     MapDialogRect(dialog, &growth);
     {
         Win32MainWindowView view(GetModuleHandleA(nullptr), dialog, {});
@@ -165,6 +165,21 @@ void CheckMainWindowStateLine() {
             MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
         }
         Check(place.bottom <= height(), "state line: inside the window");
+        // What needs attention, one line each: the line and the window grow to show it all.
+        const std::string lines =
+            "nkMidi - port 9871\nCOM3 lost\nPedalboard (Dev 0) waiting\ncommands not sent: "
+            "Network is unreachable";
+        view.SetStateText(lines);
+        RECT tall{0, 0, 0, StateLineHeight(lines)};
+        MapDialogRect(dialog, &tall);
+        Check(tall.bottom > growth.bottom && height() == before + tall.bottom,
+              "state line: the window grows by the lines' height");
+        if (line != nullptr) {
+            GetWindowRect(line, &place);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        }
+        Check(place.bottom - place.top >= tall.bottom && place.bottom <= height(),
+              "state line: high enough for its lines, inside the window");
         view.SetStateText("");
         Check(line != nullptr && IsWindowVisible(line) == FALSE, "state line: hidden when empty");
         Check(height() == before, "state line: the window is as its template again");

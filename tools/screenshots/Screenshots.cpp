@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
     standIn.SetTitle("nkMidi");
     standIn.ShowVersions(nkmidi::ProgramVersionLine(), nkmidi::LibraryVersionLine("2.0.8.0"));
     standIn.PlaceAboutIcon();
-    standIn.SetStateText("nkMidi - Studio - waiting for Dev 1 nanoKONTROL2");
+    AttentionState state;
+    state.Update({{AttentionKind::ControllerWaiting, "nanoKONTROL2 (Dev 1) waiting"},
+                  {AttentionKind::ComPort, "COM3 lost"}});
+    standIn.SetStateText(state.Tip("nkMidi - Studio A"));
     standIn.Show();
 
     nkmidi::QtNotificationArea area;

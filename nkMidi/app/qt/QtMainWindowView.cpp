@@ -72,7 +72,10 @@ void QtMainWindowView::BringToForeground() {
 
 void QtMainWindowView::SetStateText(std::string_view text) {
     const DialogUnits units = Units();
-    const int height = Template().Height + (text.empty() ? 0 : kStateLineGrowth);
+    const int grow = StateLineHeight(text);
+    const int height = Template().Height + grow;
+    stateLine_->setGeometry(units.Rect(kStateLine.X, kStateLine.Y, kStateLine.Width,
+                                       std::max(grow, kStateLine.Height)));
     stateLine_->setText(ToQString(text));
     stateLine_->setVisible(!text.empty());
     setFixedSize(units.X(Template().Width), units.Y(height));

@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "base/WindowMessages.h"
 
+#include <algorithm>
 #include <string>
 
 namespace nkmidi {
@@ -43,18 +44,23 @@ void Win32MainWindowView::SetStateText(std::string_view text) {
     }
     SetWindowTextA(stateLine_, std::string(text).c_str());
     ShowWindow(stateLine_, text.empty() ? SW_HIDE : SW_SHOWNA);
-    // The window grows by the line's height while the line is shown.
-    const bool grow = !text.empty();
-    if (grow == grown_) {
+    // The line is as high as its text needs, and the window grows by the line's height while
+    // the line is shown.
+    const int grow = StateLineHeight(text);
+    if (grow == grownUnits_) {
         return;
     }
-    grown_ = grow;
-    RECT growth{0, 0, 0, kStateLineGrowth};
-    MapDialogRect(window_, &growth);
+    RECT units{0, 0, 0, grow - grownUnits_};
+    MapDialogRect(window_, &units);
+    RECT line{0, 0, kStateLine.Width, (std::max)(grow, kStateLine.Height)};
+    MapDialogRect(window_, &line);
+    SetWindowPos(stateLine_, nullptr, 0, 0, line.right, line.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    grownUnits_ = grow;
     RECT frame{};
     GetWindowRect(window_, &frame);
-    const LONG height = frame.bottom - frame.top + (grow ? growth.bottom : -growth.bottom);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, height,
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
+                 frame.bottom - frame.top + units.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

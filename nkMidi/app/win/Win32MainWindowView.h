@@ -37,7 +37,8 @@ private:
     HICON aboutIcon_ = nullptr;
     // The state line, a static control of the view's own, made when first shown.
     HWND stateLine_ = nullptr;
-    bool grown_ = false;
+    // Dialog units the window has grown by for the state line.
+    int grownUnits_ = 0;
 };
 
 } // namespace nkmidi
