@@ -60,15 +60,16 @@ public:
 
     const EventRecord& Events() const override { return record_; }
     std::vector<std::string> StateLines() const override {
-        return {"Dev 0 Pedalboard: open", "Dev 1 nanoKONTROL2: waiting (not plugged in)",
-                "COM3: open", "Network: 192.168.1.255:9871, sending"};
+        return {"Dev 0: Pedalboard, open", "Dev 1: nanoKONTROL2, waiting", "COM port: COM3, open",
+                "Network: 192.168.1.255:9871, sending",
+                "Needs attention: nanoKONTROL2 (Dev 1) waiting"};
     }
     std::optional<ComLineStates> TakeLineStates() override {
         return ComLineStates{false, false, true, false};
     }
     void WatchLines(bool) override {}
     bool ResendEvent(std::uint64_t) override { return false; }
-    std::string LogFolder() const override { return {}; }
+    std::string LogFolder() const override { return "/home/operator/.local/state/nkMidi"; }
     bool LogEnabled() const override { return true; }
     void SetLogEnabled(bool) override {}
     MessageBoxAnswer Show(MessageBoxIcon, std::string_view, MessageBoxButtons) override {
