@@ -15,6 +15,13 @@
 #include <cstring>
 #include <vector>
 
+// Only clang's libFuzzer build counts coverage; the replay build with GCC has none to leave out.
+#if defined(__clang__)
+#define NK_NOT_COVERED __attribute__((no_sanitize("coverage")))
+#else
+#define NK_NOT_COVERED
+#endif
+
 namespace {
 
 using nkcom::fuzz::CheckedDelivery;
@@ -61,8 +68,10 @@ CheckedDelivery delivered(true);
 CheckedDelivery deliveredAlone(true);
 
 // What the socket hands over of the datagram, with the rest of a message whose start was lost
-// taken away; false when nothing is left of it.
-bool AfterLostTail(const FuzzDatagram& datagram, Alone& own) {
+// taken away; false when nothing is left of it. It is the model the endpoint is checked against,
+// not code under test, so the fuzzer's coverage does not count its comparisons: runs of 1023
+// bytes pass through it, and counting each byte's test was a fifth of the target's time.
+NK_NOT_COVERED bool AfterLostTail(const FuzzDatagram& datagram, Alone& own) {
     if (datagram.Size() > nkcom::MaxReadBytes) {
         return false;
     }
