@@ -2,7 +2,7 @@
 // that knows each command and what became of it. It holds the live settings, the link library
 // with the state of its socket and of the route, and LastCommandText; the MIDI inputs and the
 // COM switches hand it their events. Each event is recorded with its result; a command that is
-// sent, or that could not be sent only because the network is not there, becomes
+// sent, or that could not be sent only because the network or the socket is not there, becomes
 // LastCommandText, the settings dialog hears of it (message 1028, and 1029 for a switch's lamp)
 // and the tray icon turns. Everything runs on the main window's thread.
 #pragma once
@@ -48,8 +48,8 @@ public:
     // watch, the route is looked up as commands go out. It must outlive the forwarder.
     void SetLinkWatch(LinkWatch* watch) { watch_ = watch; }
 
-    // The live settings; FilterNoteOff, TextCmd, ApplicationId and Destination are read at each
-    // event, BroadcastAddress and Port when the link is opened.
+    // The live settings; FilterNoteOff, TextCmd, ApplicationId, Destination and ComDevice are
+    // read at each event, BroadcastAddress and Port when the link is opened.
     Settings& LiveSettings() { return settings_; }
     const Settings& LiveSettings() const { return settings_; }
     const std::string& LastCommandText() const { return lastCommandText_; }
