@@ -1,6 +1,7 @@
 // Apply and OK take the settings dialog's copy over the same way: for every key of the ini name
 // table that the dialog edits, a real main window that runs the real dialog logic saves the same
-// file whether the change was applied and the dialog cancelled, or the dialog closed with OK.
+// file whether the change was applied and the dialog cancelled, or the dialog closed with OK, and
+// the key's value in it is the changed one.
 #include "MainWindowRig.h"
 #include "SettingsDialogFakes.h"
 
@@ -29,6 +30,7 @@ Settings StartSettings() {
     Settings settings;
     settings.BroadcastAddress = "127.255.255.255";
     settings.Devices = {true, false, false, false, false};
+    settings.DeviceNames[0] = "Pads";
     settings.ComEnable = true;
     settings.Com.ComPort = "COM3";
     settings.Com.Cts = settings.Com.Dcd = settings.Com.Dsr = settings.Com.Ri = true;
@@ -137,18 +139,21 @@ TEST(SettingsTakeOverTest, ApplyAndOkSaveTheSameFileForEveryKeyOfTheDialog) {
     for (const Change& change : Changes()) {
         changed.insert(change.key);
         const std::string name = names.Name(change.key);
-        std::string before;
         std::string applied;
         {
             TakeOverRun run;
-            before = run.ini.Text();
             applied = run.SavedAfter(change, IdcApply);
             EXPECT_TRUE(run.boxes.shown.empty()) << name;
         }
         TakeOverRun run;
+        const auto value = [&] {
+            const auto section = static_cast<IniId>(change.key / 100 * 100);
+            return run.ini.Ini().ReadIniString(section, change.key, "(none)");
+        };
+        const std::string valueBefore = value();
         const std::string confirmed = run.SavedAfter(change, IdcOk);
         EXPECT_TRUE(run.boxes.shown.empty()) << name;
-        EXPECT_NE(confirmed, before) << name << " was not changed";
+        EXPECT_NE(value(), valueBefore) << name << " was not changed";
         EXPECT_EQ(applied, confirmed) << name;
     }
     // A key added to the settings' sections of the table needs its change here.
