@@ -35,6 +35,20 @@ constexpr std::array<ComLineControls, kComLineCount> kComLines{{
     {IdcRi, IdcRiMute, IdcRiLamp, &ComSettings::Ri, &ComSettings::RiMute},
 }};
 
+// The check boxes that each show one flag of the settings; the boxes of the COM lines are in
+// kComLines.
+struct FlagBox {
+    int control;
+    bool& (*flag)(Settings&);
+};
+
+constexpr std::array<FlagBox, 4> kFlagBoxes{{
+    {IdcFilterNoteOff, [](Settings& s) -> bool& { return s.FilterNoteOff; }},
+    {IdcComEnable, [](Settings& s) -> bool& { return s.ComEnable; }},
+    {IdcRtsOn, [](Settings& s) -> bool& { return s.Com.RtsOn; }},
+    {IdcDtrOn, [](Settings& s) -> bool& { return s.Com.DtrOn; }},
+}};
+
 // The edit boxes with a text limit and the member each one shows.
 struct LimitedText {
     int control;
@@ -215,20 +229,19 @@ void CSettingsDlg::FillControls() {
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
         view_.SetChecked(IdcFirstDevice + slot, Values.Devices[slot]);
     }
-    view_.SetChecked(IdcFilterNoteOff, Values.FilterNoteOff);
+    for (const FlagBox& box : kFlagBoxes) {
+        view_.SetChecked(box.control, box.flag(Values));
+    }
     for (const LimitedText& box : kLimitedTexts) {
         view_.SetControlText(box.control, Values.*box.member);
         view_.SetTextLimit(box.control, static_cast<int>(box.limit));
     }
     view_.SetControlText(IdcPort, std::to_string(Values.Port));
-    view_.SetChecked(IdcComEnable, Values.ComEnable);
     view_.SetControlText(IdcComDevice, std::to_string(Values.Com.ComDevice));
     for (const ComLineControls& line : kComLines) {
         view_.SetChecked(line.switchBox, Values.Com.*line.used);
         view_.SetChecked(line.muteBox, Values.Com.*line.muted);
     }
-    view_.SetChecked(IdcRtsOn, Values.Com.RtsOn);
-    view_.SetChecked(IdcDtrOn, Values.Com.DtrOn);
 }
 
 bool CSettingsDlg::ReadControls() {
@@ -239,7 +252,9 @@ bool CSettingsDlg::ReadControls() {
         Values.DeviceNames[slot] =
             checked ? SelectedDeviceName(parts_.Devices.DeviceSlot(slot)) : std::string();
     }
-    Values.FilterNoteOff = view_.IsChecked(IdcFilterNoteOff);
+    for (const FlagBox& box : kFlagBoxes) {
+        box.flag(Values) = view_.IsChecked(box.control);
+    }
     const auto readText = [&](const LimitedText& box) {
         auto text = reader.Text(box.control, box.limit);
         if (text) {
@@ -258,7 +273,6 @@ bool CSettingsDlg::ReadControls() {
     if (!readText(kApplicationIdBox) || !readText(kDestinationBox)) {
         return false;
     }
-    Values.ComEnable = view_.IsChecked(IdcComEnable);
     const auto comDevice = reader.Integer(IdcComDevice);
     if (!comDevice) {
         return false;
@@ -268,8 +282,6 @@ bool CSettingsDlg::ReadControls() {
         Values.Com.*line.used = view_.IsChecked(line.switchBox);
         Values.Com.*line.muted = view_.IsChecked(line.muteBox);
     }
-    Values.Com.RtsOn = view_.IsChecked(IdcRtsOn);
-    Values.Com.DtrOn = view_.IsChecked(IdcDtrOn);
     return true;
 }
 
