@@ -3,6 +3,8 @@
 #include "base/LiteralAmpersands.h"
 #include "win/DialogPlacement.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace nkmidi {
@@ -14,6 +16,33 @@ constexpr char kDialogProperty[] = "nkMidi.ModalDialog";
 bool IsEditBox(HWND item) {
     char name[16];
     return GetClassNameA(item, name, sizeof name) > 0 && lstrcmpiA(name, "Edit") == 0;
+}
+
+bool IsPushButton(HWND item) {
+    char name[16];
+    if (GetClassNameA(item, name, sizeof name) == 0 || lstrcmpiA(name, "Button") != 0) {
+        return false;
+    }
+    const LONG_PTR kind = GetWindowLongPtrA(item, GWL_STYLE) & BS_TYPEMASK;
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+// Whether the button's window text, drawn in its font, is wider than the room inside its frame.
+bool CaptionIsCut(HWND button) {
+    std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(button)) + 1);
+    GetWindowTextA(button, text.data(), static_cast<int>(text.size()));
+    const HDC dc = GetDC(button);
+    const HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+    RECT needed{};
+    DrawTextA(dc, text.data(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, before);
+    ReleaseDC(button, dc);
+    RECT client{};
+    GetClientRect(button, &client);
+    // The frame, and the margin the button keeps between it and the text.
+    const int room = client.right - 4 * GetSystemMetrics(SM_CXEDGE);
+    return needed.right > room;
 }
 
 } // namespace
@@ -66,6 +95,43 @@ void ModalDialog::SetControlText(int control, std::string_view text) {
     const std::string shown =
         item != nullptr && IsEditBox(item) ? std::string(text) : WithLiteralAmpersands(text);
     SetDlgItemTextA(window_, control, shown.c_str());
+    if (item != nullptr && IsPushButton(item)) {
+        FitCaption(item, text);
+    }
+}
+
+void ModalDialog::FitCaption(HWND button, std::string_view typed) {
+    // No push button of the templates is aligned left: one that is has a cut caption.
+    const bool cut = CaptionIsCut(button);
+    const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+    const bool wasCut = (style & BS_CENTER) == BS_LEFT;
+    if (cut != wasCut) {
+        const LONG_PTR centred = style & ~LONG_PTR{BS_CENTER};
+        SetWindowLongPtrA(button, GWL_STYLE, cut ? centred | BS_LEFT : centred);
+        InvalidateRect(button, nullptr, TRUE);
+    }
+    if (captionTips_ == nullptr && cut) {
+        const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&classes);
+        captionTips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    if (captionTips_ == nullptr) {
+        return;
+    }
+    std::string tip(typed);
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = tip.data();
+    SendMessageA(captionTips_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (cut) {
+        SendMessageA(captionTips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void ModalDialog::SetTextLimit(int control, int limit) {
@@ -157,6 +223,7 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
     }
     if (message == WM_NCDESTROY) {
         RemovePropA(window, kDialogProperty);
+        dialog->captionTips_ = nullptr; // an owned window, gone with the dialog
         if (dialog->modeless_) {
             dialog->window_ = nullptr;
             dialog->modeless_ = false;

@@ -62,10 +62,16 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // A push button whose caption is wider than the button shows the caption's start, cut at
+    // the end, and the whole caption (as typed) as its tool tip, as a long profile name needs;
+    // one that fits is centred again, as its template has it.
+    void FitCaption(HWND button, std::string_view typed);
 
     int templateId_;
     HWND window_ = nullptr;
     bool modeless_ = false;
+    // The tool tips of cut captions, made for the first one; it ends with the dialog's window.
+    HWND captionTips_ = nullptr;
 };
 
 } // namespace nkmidi

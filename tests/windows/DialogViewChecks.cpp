@@ -16,6 +16,8 @@
 #include "settings/win/Win32SettingsDialog.h"
 #include "switches/win/Win32ComPortErrorDialog.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -148,12 +150,36 @@ COLORREF PixelOf(HWND dialog, int control, int x, int y) {
 
 } // namespace
 
+// The tool tip text of a control of the dialog, from the tool tip window the dialog owns; empty
+// when it has none.
+std::string ToolTipOf(HWND dialog, int control) {
+    for (HWND tips = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); tips != nullptr;
+         tips = FindWindowExA(nullptr, tips, TOOLTIPS_CLASSA, nullptr)) {
+        if (GetWindow(tips, GW_OWNER) != dialog) {
+            continue;
+        }
+        char text[256] = {};
+        TOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = dialog;
+        tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, control));
+        tool.lpszText = text;
+        if (SendMessageA(tips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)) != 0) {
+            return text;
+        }
+    }
+    return {};
+}
+
 void CheckSettingsDialog() {
     char folder[MAX_PATH] = {};
     GetTempPathA(sizeof folder, folder);
     SettingsRig rig(std::string(folder) + "nkMidiDialogsWineTest.ini");
     DeleteFileA(rig.file.Path().c_str());
     WritePrivateProfileStringA("Profile2", "Name", "Rock & Roll", rig.file.Path().c_str());
+    const std::string longName = "Long Pedal Board Name Here 123 X, second set";
+    WritePrivateProfileStringA("Profile3", "Name", longName.c_str(), rig.file.Path().c_str());
     rig.ports.ports = {"COM1", "COM3"};
     rig.host.lastCommandText = "AUXMIDI/1/144/60/100";
     Settings& values = rig.dialog.Logic().Values;
@@ -177,6 +203,19 @@ void CheckSettingsDialog() {
             Check(TextOf(dialog, IdcFirstLoadProfile + 1) == "Rock && Roll" &&
                       TextOf(dialog, IdcFirstSaveProfile + 1) == "Rock && Roll",
                   "settings: a profile name with & shows as typed on its buttons");
+            // A name too long for its button keeps its start, with the whole name as a tip; a
+            // name that fits stays centred.
+            const auto alignment = [&](int control) {
+                return GetWindowLongPtrA(GetDlgItem(dialog, control), GWL_STYLE) & BS_CENTER;
+            };
+            Check(alignment(IdcFirstLoadProfile + 2) == BS_LEFT &&
+                      alignment(IdcFirstSaveProfile + 2) == BS_LEFT &&
+                      alignment(IdcFirstLoadProfile + 1) != BS_LEFT,
+                  "settings: a long profile name keeps its start on its buttons");
+            Check(ToolTipOf(dialog, IdcFirstLoadProfile + 2) == longName &&
+                      ToolTipOf(dialog, IdcFirstLoadProfile + 1).empty(),
+                  "settings: the whole long name is the button's tool tip, got " +
+                      ToolTipOf(dialog, IdcFirstLoadProfile + 2));
             RECT own;
             RECT area;
             GetWindowRect(dialog, &own);
