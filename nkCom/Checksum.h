@@ -12,6 +12,12 @@ namespace nkcom {
 
 inline constexpr std::uint8_t ChecksumBit = 0x80;
 
+// The checksum byte of a body whose bytes add up to sum. Framing and the checksum test add the
+// bytes up while they pass over them for their own purpose, so each reads a body once.
+inline std::uint8_t ChecksumOfSum(unsigned sum) {
+    return static_cast<std::uint8_t>((sum & 0xFF) | ChecksumBit);
+}
+
 // The checksum byte of a body of size bytes, each below 0x80.
 inline std::uint8_t Checksum(const std::uint8_t* body, std::size_t size) {
     unsigned sum = 0;
@@ -22,7 +28,7 @@ inline std::uint8_t Checksum(const std::uint8_t* body, std::size_t size) {
     for (; i < size; ++i) {
         sum += body[i];
     }
-    return static_cast<std::uint8_t>((sum & 0xFF) | ChecksumBit);
+    return ChecksumOfSum(sum);
 }
 
 } // namespace nkcom

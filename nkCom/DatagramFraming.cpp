@@ -16,6 +16,7 @@ void FrameMessage(const char* text, FramedMessage& framed) {
     }
     std::uint8_t* out = framed.storage_.data();
     std::size_t count = 0;
+    unsigned sum = 0;
     std::size_t i = 0;
     // Runs of plain bytes, the bulk of every message, go eight at a time.
     for (; i + 8 <= length; i += 8) {
@@ -25,19 +26,21 @@ void FrameMessage(const char* text, FramedMessage& framed) {
         }
         std::memcpy(out + count, &word, sizeof word);
         count += sizeof word;
+        sum += lanes::SumOfBytes(word);
     }
     for (; i < length; ++i) {
         const std::uint8_t byte = in[i];
         if (byte < MarkerByte) {
             out[count++] = byte;
+            sum += byte;
         } else if (byte != 0xFF && byte != 0x80) {
             const auto low = static_cast<std::uint8_t>(byte & 0x7F);
             out[count++] = MarkerByte;
             out[count++] = low;
+            sum += MarkerByte + low;
         }
     }
-    out[count] = Checksum(out, count);
-    ++count;
+    out[count++] = ChecksumOfSum(sum);
     framed.size_ = count;
 }
 

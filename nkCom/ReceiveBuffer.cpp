@@ -94,17 +94,20 @@ std::size_t ReceiveBuffer::ExtractMessage(std::uint8_t* area, std::size_t limit,
 }
 
 bool IsChecksumValid(const std::uint8_t* copy, std::size_t size) {
-    // The body runs up to the first byte that is zero or has bit 7 set.
+    // The body runs up to the first byte that is zero or has bit 7 set; it is added up on the way.
+    unsigned sum = 0;
     std::size_t end = 0;
     for (; end + 8 <= size; end += 8) {
-        if (lanes::AnyZeroOrHigh(lanes::Load(copy + end))) {
+        const std::uint64_t word = lanes::Load(copy + end);
+        if (lanes::AnyZeroOrHigh(word)) {
             break;
         }
+        sum += lanes::SumOfBytes(word);
     }
-    while (copy[end] != 0 && (copy[end] & ChecksumBit) == 0) {
-        ++end;
+    for (; copy[end] != 0 && (copy[end] & ChecksumBit) == 0; ++end) {
+        sum += copy[end];
     }
-    return copy[end] == Checksum(copy, end) && copy[end + 1] == 0;
+    return copy[end] == ChecksumOfSum(sum) && copy[end + 1] == 0;
 }
 
 } // namespace nkcom
