@@ -34,8 +34,9 @@ bool SenderBuffers::TakeEvictedMark(SenderAddress sender) {
 }
 
 SenderBuffers::Entry* SenderBuffers::Find(SenderAddress sender) const {
-    if (lastUsed_ != nullptr && lastUsed_->Sender == sender) {
-        return lastUsed_;
+    // The buffer used last is the newest: one sender at a time is the usual case.
+    if (newest_ != nullptr && newest_->Sender == sender) {
+        return newest_;
     }
     const auto found = bySender_.find(KeyOf(sender));
     return found != bySender_.end() ? found->second : nullptr;
@@ -117,7 +118,6 @@ SenderBuffers::Entry& SenderBuffers::Acquire(SenderAddress sender) {
         LinkAsNewest(*entry);
     }
     ++entry->InUse;
-    lastUsed_ = entry;
     return *entry;
 }
 
@@ -141,7 +141,7 @@ void SenderBuffers::Clear() {
     evicted_.clear();
     evictions_.clear();
     evictionCount_ = 0;
-    lastUsed_ = oldest_ = newest_ = nullptr;
+    oldest_ = newest_ = nullptr;
     emptyAndIdle_ = 0;
 }
 

@@ -81,7 +81,6 @@ private:
     std::unordered_map<std::uint64_t, std::uint64_t> evicted_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> evictions_;
     std::uint64_t evictionCount_ = 0;
-    Entry* lastUsed_ = nullptr; // one sender at a time is the usual case
     // The kept entries from the one that received nothing for the longest time to the newest,
     // and how many of them are empty and not in use, so that a sender without a buffer finds
     // one without looking at every entry.
