@@ -43,6 +43,16 @@ std::string NotAFolderReason(const std::string& path, int openError) {
     return path + ": " + std::strerror(openError);
 }
 
+} // namespace
+
+std::string ForeignOwnerProblem(const struct stat& status, const std::string& path, uid_t user) {
+    return status.st_uid == user
+               ? std::string()
+               : path + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+}
+
+namespace {
+
 // Opens the folder itself (never a link in its place) and accepts it only when it belongs to
 // the user and nobody else may add to it. Otherwise gives nothing and sets problem.
 std::optional<int> OpenPrivateFolder(const std::string& path, uid_t user, std::string& problem) {
@@ -56,8 +66,8 @@ std::optional<int> OpenPrivateFolder(const std::string& path, uid_t user, std::s
         problem = path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    if (status.st_uid != user) {
-        problem = path + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    problem = ForeignOwnerProblem(status, path, user);
+    if (!problem.empty()) {
         return std::nullopt;
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

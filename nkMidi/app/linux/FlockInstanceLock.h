@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace nkmidi {
@@ -33,6 +34,10 @@ InstanceLockPlace UserInstanceLockPlace();
 // the user's own at its name is a leftover and is replaced once by the folder. Gives the open
 // folder, or nothing with the reason in problem.
 std::optional<int> OpenInstanceLockFolder(const InstanceLockPlace& place, std::string& problem);
+
+// "<path> belongs to another user (uid N)" when the owner in status is not user; else empty.
+// The user's folders are trusted only when this is empty.
+std::string ForeignOwnerProblem(const struct stat& status, const std::string& path, uid_t user);
 
 class FlockInstanceLockService : public InstanceLockService {
 public:

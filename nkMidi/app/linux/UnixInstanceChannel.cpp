@@ -46,18 +46,14 @@ std::string FullIniPath(const std::string& iniPath) {
     return iniPath;
 }
 
-// The folder is trusted only when it is a folder (not a link), belongs to the user and nobody
-// else may enter it.
-std::string FolderDistrust(const std::string& folder, uid_t user) {
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0) {
-        return Reason(folder, errno);
-    }
+// The folder, as lstat found it, is trusted only when it is a folder (not a link), belongs to
+// the user and nobody else may enter it.
+std::string FolderDistrust(const struct stat& status, const std::string& folder, uid_t user) {
     if (!S_ISDIR(status.st_mode)) {
         return folder + " is not a folder";
     }
-    if (status.st_uid != user) {
-        return folder + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    if (std::string foreign = ForeignOwnerProblem(status, folder, user); !foreign.empty()) {
+        return foreign;
     }
     if ((status.st_mode & 077) != 0) {
         return "others may enter " + folder;
@@ -251,11 +247,11 @@ std::optional<std::string> UnixInstanceChannel::SocketPath(const std::string& in
         ::mkdir(folder.c_str(), 0700);
     }
     struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 && errno == ENOENT) {
-        problem = make ? Reason(folder, ENOENT) : std::string();
+    if (::lstat(folder.c_str(), &status) != 0) {
+        problem = errno != ENOENT ? Reason(folder, errno) : make ? Reason(folder, ENOENT) : "";
         return std::nullopt;
     }
-    problem = FolderDistrust(folder, place_.User);
+    problem = FolderDistrust(status, folder, place_.User);
     if (!problem.empty()) {
         return std::nullopt;
     }
@@ -287,8 +283,8 @@ std::unique_ptr<InstanceListener> UnixInstanceChannel::Listen(const std::string&
         ::unlink(path->c_str());
     }
     if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        problem = errno == EADDRINUSE ? "another nkMidi answers for " + iniPath
-                                      : Reason(*path, errno);
+        problem =
+            errno == EADDRINUSE ? "another nkMidi answers for " + iniPath : Reason(*path, errno);
         return nullptr;
     }
     if (::listen(fd.Get(), 8) != 0) {
@@ -336,7 +332,8 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
         return {Outcome::NoInstance, *path + " is held by another user"};
     }
     const std::string_view text = InstanceRequestText(request);
-    if (::send(fd.Get(), text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+    if (::send(fd.Get(), text.data(), text.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(text.size())) {
         return {Outcome::NoAnswer, Reason(*path, errno)};
     }
     std::string answer;
@@ -354,10 +351,9 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
             continue;
         }
         if (errno != EAGAIN || !AwaitReady(fd.Get(), POLLIN, deadline)) {
-            return {Outcome::NoAnswer, errno == EAGAIN ? "no answer within " +
-                                                             std::to_string(timeout.count()) +
-                                                             " ms"
-                                                       : Reason(*path, errno)};
+            return {Outcome::NoAnswer,
+                    errno == EAGAIN ? "no answer within " + std::to_string(timeout.count()) + " ms"
+                                    : Reason(*path, errno)};
         }
     }
     if (answer.empty()) {
