@@ -1,14 +1,6 @@
 #include "command/EventLog.h"
 
-#include <chrono>
-
 namespace nkmidi {
-
-std::int64_t WallClockMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string EventLogPath(std::string_view folder, std::string_view iniPath, char separator) {
     const auto slash = iniPath.find_last_of("/\\");

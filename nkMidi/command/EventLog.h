@@ -22,9 +22,6 @@ namespace nkmidi {
 // ".log" ("nkMidi.ini" logs into "nkMidi.log").
 std::string EventLogPath(std::string_view folder, std::string_view iniPath, char separator);
 
-// The wall clock in milliseconds since 1970 (UTC).
-std::int64_t WallClockMilliseconds();
-
 class EventLog {
 public:
     using WallClock = std::function<std::int64_t()>;

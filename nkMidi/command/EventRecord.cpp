@@ -26,14 +26,18 @@ bool WasSent(CommandResult result) {
     return result == CommandResult::Sent || result == CommandResult::Resent;
 }
 
+std::int64_t WallClockMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::uint64_t EventRecord::Add(const RecordedEvent& event) {
     RecordedEvent& slot = ring_[last_ % kCapacity];
     slot = event;
     slot.Number = ++last_;
     if (slot.UnixMilliseconds == 0) {
-        slot.UnixMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
+        slot.UnixMilliseconds = WallClockMilliseconds();
     }
     if (WasSent(event.Result)) {
         ++totals_.Sent;

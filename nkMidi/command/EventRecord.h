@@ -45,6 +45,9 @@ template <std::size_t N> std::string_view FieldText(const std::array<char, N>& f
     return {field.data(), length};
 }
 
+// The wall clock in milliseconds since 1970 (UTC): the time of a recorded event.
+std::int64_t WallClockMilliseconds();
+
 class EventRecord {
 public:
     static constexpr std::size_t kCapacity = 8192; // the log drains it once a second
