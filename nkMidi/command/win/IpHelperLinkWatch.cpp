@@ -53,8 +53,12 @@ bool IpHelperLinkWatch::Watch(const std::string& address, Listener listener) {
         Stop();
         return false;
     }
-    teller_.Judge(ReadIpHelperSnapshot(teller_.Target()));
+    Refresh();
     return true;
+}
+
+void IpHelperLinkWatch::Refresh() {
+    teller_.Judge(ReadIpHelperSnapshot(teller_.Target()));
 }
 
 bool IpHelperLinkWatch::Register() {
@@ -93,7 +97,7 @@ void IpHelperLinkWatch::Notified() noexcept {
 void IpHelperLinkWatch::OnChangeNotified() {
     posted_.store(false);
     if (teller_.Started()) {
-        teller_.Judge(ReadIpHelperSnapshot(teller_.Target()));
+        Refresh();
     }
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     bool Register();
+    // Reads the interfaces again and judges them for the watched address.
+    void Refresh();
 
     MessagePoster& window_;
     std::atomic<bool> posted_{false};
