@@ -284,9 +284,8 @@ FileReadResult ReadTextFile(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         return {FileReadStatus::Failed, {}, "it is not a regular file", {}};
     }
-    const std::string tooLarge = kTextFileTooLarge;
     if (static_cast<std::uint64_t>(status.st_size) > kTextFileSizeLimit) {
-        return {FileReadStatus::Failed, {}, tooLarge, {}};
+        return {FileReadStatus::Failed, {}, kTextFileTooLarge, {}};
     }
     FileReadResult result{FileReadStatus::Read, {}, {}, StampOf(status)};
     char buffer[65536];
@@ -304,7 +303,7 @@ FileReadResult ReadTextFile(const std::string& path) {
         result.content.append(buffer, static_cast<std::size_t>(n));
         // A file that grows while it is read is held to the same limit.
         if (result.content.size() > kTextFileSizeLimit) {
-            return {FileReadStatus::Failed, {}, tooLarge, {}};
+            return {FileReadStatus::Failed, {}, kTextFileTooLarge, {}};
         }
     }
 }

@@ -209,9 +209,8 @@ FileReadResult ReadTextFile(const std::string& path) {
         return ReadFailure("it is not a regular file");
     }
     const std::optional<FileStamp> stamp = StampOfHandle(file.Get());
-    const std::string tooLarge = kTextFileTooLarge;
     if (stamp && stamp->Size > kTextFileSizeLimit) {
-        return ReadFailure(tooLarge);
+        return ReadFailure(kTextFileTooLarge);
     }
     FileReadResult result{FileReadStatus::Read, {}, {}, stamp.value_or(FileStamp{})};
     char buffer[65536];
@@ -226,7 +225,7 @@ FileReadResult ReadTextFile(const std::string& path) {
         result.content.append(buffer, n);
         // A file that grows while it is read is held to the same limit.
         if (result.content.size() > kTextFileSizeLimit) {
-            return ReadFailure(tooLarge);
+            return ReadFailure(kTextFileTooLarge);
         }
     }
 }
