@@ -26,14 +26,14 @@ public:
     }
     nkmidi::MidiResult Open(nkmidi::MidiInHandle* handle, unsigned device, nkmidi::MidiInProc proc,
                             void* instance) override {
-        ListedInput* input = inputs_.FindFree();
-        if (input == nullptr || device >= real_.DeviceCount()) {
-            return nkmidi::MidiResult::Failed;
-        }
-        input->Device = device;
-        *handle = input;
-        input->Open(proc, instance);
-        return nkmidi::MidiResult::Ok;
+        const auto bind = [&](ListedInput& input) {
+            if (device >= real_.DeviceCount()) {
+                return nkmidi::MidiResult::Failed;
+            }
+            input.Device = device;
+            return nkmidi::MidiResult::Ok;
+        };
+        return OpenInput(handle, proc, instance, bind, [](const ListedInput&) { return true; });
     }
     std::optional<unsigned> DeviceNumberOf(nkmidi::MidiInHandle handle) override {
         const ListedInput* input = inputs_.Find(handle);
