@@ -1,5 +1,7 @@
 #include "qt/DialogControls.h"
 
+#include "base/LiteralAmpersands.h"
+
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -119,7 +121,8 @@ void PushButton::resizeEvent(QResizeEvent* event) {
 
 // The tip is plain text: a caption's doubled "&" (a literal one) shows there as one.
 void PushButton::UpdateToolTip() {
-    setToolTip(ShownCaption() != text() ? QString(text()).replace("&&", "&") : QString());
+    setToolTip(ShownCaption() != text() ? ToQString(WithoutLiteralAmpersands(FromQString(text())))
+                                        : QString());
 }
 
 } // namespace nkmidi

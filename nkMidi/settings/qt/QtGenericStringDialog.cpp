@@ -3,7 +3,6 @@
 #include "res/ControlIds.h"
 
 #include <QApplication>
-#include <QLabel>
 
 namespace nkmidi {
 
@@ -12,8 +11,7 @@ QtGenericStringDialog::QtGenericStringDialog(QWidget* owner, MessageBoxService& 
 
 void QtGenericStringDialog::Prepare() {
     logic_.OnInitDialog();
-    Value().setFocus();
-    Value().selectAll();
+    FocusControl(IdcNameValue);
 }
 
 void QtGenericStringDialog::OnControlCommand(int control) {
@@ -22,10 +20,6 @@ void QtGenericStringDialog::OnControlCommand(int control) {
     } else if (control == IdcCancel) {
         logic_.OnCancel();
     }
-}
-
-EditBox& QtGenericStringDialog::Value() const {
-    return *ControlAs<EditBox>(IdcNameValue);
 }
 
 void QtGenericStringDialog::accept() {

@@ -23,7 +23,6 @@ public:
 
 private:
     void OnControlCommand(int control) override;
-    EditBox& Value() const;
 
     CGenericStringDlg logic_;
 };

@@ -4,12 +4,7 @@
 #include "res/ControlIds.h"
 #include "settings/SettingsDialogRun.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QStyle>
 
 namespace nkmidi {
 
