@@ -69,19 +69,12 @@ const NetworkInterface* InterfaceHoldingTarget(const NetworkSnapshot& snapshot,
     return best;
 }
 
-const NetworkInterface* InterfaceWithIndex(const NetworkSnapshot& snapshot, unsigned index) {
-    const auto found = std::find_if(
-        snapshot.Interfaces.begin(), snapshot.Interfaces.end(),
-        [index](const NetworkInterface& interface) { return interface.Index == index; });
-    return found != snapshot.Interfaces.end() ? &*found : nullptr;
-}
-
 } // namespace
 
 LinkVerdict JudgeLink(const NetworkSnapshot& snapshot, std::uint32_t target) {
     const NetworkInterface* serving = InterfaceHoldingTarget(snapshot, target);
     if (serving == nullptr && snapshot.RouteInterface) {
-        serving = InterfaceWithIndex(snapshot, *snapshot.RouteInterface);
+        serving = snapshot.FindInterface(*snapshot.RouteInterface);
         if (serving == nullptr) {
             // A route by an interface the snapshot does not list: the system knows the way.
             return {};

@@ -36,6 +36,10 @@ struct NetworkSnapshot {
     std::optional<unsigned> RouteInterface;
     // Why there is no route, in the system's words ("Network is unreachable").
     std::string RouteProblem;
+
+    // The listed interface of that index; none when the snapshot does not list it.
+    const NetworkInterface* FindInterface(unsigned index) const;
+    NetworkInterface* FindInterface(unsigned index);
 };
 
 } // namespace nkmidi

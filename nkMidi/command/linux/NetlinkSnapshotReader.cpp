@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -27,6 +26,14 @@ std::uint32_t Ipv4Attribute(const rtattr* attribute) {
     std::uint32_t address = 0;
     std::memcpy(&address, RTA_DATA(attribute), sizeof address);
     return ntohl(address);
+}
+
+// Whether the bytes left hold the whole message, as NLMSG_OK tells, but with the message's
+// unsigned length held against the count of bytes left once that is known not to be negative
+// (the macro compares it with the signed count, which clang's -Wsign-compare rejects).
+bool HoldsMessage(const nlmsghdr* message, int left) {
+    return left >= static_cast<int>(sizeof(nlmsghdr)) && message->nlmsg_len >= sizeof(nlmsghdr) &&
+           message->nlmsg_len <= static_cast<unsigned>(left);
 }
 
 bool HasPayload(const rtattr* attribute, std::size_t size) {
@@ -86,10 +93,7 @@ void ParseAddress(const nlmsghdr* message, NetworkSnapshot& snapshot) {
         return;
     }
     address.Address = local ? *local : *peer;
-    const auto owner = std::find_if(
-        snapshot.Interfaces.begin(), snapshot.Interfaces.end(),
-        [info](const NetworkInterface& interface) { return interface.Index == info->ifa_index; });
-    if (owner != snapshot.Interfaces.end()) {
+    if (NetworkInterface* owner = snapshot.FindInterface(info->ifa_index)) {
         owner->Addresses.push_back(address);
     }
 }
@@ -187,7 +191,7 @@ int NetlinkSnapshotReader::Exchange(void* request, std::size_t length, Reply& re
         }
         int left = static_cast<int>(got);
         for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer_.get());
-             NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+             HoldsMessage(message, left); message = NLMSG_NEXT(message, left)) {
             if (message->nlmsg_seq != sequence_) {
                 continue; // the late answer of a request that timed out
             }

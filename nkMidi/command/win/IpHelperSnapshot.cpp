@@ -9,23 +9,18 @@
 #include <iphlpapi.h>
 #include <netioapi.h>
 
-#include <algorithm>
-
 namespace nkmidi {
 
 namespace {
 
+// The interface of that index, listed when the snapshot did not list it yet.
 NetworkInterface& InterfaceWithIndex(NetworkSnapshot& snapshot, unsigned index) {
-    const auto found =
-        std::find_if(snapshot.Interfaces.begin(), snapshot.Interfaces.end(),
-                     [index](const NetworkInterface& link) { return link.Index == index; });
-    if (found != snapshot.Interfaces.end()) {
-        return *found;
+    if (NetworkInterface* listed = snapshot.FindInterface(index)) {
+        return *listed;
     }
-    NetworkInterface link;
+    NetworkInterface& link = snapshot.Interfaces.emplace_back();
     link.Index = index;
-    snapshot.Interfaces.push_back(link);
-    return snapshot.Interfaces.back();
+    return link;
 }
 
 // The interface's name as the network settings show it, in the ANSI code page of the program's
