@@ -1,9 +1,9 @@
 #include "app/linux/FlockInstanceLock.h"
 
+#include "base/SystemErrorText.h"
 #include "config/linux/FileDescriptor.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -40,7 +40,7 @@ std::string NotAFolderReason(const std::string& path, int openError) {
             return path + " is not a folder";
         }
     }
-    return path + ": " + std::strerror(openError);
+    return SystemErrorText(path, openError);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ std::optional<int> OpenPrivateFolder(const std::string& path, uid_t user, std::s
     }
     struct stat status {};
     if (::fstat(folder.Get(), &status) != 0) {
-        problem = path + ": " + std::strerror(errno);
+        problem = SystemErrorText(path, errno);
         return std::nullopt;
     }
     problem = ForeignOwnerProblem(status, path, user);
@@ -138,7 +138,7 @@ InstanceLockResult FlockInstanceLockService::Acquire(const std::string& name) {
         if (errno == EWOULDBLOCK) {
             return {nullptr, true, {}};
         }
-        return {nullptr, false, file + ": " + std::strerror(errno)};
+        return {nullptr, false, SystemErrorText(file, errno)};
     }
     // Marks the folder as in use for the cleaners of the temporary folder; a refusal changes
     // nothing of the lock itself.

@@ -10,6 +10,7 @@
 #include "app/qt/QtModalLoop.h"
 #include "app/qt/QtMonitorWindow.h"
 #include "app/qt/QtNotificationArea.h"
+#include "base/SystemErrorText.h"
 #include "base/WindowMessages.h"
 #include "base/linux/ExitSignals.h"
 #include "base/linux/MessageTargetWindow.h"
@@ -20,7 +21,6 @@
 #include "settings/qt/QtSettingsDialog.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -36,7 +36,7 @@ std::optional<std::string> FolderProblem(const std::string& file) {
     if (::access(folder.c_str(), W_OK | X_OK) == 0) {
         return std::nullopt;
     }
-    return folder + ": " + std::strerror(errno);
+    return SystemErrorText(folder, errno);
 }
 
 // The settings dialog of a run without a desktop, which also says that nobody could answer it.

@@ -1,5 +1,6 @@
 #include "app/linux/UnixInstanceChannel.h"
 
+#include "base/SystemErrorText.h"
 #include "config/linux/FileDescriptor.h"
 #include <Messaging.h>
 
@@ -25,10 +26,6 @@ constexpr const char* kFolderName = "instances";
 constexpr std::size_t kRequestLimit = 64;
 // Peers served at once; a further one takes the place of the one that came first.
 constexpr std::size_t kPeerLimit = 4;
-
-std::string Reason(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
 
 // The settings file as the instance that runs on it names it: its full path with the links
 // of its folder resolved, so that a start from another folder or through a link meets it.
@@ -248,7 +245,9 @@ std::optional<std::string> UnixInstanceChannel::SocketPath(const std::string& in
     }
     struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0) {
-        problem = errno != ENOENT ? Reason(folder, errno) : make ? Reason(folder, ENOENT) : "";
+        problem = errno != ENOENT ? SystemErrorText(folder, errno)
+                  : make          ? SystemErrorText(folder, ENOENT)
+                                  : "";
         return std::nullopt;
     }
     problem = FolderDistrust(status, folder, place_.User);
@@ -271,7 +270,7 @@ std::unique_ptr<InstanceListener> UnixInstanceChannel::Listen(const std::string&
     }
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0) {
-        problem = Reason("socket", errno);
+        problem = SystemErrorText("socket", errno);
         return nullptr;
     }
     // A socket that refuses a connection is the leftover of an instance that was killed.
@@ -283,12 +282,12 @@ std::unique_ptr<InstanceListener> UnixInstanceChannel::Listen(const std::string&
         ::unlink(path->c_str());
     }
     if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        problem =
-            errno == EADDRINUSE ? "another nkMidi answers for " + iniPath : Reason(*path, errno);
+        problem = errno == EADDRINUSE ? "another nkMidi answers for " + iniPath
+                                      : SystemErrorText(*path, errno);
         return nullptr;
     }
     if (::listen(fd.Get(), 8) != 0) {
-        problem = Reason(*path, errno);
+        problem = SystemErrorText(*path, errno);
         return nullptr;
     }
     struct stat status {};
@@ -313,7 +312,7 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
     }
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0) {
-        return {Outcome::NoInstance, Reason("socket", errno)};
+        return {Outcome::NoInstance, SystemErrorText("socket", errno)};
     }
     const long long deadline = MillisecondsNow() + timeout.count();
     if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
@@ -321,7 +320,7 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
             return {Outcome::NoInstance, {}};
         }
         if (errno != EAGAIN && errno != EINPROGRESS) {
-            return {Outcome::NoInstance, Reason(*path, errno)};
+            return {Outcome::NoInstance, SystemErrorText(*path, errno)};
         }
         // The instance's queue of peers is full: it is there, but busy.
         if (!AwaitReady(fd.Get(), POLLOUT, deadline)) {
@@ -334,7 +333,7 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
     const std::string_view text = InstanceRequestText(request);
     if (::send(fd.Get(), text.data(), text.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(text.size())) {
-        return {Outcome::NoAnswer, Reason(*path, errno)};
+        return {Outcome::NoAnswer, SystemErrorText(*path, errno)};
     }
     std::string answer;
     for (;;) {
@@ -353,7 +352,7 @@ InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequ
         if (errno != EAGAIN || !AwaitReady(fd.Get(), POLLIN, deadline)) {
             return {Outcome::NoAnswer,
                     errno == EAGAIN ? "no answer within " + std::to_string(timeout.count()) + " ms"
-                                    : Reason(*path, errno)};
+                                    : SystemErrorText(*path, errno)};
         }
     }
     if (answer.empty()) {

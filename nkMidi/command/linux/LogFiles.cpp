@@ -1,10 +1,10 @@
 #include "command/LogFiles.h"
 
+#include "base/SystemErrorText.h"
 #include "config/linux/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,17 +13,13 @@ namespace nkmidi {
 
 namespace {
 
-std::string Because(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
-
 class PosixLogFiles : public LogFiles {
 public:
     LogFileProblem CreateFolders(const std::string& folder) override {
         for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
             const std::string part = folder.substr(0, slash);
             if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-                return Because(part, errno);
+                return SystemErrorText(part, errno);
             }
             if (slash == std::string::npos) {
                 break;
@@ -31,10 +27,10 @@ public:
         }
         struct stat status {};
         if (::stat(folder.c_str(), &status) != 0) {
-            return Because(folder, errno);
+            return SystemErrorText(folder, errno);
         }
         if (!S_ISDIR(status.st_mode)) {
-            return Because(folder, ENOTDIR);
+            return SystemErrorText(folder, ENOTDIR);
         }
         return {};
     }
@@ -48,11 +44,11 @@ public:
         FileDescriptor file(
             ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
         if (file.Get() < 0) {
-            return Because(path, errno);
+            return SystemErrorText(path, errno);
         }
         struct stat status {};
         if (::fstat(file.Get(), &status) != 0) {
-            return Because(path, errno);
+            return SystemErrorText(path, errno);
         }
         std::size_t written = 0;
         while (written < text.size()) {
@@ -66,7 +62,7 @@ public:
                 if (written > 0 && ::ftruncate(file.Get(), status.st_size) != 0) {
                     // The file keeps the part; the log stops either way.
                 }
-                return Because(path, error);
+                return SystemErrorText(path, error);
             }
             written += static_cast<std::size_t>(n);
         }
@@ -75,7 +71,7 @@ public:
 
     LogFileProblem Move(const std::string& from, const std::string& to) override {
         if (std::rename(from.c_str(), to.c_str()) != 0) {
-            return Because(to, errno);
+            return SystemErrorText(to, errno);
         }
         return {};
     }

@@ -1,5 +1,7 @@
 #include "command/linux/NetlinkSnapshotReader.h"
 
+#include "base/SystemErrorText.h"
+
 #include <linux/if.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -251,7 +253,7 @@ std::optional<NetworkSnapshot> NetlinkSnapshotReader::Read(std::uint32_t target)
         return std::nullopt;
     }
     if (routeError > 0) {
-        snapshot.RouteProblem = std::strerror(routeError);
+        snapshot.RouteProblem = SystemErrorText(routeError);
     }
     return snapshot;
 }

@@ -1,7 +1,8 @@
 #include "command/LinkProbes.h"
 
+#include "base/SystemErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@ namespace nkmidi {
 namespace {
 
 ProbeFailure SystemFailure(int error) {
-    ProbeFailure failure{ProbeFailure::Kind::Other, std::strerror(error)};
+    ProbeFailure failure{ProbeFailure::Kind::Other, SystemErrorText(error)};
     if (error == EADDRINUSE) {
         failure.kind = ProbeFailure::Kind::PortInUse;
     } else if (error == EACCES) {

@@ -1,6 +1,6 @@
 #include "command/win/IpHelperSnapshot.h"
 
-#include "command/win/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <winsock2.h>
 #include <ws2ipdef.h>

@@ -1,16 +1,12 @@
 #include "command/LogFiles.h"
 
-#include "command/win/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <windows.h>
 
 namespace nkmidi {
 
 namespace {
-
-std::string Because(const std::string& path, DWORD error) {
-    return path + ": " + SystemErrorText(error);
-}
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -33,16 +29,16 @@ public:
             const std::string part = folder.substr(0, end);
             if (part.size() > start && CreateDirectoryA(part.c_str(), nullptr) == 0 &&
                 GetLastError() != ERROR_ALREADY_EXISTS) {
-                return Because(part, GetLastError());
+                return SystemErrorText(part, GetLastError());
             }
             at = end == std::string::npos ? end : end + 1;
         }
         const DWORD attributes = GetFileAttributesA(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            return Because(folder, GetLastError());
+            return SystemErrorText(folder, GetLastError());
         }
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            return Because(folder, ERROR_DIRECTORY);
+            return SystemErrorText(folder, ERROR_DIRECTORY);
         }
         return {};
     }
@@ -60,12 +56,12 @@ public:
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            return Because(path, GetLastError());
+            return SystemErrorText(path, GetLastError());
         }
         LARGE_INTEGER before{};
         LogFileProblem problem;
         if (SetFilePointerEx(file, LARGE_INTEGER{}, &before, FILE_END) == 0) {
-            problem = Because(path, GetLastError());
+            problem = SystemErrorText(path, GetLastError());
         }
         std::size_t written = 0;
         while (problem.empty() && written < text.size()) {
@@ -73,8 +69,8 @@ public:
             if (WriteFile(file, text.data() + written, static_cast<DWORD>(text.size() - written),
                           &n, nullptr) == 0 ||
                 n == 0) {
-                problem =
-                    Because(path, n == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError());
+                problem = SystemErrorText(path, n == 0 && GetLastError() == 0 ? ERROR_DISK_FULL
+                                                                              : GetLastError());
                 // A half line would run into the next start's first line.
                 if (written > 0 && SetFilePointerEx(file, before, nullptr, FILE_BEGIN) != 0) {
                     SetEndOfFile(file);
@@ -89,7 +85,7 @@ public:
 
     LogFileProblem Move(const std::string& from, const std::string& to) override {
         if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
-            return Because(to, GetLastError());
+            return SystemErrorText(to, GetLastError());
         }
         return {};
     }

@@ -1,6 +1,6 @@
 #include "command/LinkProbes.h"
 
-#include "command/win/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <winsock2.h>
 

@@ -1,5 +1,6 @@
 #include "config/TextFile.h"
 
+#include "base/SystemErrorText.h"
 #include "config/SaveWay.h"
 #include "config/linux/FileDescriptor.h"
 #include "config/linux/FileSystemCalls.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -18,10 +18,6 @@
 namespace nkmidi {
 
 namespace {
-
-std::string ErrorText(int error) {
-    return std::strerror(error);
-}
 
 std::int64_t Nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -272,11 +268,11 @@ FileReadResult ReadTextFile(const std::string& path) {
         if (errno == ENOENT) {
             return {FileReadStatus::Missing, {}, {}, {}};
         }
-        return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
+        return {FileReadStatus::Failed, {}, SystemErrorText(errno), {}};
     }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) {
-        return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
+        return {FileReadStatus::Failed, {}, SystemErrorText(errno), {}};
     }
     if (S_ISDIR(status.st_mode)) {
         return {FileReadStatus::Failed, {}, "it is a folder", {}};
@@ -295,7 +291,7 @@ FileReadResult ReadTextFile(const std::string& path) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
-            return {FileReadStatus::Failed, {}, ErrorText(errno), {}};
+            return {FileReadStatus::Failed, {}, SystemErrorText(errno), {}};
         }
         if (n == 0) {
             return result;

@@ -1,4 +1,4 @@
-#include "command/win/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <windows.h>
 
