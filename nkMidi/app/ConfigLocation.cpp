@@ -70,15 +70,6 @@ void ApplyAlternateIni(ConfigLocation& location, const std::string& value) {
     location.IniPath = HoldsSeparator(value) ? value : location.ConfigFolder + value;
 }
 
-std::string ApplicationName(const std::string& programPath) {
-    std::string name = programPath.substr(programPath.rfind(kPathSeparator) + 1);
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        name.resize(dot);
-    }
-    return name.empty() ? std::string("nkMidi") : name;
-}
-
 void CreateFolderPath(const std::string& path, FolderSystem& folders) {
     if (path.size() >= kMaxFolderPathLength) {
         return;

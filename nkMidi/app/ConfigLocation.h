@@ -40,9 +40,6 @@ void ApplyAlternateAppdata(ConfigLocation& location, const std::string& value);
 // in the cfg folder.
 void ApplyAlternateIni(ConfigLocation& location, const std::string& value);
 
-// The program's name for box titles: the base name of its file without extension.
-std::string ApplicationName(const std::string& programPath);
-
 // Creates every missing folder along path; only parts followed by a separator are created,
 // and the root of an absolute path never is. Paths of kMaxFolderPathLength bytes or more are
 // left alone; errors are ignored.

@@ -1,17 +1,13 @@
 #include "command/EventLog.h"
 
+#include "base/NameAfterFile.h"
+
 namespace nkmidi {
 
 std::string EventLogPath(std::string_view folder, std::string_view iniPath, char separator) {
-    const auto slash = iniPath.find_last_of("/\\");
-    std::string_view name = slash == std::string_view::npos ? iniPath : iniPath.substr(slash + 1);
-    const auto dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) {
-        name = name.substr(0, dot);
-    }
     std::string path(folder);
     path += separator;
-    path += name.empty() ? std::string_view("nkMidi") : name;
+    path += NameAfterFile(iniPath);
     path += ".log";
     return path;
 }
@@ -92,17 +88,12 @@ void EventLog::AppendEventsUpTo(std::uint64_t last, std::string& text) {
 }
 
 const CalendarTime& EventLog::CalendarOf(std::int64_t unixMilliseconds) {
-    std::int64_t second = unixMilliseconds / 1000;
-    int millisecond = static_cast<int>(unixMilliseconds % 1000);
-    if (millisecond < 0) {
-        millisecond += 1000;
-        --second;
+    const WallClockSecond time = SplitMilliseconds(unixMilliseconds);
+    if (time.Second != calendarSecond_) {
+        calendarTime_ = calendar_(time.Second * 1000);
+        calendarSecond_ = time.Second;
     }
-    if (second != calendarSecond_) {
-        calendarTime_ = calendar_(second * 1000);
-        calendarSecond_ = second;
-    }
-    calendarTime_.Millisecond = millisecond;
+    calendarTime_.Millisecond = time.Millisecond;
     return calendarTime_;
 }
 

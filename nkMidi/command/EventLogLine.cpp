@@ -5,21 +5,25 @@
 
 namespace nkmidi {
 
-CalendarTime LocalCalendarTime(std::int64_t unixMilliseconds) {
-    std::int64_t seconds = unixMilliseconds / 1000;
-    int milliseconds = static_cast<int>(unixMilliseconds % 1000);
-    if (milliseconds < 0) {
-        milliseconds += 1000;
-        --seconds;
+WallClockSecond SplitMilliseconds(std::int64_t unixMilliseconds) {
+    WallClockSecond time{unixMilliseconds / 1000, static_cast<int>(unixMilliseconds % 1000)};
+    if (time.Millisecond < 0) {
+        time.Millisecond += 1000;
+        --time.Second;
     }
-    const std::time_t time = static_cast<std::time_t>(seconds);
+    return time;
+}
+
+CalendarTime LocalCalendarTime(std::int64_t unixMilliseconds) {
+    const WallClockSecond split = SplitMilliseconds(unixMilliseconds);
+    const std::time_t time = static_cast<std::time_t>(split.Second);
     // Only the main window's thread logs, so the library's shared result is not raced.
     const std::tm* local = std::localtime(&time);
     if (local == nullptr) {
         return {};
     }
-    return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour,
-            local->tm_min,         local->tm_sec,     milliseconds};
+    return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,   local->tm_hour,
+            local->tm_min,         local->tm_sec,     split.Millisecond};
 }
 
 std::string TimestampText(const CalendarTime& time) {

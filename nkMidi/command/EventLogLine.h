@@ -16,6 +16,14 @@ struct CalendarTime {
     int Year = 1970, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 
+// A wall-clock time in milliseconds since 1970 (UTC) as its second and the millisecond within
+// that second, which counts forward also before 1970 (-1 ms is second -1, millisecond 999).
+struct WallClockSecond {
+    std::int64_t Second = 0;
+    int Millisecond = 0;
+};
+WallClockSecond SplitMilliseconds(std::int64_t unixMilliseconds);
+
 // The local calendar time of a wall-clock time in milliseconds since 1970 (UTC).
 CalendarTime LocalCalendarTime(std::int64_t unixMilliseconds);
 

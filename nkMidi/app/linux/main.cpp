@@ -14,6 +14,7 @@
 #include "app/linux/UnixInstanceChannel.h"
 #include "app/qt/QtMessageBox.h"
 #include "app/qt/QtToolkit.h"
+#include "base/NameAfterFile.h"
 #include "command/NkComLinkLibrary.h"
 
 #include <cstdlib>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     QtToolkit toolkit(argv[0]);
 
     LinuxFolderSystem folders;
-    const std::string name = ApplicationName(folders.ProgramPath());
+    const std::string name = NameAfterFile(folders.ProgramPath());
     StderrMessageBox stderrBoxes(name, std::cerr);
     QtMessageBox desktopBoxes(name, &toolkit);
     MessageBoxService& boxes = headless ? static_cast<MessageBoxService&>(stderrBoxes)

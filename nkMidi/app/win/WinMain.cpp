@@ -16,6 +16,7 @@
 #include "app/win/Win32MonitorWindow.h"
 #include "app/win/Win32NotificationArea.h"
 #include "app/win/WindowInstanceChannel.h"
+#include "base/NameAfterFile.h"
 #include "command/NkComLinkLibrary.h"
 #include "command/win/IpHelperLinkWatch.h"
 #include "midi/MidiDeviceChangePoster.h"
@@ -161,7 +162,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitCommonControlsEx(&controls);
 
     Win32FolderSystem folders;
-    Win32MessageBox boxes(ApplicationName(folders.ProgramPath()));
+    Win32MessageBox boxes(NameAfterFile(folders.ProgramPath()));
     MutexInstanceLockService locks;
     ShellRelauncher relauncher;
     WindowInstanceChannel instances(instance);
