@@ -102,8 +102,12 @@ bool AwaitReady(int fd, short events, long long deadline) {
 
 class UnixInstanceListener : public InstanceListener, private nkmsg::SocketHandler {
 public:
-    UnixInstanceListener(int fd, std::string path, InstanceRequests& requests)
-        : fd_(fd), path_(std::move(path)), requests_(requests) {
+    // fd listens at path, whose socket has the inode boundInode; only peers of the user are
+    // served.
+    UnixInstanceListener(int fd, std::string path, ino_t boundInode, uid_t user,
+                         InstanceRequests& requests)
+        : fd_(fd), path_(std::move(path)), boundInode_(boundInode), user_(user),
+          requests_(requests) {
         nkmsg::WatchSocket(fd_, nkmsg::SocketReadable, *this);
     }
 
@@ -120,8 +124,6 @@ public:
             ::unlink(path_.c_str());
         }
     }
-
-    void SetBoundInode(ino_t inode) { boundInode_ = inode; }
 
 private:
     struct Peer {
@@ -151,7 +153,7 @@ private:
             if (fd < 0) {
                 return; // EAGAIN, or a peer that went away before it was taken
             }
-            if (!PeerIsUser(fd, ::getuid())) {
+            if (!PeerIsUser(fd, user_)) {
                 ::close(fd);
                 continue;
             }
@@ -223,8 +225,9 @@ private:
 
     int fd_;
     std::string path_;
+    ino_t boundInode_;
+    uid_t user_;
     InstanceRequests& requests_;
-    ino_t boundInode_ = 0;
     std::vector<Peer> peers_;
 };
 
@@ -292,9 +295,8 @@ std::unique_ptr<InstanceListener> UnixInstanceChannel::Listen(const std::string&
     }
     struct stat status {};
     const ino_t bound = ::lstat(path->c_str(), &status) == 0 ? status.st_ino : 0;
-    auto listener = std::make_unique<UnixInstanceListener>(fd.Release(), *path, requests);
-    listener->SetBoundInode(bound);
-    return listener;
+    return std::make_unique<UnixInstanceListener>(fd.Release(), *path, bound, place_.User,
+                                                  requests);
 }
 
 InstanceAnswer UnixInstanceChannel::Ask(const std::string& iniPath, InstanceRequest request,

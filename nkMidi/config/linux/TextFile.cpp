@@ -259,6 +259,28 @@ FileWriteResult WriteInPlace(const std::string& target, const std::string& conte
     return {FileWriteStatus::Written, 0, StampOf(written)};
 }
 
+// Saves the content at the target, which is a file of the status existing, or none.
+FileWriteResult SaveAt(const std::string& target, const std::string& content,
+                       const struct stat* existing, const FileSystemCalls& calls) {
+    if (existing != nullptr && IsReadOnly(target, *existing)) {
+        return {FileWriteStatus::ReadOnly, 0, {}};
+    }
+    if (existing != nullptr &&
+        ChooseSaveWay(SaveTargetOf(target, *existing), CurrentSaver()) == SaveWay::WriteInPlace) {
+        return WriteInPlace(target, content, calls);
+    }
+    const Ownership ownership = existing != nullptr ? OwnershipOf(*existing) : Ownership{};
+    std::optional<FileWriteResult> result = ReplaceThroughUnnamedFile(target, content, ownership);
+    if (!result) {
+        result = ReplaceThroughNamedFile(target, content, ownership);
+    }
+    if (existing == nullptr && result->status == FileWriteStatus::Failed &&
+        (result->error == EACCES || result->error == EPERM || result->error == EROFS)) {
+        result->status = FileWriteStatus::FolderNotWritable;
+    }
+    return *result;
+}
+
 } // namespace
 
 FileReadResult ReadTextFile(const std::string& path) {
@@ -321,26 +343,9 @@ FileWriteResult SaveTextFile(const std::string& path, const std::string& content
     const std::string target = ResolveLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && IsReadOnly(target, existing)) {
-        return {FileWriteStatus::ReadOnly, 0, {}, true};
-    }
-    if (exists &&
-        ChooseSaveWay(SaveTargetOf(target, existing), CurrentSaver()) == SaveWay::WriteInPlace) {
-        FileWriteResult result = WriteInPlace(target, content, calls);
-        result.existed = true;
-        return result;
-    }
-    const Ownership ownership = exists ? OwnershipOf(existing) : Ownership{};
-    std::optional<FileWriteResult> result = ReplaceThroughUnnamedFile(target, content, ownership);
-    if (!result) {
-        result = ReplaceThroughNamedFile(target, content, ownership);
-    }
-    if (!exists && result->status == FileWriteStatus::Failed &&
-        (result->error == EACCES || result->error == EPERM || result->error == EROFS)) {
-        result->status = FileWriteStatus::FolderNotWritable;
-    }
-    result->existed = exists;
-    return *result;
+    FileWriteResult result = SaveAt(target, content, exists ? &existing : nullptr, calls);
+    result.existed = exists;
+    return result;
 }
 
 } // namespace nkmidi
