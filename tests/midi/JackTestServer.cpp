@@ -30,10 +30,33 @@ bool ServerAnswers() {
     return true;
 }
 
+// A name no earlier server of this machine had: process ids come round again, and JACK's server
+// registry may still hold the entry of a killed server of a reused name, with the process id of
+// what now runs there, which makes the new server refuse to start as if it were already running.
+std::string UniqueServerName() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return "nktest" + std::to_string(getpid()) + "-" +
+           std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count() %
+                          1000000000);
+}
+
+// What jackd wrote, for a server that did not start.
+std::string ReadLog(const std::string& path) {
+    std::string text;
+    if (FILE* log = std::fopen(path.c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, log)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(log);
+    }
+    return text;
+}
+
 } // namespace
 
 JackTestServer::JackTestServer(unsigned periodFrames)
-    : name_("nktest" + std::to_string(getpid())), periodFrames_(periodFrames) {
+    : name_(UniqueServerName()), periodFrames_(periodFrames) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
@@ -51,8 +74,10 @@ bool JackTestServer::Start() {
                                "48000", "-p",    period.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string log = "/tmp/" + name_ + ".log";
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawnp(&pid_, "jackd", &actions, nullptr,
                                      const_cast<char* const*>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -60,14 +85,25 @@ bool JackTestServer::Start() {
         pid_ = -1;
         return false;
     }
-    // The server takes a moment to start; a server that never answers fails the test.
+    // The server takes a moment to start; a server that ended or never answers fails the test.
     // 20 s: only a hang reaches it, also under the sanitizers on a loaded machine.
-    for (int attempt = 0; attempt < 400 && !running_; ++attempt) {
+    bool ended = false;
+    for (int attempt = 0; attempt < 400 && !running_ && !ended; ++attempt) {
         running_ = ServerAnswers();
         if (!running_) {
+            int status = 0;
+            ended = waitpid(pid_, &status, WNOHANG) == pid_;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    if (!running_) {
+        std::fprintf(stderr, "jackd %s %s; it wrote:\n%s\n", name_.c_str(),
+                     ended ? "ended" : "did not answer in 20 s", ReadLog(log).c_str());
+        if (ended) {
+            pid_ = -1;
+        }
+    }
+    std::remove(log.c_str());
     return running_;
 }
 
