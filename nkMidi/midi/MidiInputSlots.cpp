@@ -330,16 +330,10 @@ bool MidiInputSlots::OpenAppearedDevice(int slot, unsigned device) {
 }
 
 std::optional<std::string> MidiInputSlots::ShownDeviceName(int slot) const {
-    if (!IsSlot(slot)) {
-        return std::nullopt;
-    }
-    if (MidiInputs[slot]) {
+    if (IsOpen(slot)) {
         return OpenedDeviceNames[slot];
     }
-    if (DeviceLost[slot] || AwaitingDevice[slot]) {
-        return std::nullopt;
-    }
-    const auto device = OfferedDevices()[slot];
+    const auto device = ShownDeviceNumber(slot);
     return device ? MidiDeviceNames[*device] : std::nullopt;
 }
 
