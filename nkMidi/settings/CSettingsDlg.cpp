@@ -9,6 +9,7 @@
 #include "settings/DataExchange.h"
 #include "settings/NamePrompt.h"
 #include "settings/ProfileEditing.h"
+#include "switches/ComSwitches.h"
 
 #include <array>
 
@@ -336,7 +337,7 @@ void CSettingsDlg::ApplySettingsDialog() {
         return;
     }
     SettingsDialogHost& host = parts_.Host;
-    Settings& live = host.LiveSettings();
+    const Settings& live = host.LiveSettings();
     const bool restartNetwork = !host.SettingsReady() ||
                                 Values.BroadcastAddress != live.BroadcastAddress ||
                                 Values.Port != live.Port;
@@ -350,14 +351,8 @@ void CSettingsDlg::ApplySettingsDialog() {
     if (!Values.ComEnable) {
         return;
     }
-    const ComStartResult result = host.StartComSwitches();
-    if (result != ComStartResult::DisabledForSession &&
-        result != ComStartResult::DisabledPermanently) {
+    if (!DisablesSwitches(ApplyComStartResult(host, host.StartComSwitches()))) {
         return;
-    }
-    live.ComEnable = false;
-    if (result == ComStartResult::DisabledPermanently) {
-        host.SaveSettings();
     }
     Values.ComEnable = false;
     view_.SetChecked(IdcComEnable, false);

@@ -36,4 +36,11 @@ enum class ComStartResult : int {
     NotOpened = 3,
 };
 
+// The user answered a port that would not open by disabling the switches, for the session or
+// for good.
+constexpr bool DisablesSwitches(ComStartResult result) {
+    return result == ComStartResult::DisabledForSession ||
+           result == ComStartResult::DisabledPermanently;
+}
+
 } // namespace nkmidi

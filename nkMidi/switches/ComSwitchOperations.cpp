@@ -22,6 +22,16 @@ bool MuteFlag(const ComSettings& com, int line) {
 
 } // namespace
 
+ComStartResult ApplyComStartResult(DeviceHost& host, ComStartResult result) {
+    if (DisablesSwitches(result)) {
+        host.LiveSettings().ComEnable = false;
+    }
+    if (result == ComStartResult::DisabledPermanently) {
+        host.SaveSettings();
+    }
+    return result;
+}
+
 ComSwitchOperations::ComSwitchOperations(DeviceHost& host, MessagePoster& window,
                                          SerialPortService& ports, ComPortErrorPrompt& prompt,
                                          AudioMute& audio, ComSleeper& openRetryWait,
@@ -187,11 +197,8 @@ void ComSwitchOperations::StopComSwitches() {
     if (!monitor_) {
         return;
     }
+    StopPolling();
     ComSwitchMonitor& monitor = *monitor_;
-    monitor.StopRequested.exchange(1);
-    if (monitor.ThreadHandle.joinable()) {
-        monitor.ThreadHandle.join();
-    }
     if (monitor.IsOpen == 1 && monitor.PortHandle) {
         monitor.PortHandle.reset();
         monitor.IsOpen = 0;
@@ -205,7 +212,7 @@ void ComSwitchOperations::StartComSwitchesAtStartup() {
     if (!host_.LiveSettings().ComEnable) {
         StopComSwitches();
     } else if (IsComPortPresent()) {
-        ApplyStartResult(StartComSwitches(true));
+        ApplyComStartResult(host_, StartComSwitches(true));
     } else {
         startTried_ = true;
         lastOpenMissing_ = true;
@@ -219,18 +226,7 @@ ComStartResult ComSwitchOperations::RestartComSwitchesForSettings() {
         StopComSwitches();
         return ComStartResult::Started;
     }
-    return ApplyStartResult(StartComSwitches(true));
-}
-
-ComStartResult ComSwitchOperations::ApplyStartResult(ComStartResult result) {
-    if (result == ComStartResult::DisabledForSession ||
-        result == ComStartResult::DisabledPermanently) {
-        host_.LiveSettings().ComEnable = false;
-    }
-    if (result == ComStartResult::DisabledPermanently) {
-        host_.SaveSettings();
-    }
-    return result;
+    return ApplyComStartResult(host_, StartComSwitches(true));
 }
 
 bool ComSwitchOperations::RescanComSwitches() {

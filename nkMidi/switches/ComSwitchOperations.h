@@ -70,8 +70,6 @@ public:
     void StartComSwitchesAtStartup() override;
     // Settings OK and Apply: start (asking) when ComEnable, else stop.
     ComStartResult RestartComSwitchesForSettings() override;
-    // Clears ComEnable after a disable choice, and saves it when it is permanent.
-    ComStartResult ApplyStartResult(ComStartResult result);
     // The hot-plug rescan: a port gone while a monitor exists is lost; a port back while none
     // exists is started (balloon 125). True when the rescan should be tried again; a port
     // without modem-status lines is told once instead, since trying again cannot help.

@@ -9,6 +9,13 @@
 
 namespace nkmidi {
 
+class DeviceHost;
+
+// A start that the user answered by disabling the switches clears ComEnable in the live
+// settings, and saves them when the choice is for good; gives the result back. Every start
+// that may ask (start-up, the settings dialog's OK and Apply) takes its result through this.
+ComStartResult ApplyComStartResult(DeviceHost& host, ComStartResult result);
+
 class ComSwitches {
 public:
     virtual ~ComSwitches() = default;
