@@ -504,11 +504,13 @@ void CnkMidiDlg::OpenNetwork() {
     UpdateTip();
 }
 
-// The state of each part, then what needs attention, as --status prints it.
+// The state of each part, then what needs attention, as --status prints it. The monitor asks
+// four times a second: nothing here reads a file.
 std::vector<std::string> CnkMidiDlg::StateLines() const {
-    std::vector<std::string> lines = StatusStateLines(CurrentStatus());
-    for (const AttentionProblem& problem : attention_.Problems()) {
-        lines.push_back(FormatString(LoadString(IdsNeedsAttention), {problem.Text}));
+    const LiveFacts live = CurrentLiveFacts();
+    std::vector<std::string> lines = StatusStateLines(live);
+    for (std::string& problem : AttentionLines(live.Attention)) {
+        lines.push_back(std::move(problem));
     }
     return lines;
 }
@@ -579,12 +581,15 @@ void CnkMidiDlg::UpdateTip() {
     ShowStateInWindow();
 }
 
-std::string CnkMidiDlg::ControllerName(int slot) const {
-    std::string name = settings_.DeviceNames[static_cast<std::size_t>(slot)];
+std::string CnkMidiDlg::KnownDeviceName(int slot, const DeviceSlotState& state) const {
+    const std::string& chosen = settings_.DeviceNames[static_cast<std::size_t>(slot)];
+    return !chosen.empty() ? chosen : state.OpenedName;
+}
+
+std::string CnkMidiDlg::ControllerName(int slot, const DeviceSlotState& state) const {
+    std::string name = KnownDeviceName(slot, state);
     if (name.empty()) {
-        const DeviceSlotState state = midi_->SlotState(slot);
-        name = !state.OpenedName.empty() ? state.OpenedName
-                                         : std::string(LoadString(IdsSelectedDevice));
+        name = LoadString(IdsSelectedDevice);
     }
     return FormatString(LoadString(IdsControllerOfSlot), {name, std::to_string(slot)});
 }
@@ -606,9 +611,10 @@ std::vector<AttentionProblem> CnkMidiDlg::GatherProblems() const {
         anySelected = true;
         const DeviceSlotState state = midi_->SlotState(slot);
         if (state.Lost) {
-            add(AttentionKind::ControllerLost, IdsAttentionLost, {ControllerName(slot)});
+            add(AttentionKind::ControllerLost, IdsAttentionLost, {ControllerName(slot, state)});
         } else if (!state.Open) {
-            add(AttentionKind::ControllerWaiting, IdsAttentionWaiting, {ControllerName(slot)});
+            add(AttentionKind::ControllerWaiting, IdsAttentionWaiting,
+                {ControllerName(slot, state)});
         }
     }
     if (const int system = midi_->SystemProblem(); anySelected && system != 0) {
@@ -654,8 +660,11 @@ void CnkMidiDlg::TellAwaited() {
     }
     std::string missing;
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        if (settings_.Devices[static_cast<std::size_t>(slot)] && !midi_->SlotState(slot).Open) {
-            missing += (missing.empty() ? "" : ", ") + ControllerName(slot);
+        if (!settings_.Devices[static_cast<std::size_t>(slot)]) {
+            continue;
+        }
+        if (const DeviceSlotState state = midi_->SlotState(slot); !state.Open) {
+            missing += (missing.empty() ? "" : ", ") + ControllerName(slot, state);
         }
     }
     if (com_->PortProblem() != ComPortProblem::None) {
@@ -677,37 +686,43 @@ StatusFacts CnkMidiDlg::CurrentStatus() const {
     if (currentProfile_ != 0) {
         facts.Profile = ReadProfileName(parts_.Ini, currentProfile_);
     }
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        if (!settings_.Devices[static_cast<std::size_t>(slot)]) {
-            continue;
-        }
-        const DeviceSlotState state = midi_->SlotState(slot);
-        std::string name = settings_.DeviceNames[static_cast<std::size_t>(slot)];
-        if (name.empty()) {
-            name = !state.OpenedName.empty() ? state.OpenedName : state.Name.value_or("");
-        }
-        StatusFacts::Slot shown{slot, name.empty() ? "(no name)" : name, "open"};
-        if (!state.Open) {
-            shown.State = state.Lost ? "lost" : "waiting";
-        }
-        facts.Slots.push_back(std::move(shown));
-    }
-    if (settings_.ComEnable) {
-        facts.ComPort = settings_.Com.ComPort;
-        facts.ComState = com_->ComPortOpen() ? "open" : "not open";
-    }
-    facts.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
-    const bool sending = forwarder_.Problem() == SendingProblem::None;
-    facts.NetworkState = sending ? "sending" : "not sent: " + forwarder_.ProblemText();
-    for (const AttentionProblem& problem : attention_.Problems()) {
-        facts.Attention.push_back(problem.Text);
-    }
+    facts.Live = CurrentLiveFacts();
     const EventRecord::Counters& totals = record_.Totals();
     facts.Sent = totals.Sent;
     facts.NotSent = totals.NotSent;
     facts.Overflows = totals.Overflows;
     facts.LastCommand = LastCommandText();
     return facts;
+}
+
+LiveFacts CnkMidiDlg::CurrentLiveFacts() const {
+    LiveFacts live;
+    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+        if (!settings_.Devices[static_cast<std::size_t>(slot)]) {
+            continue;
+        }
+        const DeviceSlotState state = midi_->SlotState(slot);
+        std::string name = KnownDeviceName(slot, state);
+        if (name.empty()) {
+            name = state.Name.value_or("");
+        }
+        LiveFacts::Slot shown{slot, name.empty() ? "(no name)" : name, "open"};
+        if (!state.Open) {
+            shown.State = state.Lost ? "lost" : "waiting";
+        }
+        live.Slots.push_back(std::move(shown));
+    }
+    if (settings_.ComEnable) {
+        live.ComPort = settings_.Com.ComPort;
+        live.ComState = com_->ComPortOpen() ? "open" : "not open";
+    }
+    live.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
+    const bool sending = forwarder_.Problem() == SendingProblem::None;
+    live.NetworkState = sending ? "sending" : "not sent: " + forwarder_.ProblemText();
+    for (const AttentionProblem& problem : attention_.Problems()) {
+        live.Attention.push_back(problem.Text);
+    }
+    return live;
 }
 
 } // namespace nkmidi

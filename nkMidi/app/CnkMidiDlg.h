@@ -124,7 +124,7 @@ public:
 
     // The answer to `nkMidi --status` (StatusReport).
     std::string StatusAnswer() const;
-    // What the answer and the monitor tell: each selected slot, the COM port, the network.
+    // What the answer tells: the live facts, the profile, the counters and the last command.
     StatusFacts CurrentStatus() const;
     // Another start asked the program to come forward: its monitor opens, or, before its
     // settings are ready or without a desktop, the settings dialog (or comes to the front).
@@ -182,8 +182,14 @@ private:
     std::vector<AttentionProblem> GatherProblems() const;
     // The link opened on the live settings; a socket that will not open is told once.
     void OpenNetwork();
+    // The name the settings give the slot's device, else the name of the device last opened
+    // in it; empty when neither is known.
+    std::string KnownDeviceName(int slot, const DeviceSlotState& state) const;
     // "Pedalboard (Dev 0)": the slot's controller as the operator knows it.
-    std::string ControllerName(int slot) const;
+    std::string ControllerName(int slot, const DeviceSlotState& state) const;
+    // Each selected slot, the COM port, the network and what needs attention, from the running
+    // parts alone: what the monitor shows and the answer begins with.
+    LiveFacts CurrentLiveFacts() const;
     // One balloon that names what the settings select and is not there; nothing when all is.
     void TellAwaited();
 

@@ -9,10 +9,9 @@
 
 namespace nkmidi {
 
-struct StatusFacts {
-    std::string Version; // "nkMidi 1.3.0"
-    std::string IniPath; // the settings file the instance runs on
-    std::string Profile; // the profile in use; empty when none
+// What the monitor shows live, read from the running parts only: each selected slot, the COM
+// port, the network target and what needs attention.
+struct LiveFacts {
     struct Slot {
         int Number = 0;
         std::string Name;  // the device's name
@@ -23,15 +22,26 @@ struct StatusFacts {
     std::string ComState;     // "open", "missing", "lost", ...
     std::string Network;      // "127.255.255.255:9871"
     std::string NetworkState; // "sending", "not sent: no route (...)", ...
-    std::uint64_t Sent = 0, NotSent = 0, Overflows = 0;
-    std::string LastCommand; // the command text and its result; empty before the first
     // What needs attention, one short text each; empty when all is well.
     std::vector<std::string> Attention;
 };
 
+// The whole answer: the live facts and what else a script is told.
+struct StatusFacts {
+    std::string Version; // "nkMidi 1.3.0"
+    std::string IniPath; // the settings file the instance runs on
+    std::string Profile; // the profile in use; empty when none
+    LiveFacts Live;
+    std::uint64_t Sent = 0, NotSent = 0, Overflows = 0;
+    std::string LastCommand; // the command text and its result; empty before the first
+};
+
 // "Dev 0: Pedalboard, open" for each selected slot (or that none is), "COM port: COM3, open",
 // "Network: 127.255.255.255:9871, sending": the state lines of the answer and of the monitor.
-std::vector<std::string> StatusStateLines(const StatusFacts& facts);
+std::vector<std::string> StatusStateLines(const LiveFacts& live);
+
+// "Needs attention: ..." for each problem, in the answer and in the monitor.
+std::vector<std::string> AttentionLines(const std::vector<std::string>& attention);
 
 // The answer: "well" or "attention" on the first line, then the lines to print.
 std::string StatusAnswerText(const StatusFacts& facts);
