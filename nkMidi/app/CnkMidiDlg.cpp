@@ -27,6 +27,24 @@ constexpr unsigned TellAwaitedAfterMilliseconds = 1000;
 const std::vector<int> kPlainIcons = {IconFrame0, IconFrame45, IconFrame90, IconFrame135};
 const std::vector<int> kWarningIcons = {IconFrame0Warning, IconFrame45Warning, IconFrame90Warning,
                                         IconFrame135Warning};
+
+// The attention text of a port whose switches are not read; 0 while they are.
+int ComPortAttentionText(ComPortProblem problem) {
+    switch (problem) {
+    case ComPortProblem::Missing:
+        return IdsAttentionComMissing;
+    case ComPortProblem::Lost:
+        return IdsAttentionComLost;
+    case ComPortProblem::Refused:
+        return IdsAttentionComRefused;
+    case ComPortProblem::NoModemLines:
+        return IdsAttentionComNoModemLines;
+    case ComPortProblem::None:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 CnkMidiDlg::CnkMidiDlg(MainWindowParts parts)
@@ -631,22 +649,8 @@ std::vector<AttentionProblem> CnkMidiDlg::GatherProblems() const {
     case SendingProblem::None:
         break;
     }
-    const std::string& port = settings_.Com.ComPort;
-    switch (com_->PortProblem()) {
-    case ComPortProblem::Missing:
-        add(AttentionKind::ComPort, IdsAttentionComMissing, {port});
-        break;
-    case ComPortProblem::Lost:
-        add(AttentionKind::ComPort, IdsAttentionComLost, {port});
-        break;
-    case ComPortProblem::Refused:
-        add(AttentionKind::ComPort, IdsAttentionComRefused, {port});
-        break;
-    case ComPortProblem::NoModemLines:
-        add(AttentionKind::ComPort, IdsAttentionComNoModemLines, {port});
-        break;
-    case ComPortProblem::None:
-        break;
+    if (const int text = ComPortAttentionText(com_->PortProblem()); text != 0) {
+        add(AttentionKind::ComPort, text, {settings_.Com.ComPort});
     }
     if (com_->MuteFailed()) {
         add(AttentionKind::MuteFailed, IdsAttentionMuteFailed, {});
