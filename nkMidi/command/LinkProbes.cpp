@@ -14,10 +14,7 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
         return {};
     }
     ProbeSocket probe;
-    ProbeStep failed = probe.Start();
-    if (!failed) {
-        failed = probe.Open();
-    }
+    ProbeStep failed = probe.Open();
     if (!failed) {
         failed = probe.Connect(*peer, port);
     }
@@ -26,10 +23,7 @@ std::string ProbeRoute(const std::string& address, unsigned port) {
 
 std::string ProbeEndpointSocket(unsigned port) {
     ProbeSocket probe;
-    ProbeStep failed = probe.Start();
-    if (!failed) {
-        failed = probe.Open();
-    }
+    ProbeStep failed = probe.Open();
     if (!failed) {
         failed = probe.Bind(port);
     }

@@ -49,9 +49,8 @@ public:
     ProbeSocket(const ProbeSocket&) = delete;
     ProbeSocket& operator=(const ProbeSocket&) = delete;
 
-    // The system's sockets made usable for this probe, where the platform needs that.
-    ProbeStep Start();
-    // The socket made, with the permission to broadcast.
+    // The socket made, with the permission to broadcast (after the system's sockets were made
+    // usable for this probe, where the platform needs that).
     ProbeStep Open();
     // Connected to the IPv4 address (in host byte order) and port: the system looks up the
     // route and remembers the peer.
@@ -60,7 +59,6 @@ public:
     ProbeStep Bind(unsigned port);
 
 private:
-    bool started_ = false;
     std::intptr_t socket_ = -1;
 };
 

@@ -37,11 +37,6 @@ ProbeSocket::~ProbeSocket() {
     }
 }
 
-ProbeStep ProbeSocket::Start() {
-    started_ = true;
-    return std::nullopt;
-}
-
 ProbeStep ProbeSocket::Open() {
     const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (probe < 0) {

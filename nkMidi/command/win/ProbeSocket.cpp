@@ -29,28 +29,24 @@ sockaddr_in SocketAddress(std::uint32_t address, unsigned port) {
 
 } // namespace
 
+// Windows Sockets are started for the probe's socket and cleaned up with it.
 ProbeSocket::~ProbeSocket() {
     if (socket_ != -1) {
         closesocket(Handle(socket_));
-    }
-    if (started_) {
         WSACleanup();
     }
 }
 
-ProbeStep ProbeSocket::Start() {
+ProbeStep ProbeSocket::Open() {
     WSADATA data{};
     if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
         return SystemFailure(error);
     }
-    started_ = true;
-    return std::nullopt;
-}
-
-ProbeStep ProbeSocket::Open() {
     const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (probe == INVALID_SOCKET) {
-        return SystemFailure(WSAGetLastError());
+        const int error = WSAGetLastError();
+        WSACleanup();
+        return SystemFailure(error);
     }
     socket_ = static_cast<std::intptr_t>(probe);
     const BOOL on = TRUE;

@@ -126,14 +126,19 @@ FileWriteResult Failure(int error) {
     return {FileWriteStatus::Failed, error, {}};
 }
 
+// The failure of the step that just failed, once the temporary file it leaves is removed.
+FileWriteResult FailureRemoving(const std::string& temporary) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(error);
+}
+
 // Moves the named temporary file into the target's place, or removes it. The stamp is taken
 // after the move, which changes the file's change time.
 FileWriteResult MoveIntoPlace(int fd, const std::string& temporary, const std::string& target) {
     struct stat written {};
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Failure(error);
+        return FailureRemoving(temporary);
     }
     if (::fstat(fd, &written) != 0) {
         return {};
@@ -173,9 +178,7 @@ FileWriteResult ReplaceThroughNamedFile(const std::string& target, const std::st
         return Failure(errno);
     }
     if (!FillTemporary(file.Get(), content, ownership)) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Failure(error);
+        return FailureRemoving(temporary);
     }
     return MoveIntoPlace(file.Get(), temporary, target);
 }
