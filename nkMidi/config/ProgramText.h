@@ -13,6 +13,8 @@ namespace nkmidi {
 #ifdef _WIN32
 std::string ProgramTextOfUtf8(std::string_view utf8);
 std::string Utf8OfProgramText(std::string_view text);
+// A text that the system gives in UTF-16 (an interface's name, as the network settings show it).
+std::string ProgramTextOfWide(std::wstring_view wide);
 #else
 inline std::string ProgramTextOfUtf8(std::string_view utf8) {
     return std::string(utf8);

@@ -1,6 +1,7 @@
 #include "command/win/IpHelperSnapshot.h"
 
 #include "base/SystemErrorText.h"
+#include "config/ProgramText.h"
 
 #include <winsock2.h>
 #include <ws2ipdef.h>
@@ -23,24 +24,11 @@ NetworkInterface& InterfaceWithIndex(NetworkSnapshot& snapshot, unsigned index) 
     return link;
 }
 
-// The interface's name as the network settings show it, in the ANSI code page of the program's
-// texts.
-std::string AnsiName(const wchar_t* name) {
-    const int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), length, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(length - 1));
-    return text;
-}
-
 void ReadState(NetworkInterface& link) {
     MIB_IF_ROW2 row{};
     row.InterfaceIndex = link.Index;
     const bool known = GetIfEntry2(&row) == NO_ERROR;
-    link.Name = known ? AnsiName(row.Alias) : std::string();
+    link.Name = known ? ProgramTextOfWide(row.Alias) : std::string();
     if (link.Name.empty()) {
         link.Name = "interface " + std::to_string(link.Index);
     }

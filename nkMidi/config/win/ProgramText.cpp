@@ -18,7 +18,7 @@ std::wstring WideOf(std::string_view text, UINT codePage) {
     return wide;
 }
 
-std::string NarrowOf(const std::wstring& wide, UINT codePage) {
+std::string NarrowOf(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) {
         return {};
     }
@@ -39,6 +39,10 @@ std::string ProgramTextOfUtf8(std::string_view utf8) {
 
 std::string Utf8OfProgramText(std::string_view text) {
     return NarrowOf(WideOf(text, CP_ACP), CP_UTF8);
+}
+
+std::string ProgramTextOfWide(std::wstring_view wide) {
+    return NarrowOf(wide, CP_ACP);
 }
 
 } // namespace nkmidi
