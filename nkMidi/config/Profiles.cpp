@@ -2,7 +2,6 @@
 
 #include "base/MessageBoxService.h"
 #include "config/NetworkSettingsCheck.h"
-#include "config/PortText.h"
 #include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
 #include "res/Strings.h"
@@ -33,9 +32,7 @@ ProfileRecord ReadProfile(const IniAccess& ini, int n) {
     record.Name = ReadProfileName(ini, n);
     record.BroadcastAddress =
         ini.ReadIniString(section, IniProfileBroadcastAddress, kDefaultProfileBroadcastAddress);
-    record.Port =
-        ParsePortText(ini.ReadIniString(section, IniProfilePort, std::to_string(kDefaultPort)))
-            .value_or(0);
+    record.Port = ReadIniPort(ini, section, IniProfilePort);
     record.ApplicationId = ini.ReadIniString(section, IniProfileApplicationId, "");
     record.TextCmd = ini.ReadIniString(section, IniProfileTextCmd, "");
     record.Destination = ini.ReadIniString(section, IniProfileDestination, "");

@@ -74,14 +74,14 @@ std::string EncodeDevices(const DeviceSlotFlags& devices) {
     return list;
 }
 
+std::int32_t ReadIniPort(const IniAccess& ini, std::string_view section, IniId key) {
+    return ParsePortText(ini.ReadIniString(section, key, std::to_string(kDefaultPort))).value_or(0);
+}
+
 Settings LoadSettings(const IniAccess& ini) {
     Settings settings;
     settings.BroadcastAddress = ini.ReadIniString(IniNetwork, IniNetworkBroadcastAddress, "");
-    // A port that is not digits 1 to 65535 is 0, which the check refuses: the settings are then
-    // not ready, as with a bad address.
-    settings.Port =
-        ParsePortText(ini.ReadIniString(IniNetwork, IniNetworkPort, std::to_string(kDefaultPort)))
-            .value_or(0);
+    settings.Port = ReadIniPort(ini, ini.Names().Name(IniNetwork), IniNetworkPort);
     settings.ApplicationId =
         ini.ReadIniString(IniNetwork, IniNetworkApplicationId, kDefaultApplicationId);
     settings.Destination = ini.ReadIniString(IniRemoteCmd, IniRemoteCmdDestination, "");

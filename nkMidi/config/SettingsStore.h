@@ -22,6 +22,11 @@ DeviceSlotFlags DecodeDevices(std::string_view list);
 // The "Devices" list: each selected slot's number followed by one space, in increasing order.
 std::string EncodeDevices(const DeviceSlotFlags& devices);
 
+// A port as a section of the ini file holds it: the default port when the key is absent, and 0,
+// which the network check refuses, for a value that is not digits 1 to 65535 (the settings are
+// then not ready, as with a bad address).
+std::int32_t ReadIniPort(const IniAccess& ini, std::string_view section, IniId key);
+
 // Reads the whole configuration; missing keys give their defaults and nothing is checked.
 Settings LoadSettings(const IniAccess& ini);
 
