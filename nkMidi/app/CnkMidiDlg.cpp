@@ -128,9 +128,7 @@ bool CnkMidiDlg::OnInitDialog() {
         target_.SetTimer(TimerHideWindow, HideAfterMilliseconds);
         return !ended_;
     }
-    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
-        target_.PostTo(SettingsDialogWindow, WmCommand, IdcCancel, 0);
-    }
+    PostToSettingsDialog(WmCommand, IdcCancel, 0);
     target_.KillTimer(TimerHideWindow);
     ended_ = true;
     return false;
@@ -285,7 +283,7 @@ void CnkMidiDlg::AboutCommand() {
 
 void CnkMidiDlg::SettingsCommand() {
     if (settingsDialogOpen_) {
-        if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+        if (SettingsDialogLive()) {
             settingsDialog_->BringToForeground();
         }
         return;
@@ -320,9 +318,7 @@ void CnkMidiDlg::TakeSettings(const Settings& chosen) {
 }
 
 void CnkMidiDlg::ExitCommand() {
-    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
-        target_.PostTo(SettingsDialogWindow, WmCommand, IdcCancel, 0);
-    }
+    PostToSettingsDialog(WmCommand, IdcCancel, 0);
     target_.KillTimer(TimerHideWindow);
     EndDialog();
 }
@@ -457,9 +453,13 @@ void CnkMidiDlg::InModal(const std::function<void()>& step) {
     }
 }
 
+bool CnkMidiDlg::SettingsDialogLive() const {
+    return SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow);
+}
+
 void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
                                       std::intptr_t lParam) {
-    if (SettingsDialogWindow != nullptr && target_.IsWindow(SettingsDialogWindow)) {
+    if (SettingsDialogLive()) {
         target_.PostTo(SettingsDialogWindow, message, wParam, lParam);
     }
 }

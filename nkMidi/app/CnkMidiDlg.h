@@ -203,6 +203,8 @@ private:
     bool LogEnabled() const override;
     void SetLogEnabled(bool on) override;
 
+    // The settings dialog is open as a window that still exists.
+    bool SettingsDialogLive() const;
     // SettingsDialogPost: only while the dialog is a live window.
     void PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
