@@ -95,7 +95,8 @@ TEST(ComPortErrorDialogTest, EachButtonGivesItsResult) {
         {IdcCancel, ComPortErrorDisablePermanently},
     };
     for (const auto& [control, result] : cases) {
-        EXPECT_EQ(RunDialog("COM3", [&](auto& dialog) { Button(dialog, control)->click(); }),
+        const int button = control;
+        EXPECT_EQ(RunDialog("COM3", [button](auto& dialog) { Button(dialog, button)->click(); }),
                   result);
     }
 }

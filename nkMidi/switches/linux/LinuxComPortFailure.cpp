@@ -1,10 +1,10 @@
 #include "switches/linux/LinuxComPortFailure.h"
 
+#include "base/SystemErrorText.h"
 #include "switches/linux/DeviceHolders.h"
 #include "switches/linux/SerialAccessHint.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace nkmidi {
 
@@ -31,7 +31,7 @@ ComPortFailure ExamineOpenFailure(const std::string& comName, const std::filesys
     ComPortFailure failure;
     failure.Port = comName;
     failure.Device = device.string();
-    failure.SystemReason = systemError != 0 ? std::strerror(systemError) : "unknown error";
+    failure.SystemReason = systemError != 0 ? SystemErrorText(systemError) : "unknown error";
     if (status == SerialOpenStatus::NoModemLines) {
         failure.Kind = ComPortFailureKind::NoModemLines;
     } else if (device.empty() || MeansMissing(systemError)) {
