@@ -8,21 +8,23 @@
 //
 // An input that asks for it also has the rest of its lines read as a section at the size of a
 // large file: repeated, each copy's keys made distinct by a number, into one section of
-// kLargeSectionLines lines. Reading it must cost about as much as
-// its lines, so a reader that compares every key with the keys before it runs for seconds
-// there and shows as a timeout (scripts/fuzz.sh gives this target a few seconds per input).
-// An input asks for it by its first byte, kLargeSectionInput, and pays for it only when the
-// hash of the rest is a multiple of kLargeSectionShare: the fuzzer sees through a comparison
-// with one byte, and the inputs that pass it would soon be most of what it runs, but not
-// through a hash, so that it spends its time on the variety of files. The saved corpus holds
-// inputs that pass it.
+// kLargeSectionLines lines. Reading it must cost about as much as its lines, so a reader that
+// compares every key with the keys before it runs for seconds there and shows as a timeout
+// (scripts/fuzz.sh gives this target a few seconds per input). An input asks for it by its
+// first byte, kLargeSectionInput, and pays for it only when the hash of the rest falls in the
+// lowest kLargeSectionShare-th of its range, and only the first time the fuzzer runs it: the
+// fuzzer sees through a comparison with one byte, and the inputs that pass it would soon be
+// most of what it runs, but not through a hash, so that it spends its time on the variety of
+// files. The saved corpus holds an input that passes it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/FileTextEncoding.h"
@@ -33,7 +35,7 @@ namespace {
 
 constexpr std::size_t kLargeSectionLines = 20000;
 constexpr char kLargeSectionInput = '\x01';
-constexpr std::uint32_t kLargeSectionShare = 1024;
+constexpr std::uint32_t kLargeSectionShare = 4096;
 
 std::uint32_t HashOf(std::string_view bytes) {
     std::uint32_t hash = 2166136261u;
@@ -43,8 +45,33 @@ std::uint32_t HashOf(std::string_view bytes) {
     return hash;
 }
 
+// The hash's top bits, which every byte stirs: its low bits depend on the low bits of the bytes
+// alone, so that zeros appended to an input that passes pass too: the fuzzer found that, and
+// large sections took half of its time.
 bool AsksForLargeSection(std::string_view text) {
-    return text.starts_with(kLargeSectionInput) && HashOf(text.substr(1)) % kLargeSectionShare == 0;
+    return text.starts_with(kLargeSectionInput) &&
+           HashOf(text.substr(1)) <= UINT32_MAX / kLargeSectionShare;
+}
+
+// libFuzzer runs an input again and again when a mutation changes nothing, and the more often
+// the rarer its coverage, which is what a large section gives: a few dozen inputs asked for
+// their large section some two thousand times a minute. A second read can find nothing the
+// first did not, so an input's large section is read the first time only. The inputs are told
+// apart by a hash of all their bytes, kept in storage reserved up front, so that no input
+// allocates what outlives it (libFuzzer would run it again to look for a leak).
+bool FirstTimeAsked(std::string_view text) {
+    static std::vector<std::size_t> asked = [] {
+        std::vector<std::size_t> reserved;
+        reserved.reserve(4096);
+        return reserved;
+    }();
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const auto at = std::lower_bound(asked.begin(), asked.end(), hash);
+    if (at != asked.end() && *at == hash) {
+        return false;
+    }
+    asked.insert(at, hash);
+    return true;
 }
 
 void Check(bool holds) {
@@ -57,7 +84,10 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Each key once, whatever its case, and the last of them readable on its own.
+// Each key once, whatever its case, and the last of them readable on its own. Keys are compared
+// only where the hashes of their lowered spellings meet: sorting the keys themselves would pass
+// every comparison of two long keys through the fuzzer's hook on memcmp, which was most of the
+// cost of a large section.
 void CheckSection(const nkmidi::IniDocument& document, std::string_view section) {
     const auto entries = document.ReadSection(section);
     std::vector<std::string> keys;
@@ -68,8 +98,13 @@ void CheckSection(const nkmidi::IniDocument& document, std::string_view section)
             c = LowerAscii(c);
         }
     }
-    std::sort(keys.begin(), keys.end());
-    Check(std::adjacent_find(keys.begin(), keys.end()) == keys.end());
+    std::vector<std::pair<std::size_t, std::string_view>> hashed;
+    hashed.reserve(keys.size());
+    for (const std::string& key : keys) {
+        hashed.emplace_back(std::hash<std::string_view>{}(key), key);
+    }
+    std::sort(hashed.begin(), hashed.end());
+    Check(std::adjacent_find(hashed.begin(), hashed.end()) == hashed.end());
     Check(entries.empty() || document.Read(section, entries.back().first).has_value());
 }
 
@@ -121,7 +156,7 @@ nkmidi::IniDocument CheckWrittenBytesReadBack(const nkmidi::IniDocument& documen
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (AsksForLargeSection(text)) {
+    if (AsksForLargeSection(text) && FirstTimeAsked(text)) {
         CheckSection(nkmidi::IniDocument::Parse(LargeSection(text.substr(1))), "Large");
     }
     if (text.starts_with(kLargeSectionInput)) {
