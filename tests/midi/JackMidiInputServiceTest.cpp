@@ -180,9 +180,12 @@ TEST_F(JackServiceTest, WhatTheDevicePlaysWhenFirstConnectedIsDelivered) {
 }
 
 // One client with several ports: each port is a device of its own, and when the client leaves,
-// every input opened on its ports gets one close notice.
+// every input opened on its ports gets one close notice. Each port plays once it finds itself
+// connected: what is played before JACK has taken a new connection into its graph goes nowhere.
 TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
     ASSERT_TRUE(controller.AddClient("rig", {"keys", "pads"}));
+    controller.PlayOnConnect("rig:keys", {{0x90, 1, 1}});
+    controller.PlayOnConnect("rig:pads", {{0x90, 2, 2}});
     JackMidiInputService service;
     ASSERT_EQ(service.DeviceCount(), 2u);
     std::string name;
@@ -192,8 +195,6 @@ TEST_F(JackServiceTest, AClientOfSeveralPortsLeavesWithAllOfThem) {
     Recorder pads;
     OpenStarted(service, keys, 0);
     OpenStarted(service, pads, 1);
-    controller.Send("rig:keys", {0x90, 1, 1});
-    controller.Send("rig:pads", {0x90, 2, 2});
     EXPECT_EQ(keys.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x010190}}));
     EXPECT_EQ(pads.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x020290}}));
 
@@ -258,9 +259,17 @@ TEST_F(JackServiceTest, OwnPortsStayRegisteredWhileInputsOpenAndClose) {
     Recorder second;
     ASSERT_EQ(service.Open(&second.handle, 0, Recorder::Proc, &second), MidiResult::Ok);
     EXPECT_EQ(second.handle, first.handle); // the same entry, so the same port
-    service.Start(second.handle);
-    controller.Send("pads", {0x90, 5, 5});
-    EXPECT_EQ(second.WaitFor(1), (std::vector<Recorder::Call>{{MimData, 0x050590}}));
+    ASSERT_EQ(service.Start(second.handle), MidiResult::Ok);
+    // JACK takes the new connection into its graph at a later cycle: the note is played until
+    // it is heard.
+    ASSERT_TRUE(PollUntil([&] { return !second.Calls().empty(); },
+                          [&] {
+                              controller.Send("pads", {0x90, 5, 5});
+                              ASSERT_TRUE(controller.WaitUntilSent());
+                          }));
+    for (const Recorder::Call& call : second.Calls()) {
+        EXPECT_EQ(call, (Recorder::Call{MimData, 0x050590}));
+    }
     EXPECT_EQ(ownPorts(), registered);
     service.Close(second.handle);
     jack_client_close(observer);
@@ -384,9 +393,21 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     DeviceSlotNames names;
     slots.ApplyMidiSelection({true, false, false, false, false}, names);
     ASSERT_TRUE(slots.IsOpen(0));
-    // A cycle that has run since the connection was made.
-    controller.Send("later", {0x90, 0, 0});
-    ASSERT_TRUE(controller.WaitUntilSent());
+    const auto drain = [&] {
+        for (const auto& message : window.Take()) {
+            slots.DrainMidiQueue(static_cast<int>(message.WParam));
+        }
+    };
+    // JACK takes the new connection into its graph at a later cycle, on a busy machine not the
+    // next one: a probe played until its command comes shows the connection in use. The probes
+    // are left out below.
+    const std::string probe = "AUXMIDI/0/176/119/0";
+    ASSERT_TRUE(PollUntil([&] { return !host.SentCommands().empty(); },
+                          [&] {
+                              controller.Send("keys", {0xB0, 0x77, 0x00});
+                              ASSERT_TRUE(controller.WaitUntilSent());
+                              drain();
+                          }));
 
     constexpr int kMessages = 1000;
     std::vector<std::vector<unsigned char>> burst;
@@ -402,13 +423,13 @@ TEST_F(JackLongPeriodTest, AWholeCycleOfMessagesIsForwarded) {
     controller.Send("later", {0x90, 0, 0}); // the burst's cycle is over once this one is sent
     ASSERT_TRUE(controller.WaitUntilSent());
     // The main window drains only now, after the whole cycle was delivered.
-    PollUntil([&] { return host.SentCommands().size() >= expected.size(); },
-              [&] {
-                  for (const auto& message : window.Take()) {
-                      slots.DrainMidiQueue(static_cast<int>(message.WParam));
-                  }
-              });
-    EXPECT_EQ(host.SentCommands(), expected);
+    const auto withoutProbes = [&] {
+        auto sent = host.SentCommands();
+        std::erase(sent, probe);
+        return sent;
+    };
+    PollUntil([&] { return withoutProbes().size() >= expected.size(); }, drain);
+    EXPECT_EQ(withoutProbes(), expected);
     EXPECT_TRUE(host.Balloons.empty());
 }
 
