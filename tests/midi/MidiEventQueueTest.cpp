@@ -1,4 +1,5 @@
 #include "midi/MidiEventQueue.h"
+#include "RaceWait.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,14 @@ TEST(MidiEventQueue, StressOneProducerOneConsumer) {
     std::uint32_t stored = 0;
     std::uint32_t earlyDrops = 0;
 
+    std::atomic<std::uint32_t> attempted{0};
+    test::RaceWait wait([&] {
+        return attempted.load(std::memory_order_relaxed) + taken.load(std::memory_order_relaxed);
+    });
+
     std::thread producer([&] {
-        for (std::uint32_t sequence = 0; sequence < kMessages; ++sequence) {
+        for (std::uint32_t sequence = 0; sequence < kMessages && !wait.Stuck(); ++sequence) {
+            attempted.store(sequence, std::memory_order_relaxed);
             const std::uint32_t takenBefore = taken.load(std::memory_order_acquire);
             if (queue.TryPush({sequence, sequence & 0x00FFFFFF})) {
                 ++stored;
@@ -67,9 +74,8 @@ TEST(MidiEventQueue, StressOneProducerOneConsumer) {
                 // A full queue: let the consumer take a good part of it before going on, so
                 // that both keep running side by side instead of the producer racing to its
                 // end alone.
-                while (taken.load(std::memory_order_acquire) - takenBefore < 48) {
-                    std::this_thread::yield();
-                }
+                wait.Until(
+                    [&] { return taken.load(std::memory_order_acquire) - takenBefore >= 48; });
             }
         }
         producerDone.store(true, std::memory_order_release);
@@ -78,17 +84,20 @@ TEST(MidiEventQueue, StressOneProducerOneConsumer) {
     std::vector<std::uint32_t> delivered;
     delivered.reserve(kMessages);
     MidiQueueEntry entry{};
-    for (;;) {
+    bool popped = false;
+    // The producer's end is read before the pop, so that nothing it stored is left behind.
+    const auto poppedOrDone = [&] {
         const bool done = producerDone.load(std::memory_order_acquire);
-        if (queue.TryPop(entry)) {
-            delivered.push_back(entry.Time);
-            taken.fetch_add(1, std::memory_order_release);
-        } else if (done) {
-            break;
-        }
+        popped = queue.TryPop(entry);
+        return popped || done;
+    };
+    while (wait.Until(poppedOrDone) && popped) {
+        delivered.push_back(entry.Time);
+        taken.fetch_add(1, std::memory_order_release);
     }
     producer.join();
 
+    EXPECT_FALSE(wait.Stuck());
     EXPECT_EQ(earlyDrops, 0u);
     std::uint32_t dropCount = 0;
     for (bool drop : dropped) {

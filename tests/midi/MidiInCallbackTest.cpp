@@ -1,4 +1,5 @@
 #include "MidiTestHost.h"
+#include "RaceWait.h"
 #include "RefusingPoster.h"
 #include "midi/MidiInput.h"
 
@@ -123,14 +124,7 @@ TEST(MidiDrainNotice, NoMessageIsLeftWithoutANoticeWhileProducerAndDrainRace) {
     input.Handle = FakeHandle(0x1000);
     constexpr std::uint32_t Bursts = 20000;
     std::atomic<std::uint32_t> drained{0};
-    std::atomic<bool> stuck{false};
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const auto wait = [&](const auto& done) {
-        while (!done() && !stuck.load()) {
-            stuck.store(std::chrono::steady_clock::now() > giveUp);
-            std::this_thread::yield();
-        }
-    };
+    test::RaceWait wait([&] { return drained.load(); });
 
     std::uint32_t total = 0;
     for (std::uint32_t burst = 0; burst < Bursts; ++burst) {
@@ -138,18 +132,18 @@ TEST(MidiDrainNotice, NoMessageIsLeftWithoutANoticeWhileProducerAndDrainRace) {
     }
     std::thread producer([&] {
         std::uint32_t sent = 0;
-        for (std::uint32_t burst = 0; burst < Bursts && !stuck.load(); ++burst) {
+        for (std::uint32_t burst = 0; burst < Bursts && !wait.Stuck(); ++burst) {
             for (std::uint32_t i = 0; i <= burst % 3; ++i, ++sent) {
                 MidiInCallback(input.Handle, MimData, &input, 0x90 | ((sent & 0x7F) << 8), sent);
             }
-            wait([&] { return drained.load() == sent; });
+            wait.Until([&] { return drained.load() == sent; });
         }
     });
     int handled = 0;
     bool inOrder = true;
     bool oneNoticeAtATime = true;
-    while (drained.load() < total && !stuck.load()) {
-        wait([&] { return window.notices.load() != handled || drained.load() == total; });
+    while (drained.load() < total && !wait.Stuck()) {
+        wait.Until([&] { return window.notices.load() != handled || drained.load() == total; });
         if (window.notices.load() == handled) {
             continue;
         }

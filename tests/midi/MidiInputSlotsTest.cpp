@@ -1,6 +1,7 @@
 #include "midi/MidiInputSlots.h"
 #include "FakeMidiInputService.h"
 #include "MidiTestHost.h"
+#include "RaceWait.h"
 #include "base/WindowMessages.h"
 #include "midi/MidiDeviceNames.h"
 #include "res/Strings.h"
@@ -653,7 +654,7 @@ public:
 // DrainMidiQueue meets the driver's thread: a message stored while a drain runs is taken by
 // that drain or brings a notice of its own, never neither. The driver plays short bursts and
 // waits until each is forwarded, so a message left in the queue without a notice on its way
-// stops the run; that is seen once nothing moves for two seconds. At most one notice waits at a
+// stops the run; that is seen once nothing moves for a while. At most one notice waits at a
 // time, and the events are forwarded in order.
 TEST(MidiDrainNotice, DrainMidiQueueLeavesNoMessageWithoutANotice) {
     class CountingWindow final : public MessagePoster {
@@ -708,40 +709,27 @@ TEST(MidiDrainNotice, DrainMidiQueueLeavesNoMessageWithoutANotice) {
     for (std::uint32_t burst = 0; burst < Bursts; ++burst) {
         total += burst % 3 + 1;
     }
-    std::atomic<bool> stuck{false};
-    using Clock = std::chrono::steady_clock;
-    // Waits until done() holds; gives up for good when nothing was forwarded for two seconds.
-    const auto wait = [&](const auto& done) {
-        auto lastMove = Clock::now();
-        std::uint32_t seen = host.forwarded.load();
-        while (!done() && !stuck.load()) {
-            if (host.forwarded.load() != seen) {
-                seen = host.forwarded.load();
-                lastMove = Clock::now();
-            } else if (Clock::now() - lastMove > std::chrono::seconds(2)) {
-                stuck.store(true);
-            }
-            std::this_thread::yield();
-        }
-    };
+    // The run is stuck once nothing was forwarded for a while.
+    test::RaceWait wait([&] { return host.forwarded.load(); });
     // Within a burst each message follows the one before after a pause that differs from burst
     // to burst, so that over the run the last one meets every step of the drain that is running.
     std::thread driver([&] {
         std::uint32_t sent = 0;
-        for (std::uint32_t burst = 0; burst < Bursts && !stuck.load(); ++burst) {
+        for (std::uint32_t burst = 0; burst < Bursts && !wait.Stuck(); ++burst) {
             for (std::uint32_t i = 0; i <= burst % 3; ++i, ++sent) {
                 std::atomic<std::uint32_t> spin{0};
                 while (i > 0 && spin.fetch_add(1, std::memory_order_relaxed) < sent * 37 % 512) {
                 }
                 service.Deliver(0x90 | ((sent & 0x7F) << 8) | (1u << 16), sent);
             }
-            wait([&] { return host.forwarded.load() == sent; });
+            wait.Until([&] { return host.forwarded.load() == sent; });
         }
     });
     int handled = 0;
     bool oneNoticeAtATime = true;
-    while (host.forwarded.load() < total && !stuck.load()) {
-        wait([&] { return window.notices.load() != handled || host.forwarded.load() == total; });
+    while (host.forwarded.load() < total && !wait.Stuck()) {
+        wait.Until(
+            [&] { return window.notices.load() != handled || host.forwarded.load() == total; });
         if (window.notices.load() == handled) {
             continue;
         }
