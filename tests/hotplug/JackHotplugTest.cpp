@@ -236,7 +236,10 @@ TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenIt
 }
 
 // A controller that plays in the very first cycle in which it is connected is heard: at the
-// first open, and after each of twelve server restarts, when it is reopened.
+// first open, and after each of twelve server restarts, when it is reopened. JACK takes a new
+// connection into its graph at a later cycle, on a busy machine not the next one, so each
+// connection is waited for until its note has come (or a hang is plain); two more cycles show
+// whether any more came.
 TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
     constexpr int kRestarts = 12;
     ASSERT_TRUE(controller.AddPort(kPads));
@@ -244,14 +247,17 @@ TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
     Build({true, false, false, false, false});
     std::vector<std::size_t> heard; // the notes forwarded after each connection
     window.Run([&] {
-        const auto countAfterCycles = [&] {
+        // The notes of the latest connection.
+        const auto heardAfterCycles = [&] {
+            const std::size_t before = std::accumulate(heard.begin(), heard.end(), 0u);
+            test::DispatchUntil([&] { return window.Sent().size() > before; });
             PassCycle();
             PassCycle();
             nkmsg::DispatchPending();
-            return window.Sent().size();
+            return window.Sent().size() - before;
         };
         ASSERT_TRUE(midi->Slots.IsOpen(0));
-        heard.push_back(countAfterCycles());
+        heard.push_back(heardAfterCycles());
         for (int restart = 0; restart < kRestarts; ++restart) {
             server_->Stop();
             controller.Release();
@@ -263,7 +269,7 @@ TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
                 window.FireRescanTimer();
             }
             ASSERT_TRUE(midi->Slots.IsOpen(0));
-            heard.push_back(countAfterCycles() - std::accumulate(heard.begin(), heard.end(), 0u));
+            heard.push_back(heardAfterCycles());
         }
     });
     std::string perConnection;
