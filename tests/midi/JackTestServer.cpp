@@ -3,8 +3,10 @@
 #include <jack/midiport.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,22 @@ bool ServerAnswers() {
     }
     jack_client_close(probe);
     return true;
+}
+
+// JACK names the socket on which a client hears from its server after the user and the
+// client's name alone, and keeps one registry of a few servers for the whole machine, both in
+// /dev/shm. Test programs that run at the same time elsewhere on the machine, each with a
+// server of its own, take each other's sockets when their clients share a name (the client then
+// hears another server's notices, its server fails to open it or stalls waiting for it), and
+// fill the registry ("Too many servers already active"). The test program, its server and the
+// programs it starts get a /dev/shm of their own: an empty memory file system in a mount
+// namespace of their own. Without the right to make one (not root), the machine's is used.
+void UseOwnSharedMemoryFolder() {
+    static const bool own =
+        ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") == 0;
+    static_cast<void>(own);
 }
 
 // A name no earlier server of this machine had: process ids come round again, and JACK's server
@@ -57,6 +75,7 @@ std::string ReadLog(const std::string& path) {
 
 JackTestServer::JackTestServer(unsigned periodFrames)
     : name_(UniqueServerName()), periodFrames_(periodFrames) {
+    UseOwnSharedMemoryFolder();
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
