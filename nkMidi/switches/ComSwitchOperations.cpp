@@ -20,6 +20,14 @@ bool MuteFlag(const ComSettings& com, int line) {
     return mutes[static_cast<std::size_t>(line)];
 }
 
+// A switch of these settings mutes the audio. (The settings dialog clears the mark of a line
+// that is not ticked.)
+bool AnySwitchMutes(const Settings& settings) {
+    const ComSettings& com = settings.Com;
+    return settings.ComEnable && !com.ComPort.empty() &&
+           (com.CtsMute || com.DcdMute || com.DsrMute || com.RiMute);
+}
+
 } // namespace
 
 ComStartResult ApplyComStartResult(DeviceHost& host, ComStartResult result) {
@@ -335,6 +343,10 @@ void ComSwitchOperations::OnMuteResult(bool applied) {
     } else {
         host_.ShowBalloon(IdsMuteWorks, {}, BalloonKind::Information);
     }
+}
+
+bool ComSwitchOperations::MuteFailed() const {
+    return muteFailed_ && AnySwitchMutes(host_.LiveSettings());
 }
 
 void ComSwitchOperations::TellNoModemLines(const std::string& portName) {

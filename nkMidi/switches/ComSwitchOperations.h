@@ -85,7 +85,8 @@ public:
     ComPortProblem PortProblem() const override;
     // A failure is told once by a balloon, and so is the first success after it.
     void OnMuteResult(bool applied) override;
-    bool MuteFailed() const override { return muteFailed_; }
+    // Only while a switch of the live settings mutes: one that mutes no more cannot mend it.
+    bool MuteFailed() const override;
     // The last reported state of the line; stopping the switches leaves it alone.
     bool SwitchPressed(int line) const { return pressed_.at(static_cast<std::size_t>(line)); }
     // True while StartComSwitches waits for the user's choice in the error dialog.

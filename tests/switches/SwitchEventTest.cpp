@@ -126,6 +126,40 @@ TEST_F(SwitchEvents, AFailedMuteIsToldOnceAndSoIsItsReturn) {
     EXPECT_EQ(host.Entries("balloon").size(), 1u);
 }
 
+// A failed mute needs attention only while a switch still mutes: once the settings ask for no
+// mute (no line marked "Mute audio", or the switches off), nothing could ever mend it, so
+// it is no longer a problem, whichever way the settings were taken (OK, Apply, a profile).
+TEST_F(SwitchEvents, AFailedMuteEndsWithTheSettingsThatAskedForIt) {
+    struct Case {
+        const char* name;
+        void (*change)(Settings&);
+        bool stillFailed;
+    };
+    const Case cases[] = {
+        {"the mute unmarked", [](Settings& s) { s.Com.CtsMute = false; }, false},
+        {"the switches off", [](Settings& s) { s.ComEnable = false; }, false},
+        {"another line marked too", [](Settings& s) { s.Com.DcdMute = s.Com.Dcd = true; }, true},
+    };
+    for (const Case& c : cases) {
+        host.settings.ComEnable = true;
+        host.settings.Com = ComSettings{.ComPort = "COM3", .ComDevice = 10};
+        host.settings.Com.Cts = true;
+        host.settings.Com.CtsMute = true;
+        ASSERT_EQ(switches.RestartComSwitchesForSettings(), ComStartResult::Started) << c.name;
+        host.muteQueues = false;
+        switches.SendSwitchEvent({ComLineCts, true});
+        ASSERT_TRUE(switches.MuteFailed()) << c.name;
+        host.muteQueues = true;
+
+        c.change(host.settings);
+        EXPECT_EQ(switches.MuteFailed(), c.stillFailed) << c.name;
+        switches.RestartComSwitchesForSettings();
+        EXPECT_EQ(switches.MuteFailed(), c.stillFailed) << c.name;
+        switches.OnMuteResult(true);
+        EXPECT_FALSE(switches.MuteFailed()) << c.name;
+    }
+}
+
 TEST_F(SwitchEvents, MuteFlagsFollowTheLineIndex) {
     const std::vector<std::pair<int, bool ComSettings::*>> flags = {
         {ComLineCts, &ComSettings::CtsMute},
