@@ -154,7 +154,12 @@ std::intptr_t CnkMidiDlg::HandleMessage(unsigned message, std::uintptr_t wParam,
         return 0;
     case MsgComSwitchChange:
         if (const auto event = DecodeSwitchEvent(wParam, lParam)) {
+            // A mute that cannot even be queued fails within the event.
+            const bool muteFailed = com_->MuteFailed();
             com_->OnComSwitchChange(*event);
+            if (com_->MuteFailed() != muteFailed) {
+                UpdateTip();
+            }
         }
         return 0;
     case MsgComPortLost:

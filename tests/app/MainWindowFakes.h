@@ -202,8 +202,13 @@ public:
         return ComStartResult::Started;
     }
     void StopComSwitches() override { Record("stop"); }
+    // What a switch event does besides being recorded (a mute that fails at once).
+    std::function<void()> onSwitch;
     void OnComSwitchChange(SwitchEvent event) override {
         Record("switch " + std::to_string(event.Line) + (event.Pressed ? " on" : " off"));
+        if (onSwitch) {
+            onSwitch();
+        }
     }
     void OnComPortLost() override { Record("lost"); }
     bool rescanFails = false;

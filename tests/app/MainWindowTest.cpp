@@ -712,6 +712,20 @@ TEST_F(MainWindowTest, WhatNeedsAttentionStaysInTheIconAndTipUntilItIsMended) {
     });
 }
 
+// A mute that fails at once, within the switch's own event (the sound server's queue is full),
+// shows in the icon and the tip as soon as the event is handled, not only at the next rescan.
+TEST_F(MainWindowTest, AMuteThatFailsWithItsSwitchEventShowsAtOnce) {
+    WriteValidSettings(true);
+    Run([this] {
+        ASSERT_EQ(tray.CurrentIcon(), IconProgram);
+        com.onSwitch = [this] { com.muteFailed = true; };
+        const SwitchEvent press{ComLineCts, true};
+        hub->HandleMessage(MsgComSwitchChange, SwitchEventWParam(press), SwitchEventLParam(press));
+        EXPECT_EQ(tray.CurrentIcon(), IconProgramWarning);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\naudio mute failed");
+    });
+}
+
 // After the start, one balloon names what the settings select and is not there.
 TEST_F(MainWindowTest, TheStartTellsWhatItWaitsFor) {
     WriteValidSettings(true);
