@@ -11,12 +11,35 @@ namespace nkmidi {
 namespace {
 
 bool HasProfileValues(const ProfileRecord& record, const Settings& settings) {
-    return record.BroadcastAddress == settings.BroadcastAddress && record.Port == settings.Port &&
-           record.ApplicationId == settings.ApplicationId && record.TextCmd == settings.TextCmd &&
-           record.Destination == settings.Destination;
+    ProfileRecord values = ProfileValuesOf(settings);
+    values.Name = record.Name;
+    return values == record;
+}
+
+// A missing key reads as the profile's default, held in value.
+void ReadProfileValue(const IniAccess& ini, const std::string& section, IniId key,
+                      std::string& value) {
+    value = ini.ReadIniString(section, key, value);
+}
+
+void ReadProfileValue(const IniAccess& ini, const std::string& section, IniId key,
+                      std::int32_t& value) {
+    value = ReadIniPort(ini, section, key);
 }
 
 } // namespace
+
+ProfileRecord ProfileValuesOf(const Settings& settings) {
+    ProfileRecord record;
+    ForEachProfileValue(
+        [&](const auto& value) { record.*value.profile = settings.*value.setting; });
+    return record;
+}
+
+void CopyProfileValues(const ProfileRecord& record, Settings& settings) {
+    ForEachProfileValue(
+        [&](const auto& value) { settings.*value.setting = record.*value.profile; });
+}
 
 std::string ProfileSectionName(int n) {
     return "Profile" + std::to_string(n);
@@ -30,12 +53,9 @@ ProfileRecord ReadProfile(const IniAccess& ini, int n) {
     const std::string section = ProfileSectionName(n);
     ProfileRecord record;
     record.Name = ReadProfileName(ini, n);
-    record.BroadcastAddress =
-        ini.ReadIniString(section, IniProfileBroadcastAddress, kDefaultProfileBroadcastAddress);
-    record.Port = ReadIniPort(ini, section, IniProfilePort);
-    record.ApplicationId = ini.ReadIniString(section, IniProfileApplicationId, "");
-    record.TextCmd = ini.ReadIniString(section, IniProfileTextCmd, "");
-    record.Destination = ini.ReadIniString(section, IniProfileDestination, "");
+    ForEachProfileValue([&](const auto& value) {
+        ReadProfileValue(ini, section, value.key, record.*value.profile);
+    });
     return record;
 }
 
@@ -60,11 +80,7 @@ int FindProfileByName(const IniAccess& ini, const std::string& name) {
 }
 
 void ApplyProfile(Settings& settings, int& currentProfile, int n, const ProfileRecord& record) {
-    settings.BroadcastAddress = record.BroadcastAddress;
-    settings.Port = record.Port;
-    settings.ApplicationId = record.ApplicationId;
-    settings.TextCmd = record.TextCmd;
-    settings.Destination = record.Destination;
+    CopyProfileValues(record, settings);
     currentProfile = n;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "config/IniAccess.h"
 #include "config/Settings.h"
@@ -16,6 +17,37 @@ inline constexpr int kProfileCount = 8;
 inline bool IsProfileNumber(int n) {
     return n >= 1 && n <= kProfileCount;
 }
+
+// One value that a profile keeps: its member in the settings and in the profile, and its ini key
+// in the profile's section.
+template <typename T> struct ProfileValue {
+    T Settings::*setting;
+    T ProfileRecord::*profile;
+    IniId key;
+};
+
+// The five values that a profile keeps. Every copy, comparison, read and write of a profile
+// goes through this table, so that a value a profile should keep is added here alone.
+inline constexpr std::tuple kProfileValues{
+    ProfileValue<std::string>{&Settings::BroadcastAddress, &ProfileRecord::BroadcastAddress,
+                              IniProfileBroadcastAddress},
+    ProfileValue<std::int32_t>{&Settings::Port, &ProfileRecord::Port, IniProfilePort},
+    ProfileValue<std::string>{&Settings::ApplicationId, &ProfileRecord::ApplicationId,
+                              IniProfileApplicationId},
+    ProfileValue<std::string>{&Settings::TextCmd, &ProfileRecord::TextCmd, IniProfileTextCmd},
+    ProfileValue<std::string>{&Settings::Destination, &ProfileRecord::Destination,
+                              IniProfileDestination},
+};
+
+// Calls visit with each row of kProfileValues, in its order.
+template <typename Visit> void ForEachProfileValue(Visit&& visit) {
+    std::apply([&](const auto&... value) { (visit(value), ...); }, kProfileValues);
+}
+
+// The five values of settings as a profile without a name.
+ProfileRecord ProfileValuesOf(const Settings& settings);
+// Copies the five values of the profile into settings; the rest of settings stays.
+void CopyProfileValues(const ProfileRecord& record, Settings& settings);
 
 // The ini section of profile slot n: "Profile%d".
 std::string ProfileSectionName(int n);

@@ -234,10 +234,9 @@ void CSettingsDlg::FillControls() {
         view_.SetChecked(box.control, box.flag(Values));
     }
     for (const LimitedText& box : kLimitedTexts) {
-        view_.SetControlText(box.control, Values.*box.member);
         view_.SetTextLimit(box.control, static_cast<int>(box.limit));
     }
-    view_.SetControlText(IdcPort, std::to_string(Values.Port));
+    ShowNetworkTexts(Values);
     view_.SetControlText(IdcComDevice, std::to_string(Values.Com.ComDevice));
     for (const ComLineControls& line : kComLines) {
         view_.SetChecked(line.switchBox, Values.Com.*line.used);
@@ -459,13 +458,19 @@ void CSettingsDlg::RefreshProfileButtons() {
     }
 }
 
+// The edit boxes of the network and command values, which are the values a profile keeps.
+void CSettingsDlg::ShowNetworkTexts(const Settings& values) {
+    for (const LimitedText& box : kLimitedTexts) {
+        view_.SetControlText(box.control, values.*box.member);
+    }
+    view_.SetControlText(IdcPort, std::to_string(values.Port));
+}
+
 void CSettingsDlg::LoadProfile(int n) {
-    const ProfileRecord profile = ReadProfile(parts_.Ini, n);
-    view_.SetControlText(IdcBroadcastAddress, profile.BroadcastAddress);
-    view_.SetControlText(IdcPort, std::to_string(profile.Port));
-    view_.SetControlText(IdcApplicationId, profile.ApplicationId);
-    view_.SetControlText(IdcTextCmd, profile.TextCmd);
-    view_.SetControlText(IdcDestination, profile.Destination);
+    // Only the boxes of the profile's values change; the other controls keep what they show.
+    Settings shown = Values;
+    CopyProfileValues(ReadProfile(parts_.Ini, n), shown);
+    ShowNetworkTexts(shown);
     view_.FocusControl(IdcApply);
 }
 
@@ -473,13 +478,7 @@ void CSettingsDlg::SaveProfile(int n) {
     if (!ValidateDialog()) {
         return;
     }
-    ProfileRecord values;
-    values.BroadcastAddress = Values.BroadcastAddress;
-    values.Port = Values.Port;
-    values.ApplicationId = Values.ApplicationId;
-    values.TextCmd = Values.TextCmd;
-    values.Destination = Values.Destination;
-    if (!SaveProfileAs(parts_.Ini, n, values, parts_.Prompt)) {
+    if (!SaveProfileAs(parts_.Ini, n, ProfileValuesOf(Values), parts_.Prompt)) {
         return;
     }
     RefreshProfileButtons();

@@ -67,6 +67,7 @@ private:
     int CheckValues();
     void SyncMuteBox(int line);
     void ReadMuteBoxes();
+    void ShowNetworkTexts(const Settings& values);
     void LoadProfile(int n);
     void SaveProfile(int n);
     void RenameOrDeleteProfile(int n);

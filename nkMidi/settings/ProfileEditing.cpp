@@ -24,13 +24,19 @@ void WriteProfileName(IniAccess& ini, int n, const std::string& name) {
     ini.WriteIniString(ProfileSectionName(n), IniProfileName, name);
 }
 
+std::string ProfileValueText(const std::string& value) {
+    return value;
+}
+
+std::string ProfileValueText(std::int32_t value) {
+    return std::to_string(value);
+}
+
 void WriteProfileValues(IniAccess& ini, int n, const ProfileRecord& values) {
     const std::string section = ProfileSectionName(n);
-    ini.WriteIniString(section, IniProfileBroadcastAddress, values.BroadcastAddress);
-    ini.WriteIniString(section, IniProfilePort, std::to_string(values.Port));
-    ini.WriteIniString(section, IniProfileApplicationId, values.ApplicationId);
-    ini.WriteIniString(section, IniProfileTextCmd, values.TextCmd);
-    ini.WriteIniString(section, IniProfileDestination, values.Destination);
+    ForEachProfileValue([&](const auto& value) {
+        ini.WriteIniString(section, value.key, ProfileValueText(values.*value.profile));
+    });
 }
 
 } // namespace

@@ -109,6 +109,50 @@ TEST_F(ProfilesTest, CurrentProfileIsTheLowestDefinedSlotWithEqualValues) {
     EXPECT_EQ(FindCurrentProfile(ini(), settings), 0);
 }
 
+// Another value than the one given, for each type a profile keeps.
+void ChangeValue(std::string& value) {
+    value += "9";
+}
+
+void ChangeValue(std::int32_t& value) {
+    value += 1;
+}
+
+// Every row of the table: its value goes from the settings into the file under its own key and
+// back into the settings, and it alone decides whether the settings are the profile's.
+TEST_F(ProfilesTest, EveryProfileValueTravelsThroughTheFileAndCountsForTheCurrentProfile) {
+    Settings chosen;
+    chosen.BroadcastAddress = "10.1.2.255";
+    chosen.Port = 4321;
+    chosen.ApplicationId = "APP";
+    chosen.TextCmd = "CMD";
+    chosen.Destination = "DEST";
+    SaveProfile(6, "All", ProfileValuesOf(chosen));
+    EXPECT_EQ(fixture.Text(), "[Profile6]\nName=All\nBroadcastAddress=10.1.2.255\nPort=4321\n"
+                              "ApplicationId=APP\nTextCmd=CMD\nDestination=DEST\n");
+
+    Settings other;
+    other.Devices = {false, true, false, false, false};
+    other.FilterNoteOff = true;
+    int current = 0;
+    ApplyProfile(other, current, 6, ReadProfile(ini(), 6));
+    EXPECT_EQ(current, 6);
+    Settings expected = chosen;
+    expected.Devices = other.Devices;
+    expected.FilterNoteOff = true;
+    EXPECT_EQ(other, expected);
+    EXPECT_EQ(FindCurrentProfile(ini(), other), 6);
+
+    int row = 0;
+    ForEachProfileValue([&](const auto& value) {
+        Settings changed = chosen;
+        ChangeValue(changed.*value.setting);
+        EXPECT_EQ(FindCurrentProfile(ini(), changed), 0) << "row " << row;
+        EXPECT_NE(ProfileValuesOf(changed), ProfileValuesOf(chosen)) << "row " << row;
+        ++row;
+    });
+}
+
 TEST_F(ProfilesTest, TrayChoiceAppliesSavesRebuildsTheMenuAndRestartsTheNetwork) {
     SaveProfile(2, "Studio", Values("10.0.0.255", 5000, "APP", "CMD", "DEST"));
     Settings settings;
