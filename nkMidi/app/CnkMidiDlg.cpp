@@ -9,6 +9,7 @@
 #include "config/NetworkSettingsCheck.h"
 #include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
+#include "midi/MidiDeviceNames.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
 #include "switches/SwitchEvent.h"
@@ -604,17 +605,11 @@ void CnkMidiDlg::UpdateTip() {
     ShowStateInWindow();
 }
 
-std::string CnkMidiDlg::KnownDeviceName(int slot, const DeviceSlotState& state) const {
-    const std::string& chosen = settings_.DeviceNames[static_cast<std::size_t>(slot)];
-    return !chosen.empty() ? chosen : state.OpenedName;
-}
-
 std::string CnkMidiDlg::ControllerName(int slot, const DeviceSlotState& state) const {
-    std::string name = KnownDeviceName(slot, state);
-    if (name.empty()) {
-        name = LoadString(IdsSelectedDevice);
-    }
-    return FormatString(LoadString(IdsControllerOfSlot), {name, std::to_string(slot)});
+    return FormatString(
+        LoadString(IdsControllerOfSlot),
+        {MissingDeviceName(settings_.DeviceNames[static_cast<std::size_t>(slot)], state),
+         std::to_string(slot)});
 }
 
 std::vector<AttentionProblem> CnkMidiDlg::GatherProblems() const {
@@ -711,7 +706,8 @@ LiveFacts CnkMidiDlg::CurrentLiveFacts() const {
             continue;
         }
         const DeviceSlotState state = midi_->SlotState(slot);
-        std::string name = KnownDeviceName(slot, state);
+        std::string name =
+            KnownDeviceName(settings_.DeviceNames[static_cast<std::size_t>(slot)], state);
         if (name.empty()) {
             name = state.Name.value_or("");
         }

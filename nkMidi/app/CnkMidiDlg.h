@@ -182,9 +182,6 @@ private:
     std::vector<AttentionProblem> GatherProblems() const;
     // The link opened on the live settings; a socket that will not open is told once.
     void OpenNetwork();
-    // The name the settings give the slot's device, else the name of the device last opened
-    // in it; empty when neither is known.
-    std::string KnownDeviceName(int slot, const DeviceSlotState& state) const;
     // "Pedalboard (Dev 0)": the slot's controller as the operator knows it.
     std::string ControllerName(int slot, const DeviceSlotState& state) const;
     // Each selected slot, the COM port, the network and what needs attention, from the running

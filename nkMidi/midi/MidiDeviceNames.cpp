@@ -1,5 +1,7 @@
 #include "midi/MidiDeviceNames.h"
 
+#include "res/Strings.h"
+
 namespace nkmidi {
 
 std::string LimitProductName(std::string name) {
@@ -21,6 +23,15 @@ std::optional<std::string> MidiDeviceNameOf(MidiInputService& service, unsigned 
         return std::nullopt;
     }
     return LimitProductName(std::move(name));
+}
+
+std::string KnownDeviceName(std::string_view keptName, const DeviceSlotState& state) {
+    return !keptName.empty() ? std::string(keptName) : state.OpenedName;
+}
+
+std::string MissingDeviceName(std::string_view keptName, const DeviceSlotState& state) {
+    std::string name = KnownDeviceName(keptName, state);
+    return !name.empty() ? name : std::string(LoadString(IdsSelectedDevice));
 }
 
 } // namespace nkmidi

@@ -4,6 +4,7 @@
 #include "base/WindowMessages.h"
 #include "config/NetworkSettingsCheck.h"
 #include "config/Profiles.h"
+#include "midi/MidiDeviceNames.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
 #include "settings/DataExchange.h"
@@ -369,10 +370,8 @@ void CSettingsDlg::RefreshDeviceLabels() {
             view_.SetControlText(box, DeviceLabel(slot, *state.Name));
             view_.EnableControl(box, true);
         } else if (checked && (state.Lost || state.Awaited)) {
-            // A device awaited from a file that names no device: the slot says so.
-            const std::string name = state.OpenedName.empty()
-                                         ? std::string(LoadString(IdsSelectedDevice))
-                                         : state.OpenedName;
+            const std::string name =
+                MissingDeviceName(Values.DeviceNames[static_cast<std::size_t>(slot)], state);
             view_.SetControlText(box,
                                  DeviceLabel(slot, FormatString(LoadString(IdsMissing), {name})));
             view_.EnableControl(box, true);

@@ -350,6 +350,22 @@ TEST_F(SettingsDialogTest, DeviceLabelsFollowTheSlots) {
     EXPECT_TRUE(C(1002).enabled);
 }
 
+// A missing slot is named as the tray's notices name it: the name the settings keep for it, else
+// the name of the device it held, else "selected device".
+TEST_F(SettingsDialogTest, AMissingSlotIsNamedAsTheNoticesNameIt) {
+    devices.slotStates[0] = {std::nullopt, true, "Pads"};
+    devices.slotStates[1] = {std::nullopt, true, "Pads"};
+    devices.slotStates[2].Awaited = true;
+    devices.slotStates[3].Awaited = true;
+    dialog.Values.Devices = {true, true, true, true, false};
+    dialog.Values.DeviceNames = {"", "Pads 2", "Drums", "", ""};
+    Open();
+    EXPECT_EQ(C(1001).text, "Dev. 0 - Pads (missing)");
+    EXPECT_EQ(C(1002).text, "Dev. 1 - Pads 2 (missing)");
+    EXPECT_EQ(C(1003).text, "Dev. 2 - Drums (missing)");
+    EXPECT_EQ(C(1004).text, "Dev. 3 - selected device (missing)");
+}
+
 // Without its MIDI system the list is empty, and its first row says why.
 TEST_F(SettingsDialogTest, AnEmptyDeviceListSaysWhy) {
     devices.absence = IdsNoJackServer;
