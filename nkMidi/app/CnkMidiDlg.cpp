@@ -473,6 +473,8 @@ void CnkMidiDlg::PostToSettingsDialog(unsigned message, std::uintptr_t wParam,
 void CnkMidiDlg::ApplyMidiSelection() {
     midi_->ApplyMidiSelection(settings_.Devices, settings_.DeviceNames);
     devicesStarted_ = true;
+    // A slot the selection leaves out needs no attention, one it adds may.
+    UpdateTip();
     target_.SetTimer(TimerTellAwaited, TellAwaitedAfterMilliseconds);
 }
 

@@ -726,6 +726,23 @@ TEST_F(MainWindowTest, AMuteThatFailsWithItsSwitchEventShowsAtOnce) {
     });
 }
 
+// Apply takes the settings and applies the selection without a new link: a lost controller
+// that the new selection leaves out needs attention no more, at once.
+TEST_F(MainWindowTest, ASelectionThatLeavesOutALostControllerMendsItAtOnce) {
+    WriteValidSettings(true);
+    Run([this] {
+        midi.slots[0] = DeviceSlotState{std::nullopt, true, "Pedalboard", false, false};
+        Timer(TimerRescan);
+        ASSERT_EQ(tray.CurrentIcon(), IconProgramWarning);
+        Settings chosen = hub->LiveSettings();
+        chosen.Devices[0] = false;
+        hub->TakeSettings(chosen);
+        hub->ApplyMidiSelection();
+        EXPECT_EQ(tray.CurrentIcon(), IconProgram);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871");
+    });
+}
+
 // After the start, one balloon names what the settings select and is not there.
 TEST_F(MainWindowTest, TheStartTellsWhatItWaitsFor) {
     WriteValidSettings(true);
