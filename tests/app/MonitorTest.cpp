@@ -3,6 +3,7 @@
 // its bottom, at most the last 500; Send again works on the selected row's event; Clear empties
 // the list, not the record; the counters, the state lines and the lamps of every line.
 #include "FakeDialogView.h"
+#include "FakeMonitorSource.h"
 #include "app/CMonitorDlg.h"
 #include "base/MessageBoxService.h"
 #include "command/EventRecord.h"
@@ -67,54 +68,6 @@ public:
     }
 };
 
-class RecordSource : public MonitorSource {
-public:
-    EventRecord record;
-    std::vector<std::string> state{"Dev 0 Pedalboard: open", "COM3: open",
-                                   "Network: 127.255.255.255:9871, sending"};
-    std::optional<ComLineStates> lines;
-    bool watching = false;
-    bool logEnabled = true;
-    std::vector<std::uint64_t> resent;
-
-    const EventRecord& Events() const override { return record; }
-    std::vector<std::string> StateLines() const override { return state; }
-    std::optional<ComLineStates> TakeLineStates() override { return lines; }
-    void WatchLines(bool on) override { watching = on; }
-    bool ResendEvent(std::uint64_t number) override {
-        const RecordedEvent* event = record.Find(number);
-        if (event == nullptr) {
-            return false;
-        }
-        resent.push_back(number);
-        RecordedEvent again = *event;
-        again.UnixMilliseconds = 0;
-        again.Result = CommandResult::Resent;
-        record.Add(again);
-        return true;
-    }
-    std::string folder = "/home/op/.local/state/nkMidi";
-    std::string LogFolder() const override { return folder; }
-    bool LogEnabled() const override { return logEnabled; }
-    void SetLogEnabled(bool on) override { logEnabled = on; }
-
-    void AddMidi(int key, CommandResult result = CommandResult::Sent) {
-        RecordedEvent event;
-        event.UnixMilliseconds = 1'700'000'000'123;
-        CopyField(event.Source, "Dev 0 Pedalboard:out");
-        CopyField(event.Data, "90 3C 64");
-        CopyField(event.Command, "AUXMIDI/0/144/" + std::to_string(key) + "/100");
-        event.Result = result;
-        record.Add(event);
-    }
-    void AddOverflow() {
-        RecordedEvent event;
-        CopyField(event.Source, "Dev 0 Pedalboard:out");
-        event.Result = CommandResult::Overflow;
-        record.Add(event);
-    }
-};
-
 class NoBoxes : public MessageBoxService {
 public:
     std::vector<std::string> shown;
@@ -126,13 +79,18 @@ public:
 
 class Monitor : public ::testing::Test {
 protected:
+    Monitor() {
+        source.state = {"Dev 0 Pedalboard: open", "COM3: open",
+                        "Network: 127.255.255.255:9871, sending"};
+        source.folder = "/home/op/.local/state/nkMidi";
+    }
     std::vector<std::uint64_t> Listed() const {
         return {logic.ListedEvents().begin(), logic.ListedEvents().end()};
     }
     std::string CommandOfRow(std::size_t row) const { return view.rows.at(row).at(3); }
 
     RowView view;
-    RecordSource source;
+    FakeMonitorSource source;
     NoBoxes boxes;
     CMonitorDlg logic{view, source, boxes};
 };

@@ -1,6 +1,7 @@
 // The Qt side of the running program, on the offscreen platform: the messaging layer inside
 // Qt's event loop (also inside a modal dialog), the tray menu from its table, the About
 // window and the monitor.
+#include "FakeMonitorSource.h"
 #include "TrayFakes.h"
 
 #include "app/qt/MessageLoopBridge.h"
@@ -291,33 +292,13 @@ TEST(QtMainWindowView, ShowsTheStateLineOnlyWhileItHasOne) {
     EXPECT_EQ(view.height(), height);
 }
 
-class ShowSource : public MonitorSource {
-public:
-    EventRecord record;
-    int watching = 0;
-    const EventRecord& Events() const override { return record; }
-    std::vector<std::string> StateLines() const override { return {"COM3: open"}; }
-    std::optional<ComLineStates> TakeLineStates() override {
-        return ComLineStates{true, false, false, false};
-    }
-    void WatchLines(bool on) override { watching += on ? 1 : -1; }
-    bool ResendEvent(std::uint64_t) override { return false; }
-    std::string LogFolder() const override { return "/nonexistent/nkMidi"; }
-    bool LogEnabled() const override { return true; }
-    void SetLogEnabled(bool) override {}
-    void Add(int n) {
-        RecordedEvent event;
-        CopyField(event.Source, "COM3 CTS");
-        CopyField(event.Data, "pressed");
-        CopyField(event.Command, "AUXMIDI/10/144/0/" + std::to_string(n));
-        record.Add(event);
-    }
-};
-
 // The monitor's list has the template's columns, follows its newest row while at its bottom,
 // lets a row be chosen for Send again, and Close and Escape hide the window.
 TEST(QtMonitorWindow, ListsFollowsSelectsAndHides) {
-    ShowSource source;
+    test::FakeMonitorSource source;
+    source.state = {"COM3: open"};
+    source.lines = ComLineStates{true, false, false, false};
+    source.folder = "/nonexistent/nkMidi";
     QtMessageBox boxes("nkMidi");
     QtMonitorWindow window(source, boxes);
     auto* list = window.ControlAs<QTreeWidget>(IdcMonitorEvents);
@@ -328,7 +309,7 @@ TEST(QtMonitorWindow, ListsFollowsSelectsAndHides) {
               window.Units().X(kMonitorColumnStops[1] - kMonitorColumnStops[0]));
 
     for (int n = 0; n < 60; ++n) {
-        source.Add(n);
+        source.AddSwitchPress(n);
     }
     window.Open();
     EXPECT_EQ(source.watching, 1);
@@ -347,7 +328,7 @@ TEST(QtMonitorWindow, ListsFollowsSelectsAndHides) {
     EXPECT_TRUE(sendAgain->isEnabled());
 
     list->verticalScrollBar()->setValue(0); // looking at older rows: not followed
-    source.Add(60);
+    source.AddSwitchPress(60);
     window.Logic().OnTimer();
     EXPECT_EQ(list->topLevelItemCount(), 61);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);

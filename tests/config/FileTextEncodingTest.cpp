@@ -1,6 +1,7 @@
 // The encodings of ini files: told by the byte-order mark, read into UTF-8 and written back
 // byte for byte, and an ini file in UTF-16 read and saved as the private-profile functions do.
 #include "TempFolder.h"
+#include "Utf16Text.h"
 
 #include "config/FileTextEncoding.h"
 #include "config/IniFile.h"
@@ -12,17 +13,8 @@ namespace {
 
 using test::ReadFile;
 using test::TempFolder;
+using test::Utf16LeOfAscii;
 using test::WriteFile;
-
-// Little-endian UTF-16 of ASCII text.
-std::string Utf16Le(std::string_view ascii) {
-    std::string bytes;
-    for (const char c : ascii) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
 
 TEST(FileTextEncoding, ToldByTheMarkAndWrittenBackUnchanged) {
     struct Case {
@@ -35,7 +27,7 @@ TEST(FileTextEncoding, ToldByTheMarkAndWrittenBackUnchanged) {
         {"plain", "[A]\r\nk=\xE9\r\n", FileTextEncoding::Plain, "[A]\r\nk=\xE9\r\n"},
         {"UTF-8 with a mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n", FileTextEncoding::Utf8,
          "[A]\nk=\xC3\xA9\n"},
-        {"UTF-16LE", "\xFF\xFE" + Utf16Le("[A]\r\nk=") + std::string("\xE9\x00\x2D\x4E", 4),
+        {"UTF-16LE", "\xFF\xFE" + Utf16LeOfAscii("[A]\r\nk=") + std::string("\xE9\x00\x2D\x4E", 4),
          FileTextEncoding::Utf16Le, "[A]\r\nk=\xC3\xA9\xE4\xB8\xAD"},
         {"UTF-16LE, a character beyond the first plane", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6),
          FileTextEncoding::Utf16Le, "\xF0\x9F\x98\x80"},
@@ -54,8 +46,8 @@ TEST(FileTextEncoding, ToldByTheMarkAndWrittenBackUnchanged) {
          "\xED\xA0\xBD"
          "A"},
         {"only a mark", "\xFF\xFE", FileTextEncoding::Utf16Le, ""},
-        {"UTF-16LE, an odd last byte", "\xFF\xFE" + Utf16Le("[A]") + "x", FileTextEncoding::Utf16Le,
-         "[A]"},
+        {"UTF-16LE, an odd last byte", "\xFF\xFE" + Utf16LeOfAscii("[A]") + "x",
+         FileTextEncoding::Utf16Le, "[A]"},
         {"UTF-16BE, an odd last byte", std::string("\xFE\xFF\x00\x41\x00", 5),
          FileTextEncoding::Utf16Be, "A"},
     };
@@ -74,8 +66,8 @@ TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
     TempFolder folder;
     IniFile ini(folder.File("nkMidi.ini"));
     const std::string comment = std::string("\x2D\x4E", 2); // a character of no 8-bit code page
-    WriteFile(ini.Path(), "\xFF\xFE" + Utf16Le("[Network]\r\nPort=9871\r\n;") + comment +
-                              Utf16Le("\r\n[Profile1]\r\nName=Contest\r\n"));
+    WriteFile(ini.Path(), "\xFF\xFE" + Utf16LeOfAscii("[Network]\r\nPort=9871\r\n;") + comment +
+                              Utf16LeOfAscii("\r\n[Profile1]\r\nName=Contest\r\n"));
     EXPECT_EQ(ini.ReadString("Profile1", "Name", ""), "Contest");
     EXPECT_EQ(ini.ReadString("Network", "Port", ""), "9871");
 
@@ -83,10 +75,11 @@ TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
     ASSERT_TRUE(ini.WriteString("Profile2", "Name", "Caf\xC3\xA9"));
     const std::string lineEnd = "\r\n";
     EXPECT_EQ(ReadFile(ini.Path()),
-              "\xFF\xFE" + Utf16Le("[Network]" + lineEnd + "Port=9872" + lineEnd + ";") + comment +
-                  Utf16Le(lineEnd + "[Profile1]" + lineEnd + "Name=Contest" + lineEnd +
-                          "[Profile2]" + lineEnd + "Name=Caf") +
-                  std::string("\xE9\x00", 2) + Utf16Le(lineEnd));
+              "\xFF\xFE" + Utf16LeOfAscii("[Network]" + lineEnd + "Port=9872" + lineEnd + ";") +
+                  comment +
+                  Utf16LeOfAscii(lineEnd + "[Profile1]" + lineEnd + "Name=Contest" + lineEnd +
+                                 "[Profile2]" + lineEnd + "Name=Caf") +
+                  std::string("\xE9\x00", 2) + Utf16LeOfAscii(lineEnd));
     IniFile again(ini.Path());
     EXPECT_EQ(again.ReadString("Profile2", "Name", ""), "Caf\xC3\xA9");
     EXPECT_EQ(again.ReadString("Profile1", "Name", ""), "Contest");
@@ -96,11 +89,12 @@ TEST(IniFile, Utf16FileIsReadAndSavedInItsOwnEncoding) {
 TEST(IniFile, Utf16FileKeepsAnOddLastByte) {
     TempFolder folder;
     IniFile ini(folder.File("nkMidi.ini"));
-    WriteFile(ini.Path(), "\xFF\xFE" + Utf16Le("[Network]\r\nPort=9871\r\n") + "x");
+    WriteFile(ini.Path(), "\xFF\xFE" + Utf16LeOfAscii("[Network]\r\nPort=9871\r\n") + "x");
     EXPECT_EQ(ini.ReadString("Network", "Port", ""), "9871");
     ASSERT_TRUE(ini.WriteString("Midi", "TextCmd", "AUX"));
     EXPECT_EQ(ReadFile(ini.Path()),
-              "\xFF\xFE" + Utf16Le("[Network]\r\nPort=9871\r\n[Midi]\r\nTextCmd=AUX\r\n") + "x");
+              "\xFF\xFE" + Utf16LeOfAscii("[Network]\r\nPort=9871\r\n[Midi]\r\nTextCmd=AUX\r\n") +
+                  "x");
 }
 
 } // namespace

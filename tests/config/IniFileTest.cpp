@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "Utf16Text.h"
 #include "config/IniFile.h"
 #include "config/SaveFailureNotice.h"
 #include "config/TextFile.h"
@@ -276,13 +277,8 @@ TEST(IniFile, ASaveBeyondTheReadLimitIsRefusedAndTold) {
         const std::size_t characters =
             (kTextFileSizeLimit - c.head.size() - 16) / c.bytesPerCharacter;
         std::string text = "[A]\nk=" + std::string(characters - 7, 'x') + "\n";
-        std::string bytes = c.head;
-        for (const char character : text) {
-            bytes += character;
-            if (c.bytesPerCharacter == 2) {
-                bytes += '\0';
-            }
-        }
+        const std::string bytes =
+            c.head + (c.bytesPerCharacter == 2 ? test::Utf16LeOfAscii(text) : text);
         WriteFile(ini.Path(), bytes);
         std::vector<std::string> told;
         SaveFailureNotice notice([&](const std::string& text) { told.push_back(text); });

@@ -2,6 +2,7 @@
 // widget of its kind, with its text, at its place converted from dialog units, in template order
 // as the tab order, found under its number.
 #include "ConfigFakes.h"
+#include "FakeMonitorSource.h"
 #include "IniFixture.h"
 #include "SettingsDialogFakes.h"
 #include "app/qt/QtMainWindowView.h"
@@ -32,22 +33,6 @@ namespace {
 
 using namespace styles;
 
-// The monitor's source, which building the window does not read.
-class IdleMonitorSource : public MonitorSource {
-public:
-    const EventRecord& Events() const override { return record_; }
-    std::vector<std::string> StateLines() const override { return {}; }
-    std::optional<ComLineStates> TakeLineStates() override { return std::nullopt; }
-    void WatchLines(bool) override {}
-    bool ResendEvent(std::uint64_t) override { return false; }
-    std::string LogFolder() const override { return {}; }
-    bool LogEnabled() const override { return true; }
-    void SetLogEnabled(bool) override {}
-
-private:
-    EventRecord record_;
-};
-
 // What the views are made of.
 struct Parts {
     IniFixture ini;
@@ -56,7 +41,8 @@ struct Parts {
     FakeComPorts ports;
     FakeMessageBoxes boxes;
     QtNamePrompt prompt{boxes};
-    IdleMonitorSource monitor;
+    // The monitor's source, which building the window does not read.
+    FakeMonitorSource monitor;
 };
 
 // The kind and the text a control of the template shows. The lamps and the About window's

@@ -6,6 +6,7 @@
 #include "DialogWineChecks.h"
 #include "WindowsTestSupport.h"
 
+#include "../app/FakeMonitorSource.h"
 #include "../config/ConfigFakes.h"
 #include "app/AboutBox.h"
 #include "app/win/Win32MainWindowView.h"
@@ -20,37 +21,6 @@ using wintest::Check;
 namespace nkmidi::wintests {
 
 namespace {
-
-class SampleSource : public MonitorSource {
-public:
-    EventRecord record;
-    std::vector<std::uint64_t> resent;
-    bool watching = false;
-
-    const EventRecord& Events() const override { return record; }
-    std::vector<std::string> StateLines() const override {
-        return {"Dev 0: Pedalboard, open", "Network: 127.255.255.255:9871, sending"};
-    }
-    std::optional<ComLineStates> TakeLineStates() override {
-        return ComLineStates{false, false, true, false};
-    }
-    void WatchLines(bool on) override { watching = on; }
-    bool ResendEvent(std::uint64_t number) override {
-        resent.push_back(number);
-        return true;
-    }
-    std::string LogFolder() const override { return {}; }
-    bool LogEnabled() const override { return true; }
-    void SetLogEnabled(bool) override {}
-
-    void Add(int value) {
-        RecordedEvent event;
-        CopyField(event.Source, "COM3 CTS");
-        CopyField(event.Data, "pressed");
-        CopyField(event.Command, "AUXMIDI/10/144/0/" + std::to_string(value));
-        record.Add(event);
-    }
-};
 
 std::string RowText(HWND list, int row) {
     char text[256] = {};
@@ -69,12 +39,14 @@ void Pump() {
 } // namespace
 
 void CheckMonitorWindow() {
-    SampleSource source;
+    test::FakeMonitorSource source;
+    source.state = {"Dev 0: Pedalboard, open", "Network: 127.255.255.255:9871, sending"};
+    source.lines = ComLineStates{false, false, true, false};
     test::FakeMessageBoxes boxes;
     HWND created = nullptr;
     Win32MonitorWindow monitor(source, boxes, [&](HWND window) { created = window; });
     for (int n = 0; n < 40; ++n) {
-        source.Add(n);
+        source.AddSwitchPress(n);
     }
     monitor.Open();
     Pump();
@@ -105,11 +77,12 @@ void CheckMonitorWindow() {
     Click(window, IdcMonitorSendAgain);
     Check(source.resent == std::vector<std::uint64_t>{6}, "monitor: Send again sends its event");
 
-    // Scrolled up, the list stays where the operator looks.
+    // Scrolled up, the list stays where the operator looks: the row sent again and a new one
+    // come below.
     SendMessageA(list, LB_SETTOPINDEX, 0, 0);
-    source.Add(40);
+    source.AddSwitchPress(40);
     SendMessageA(window, WM_TIMER, 1, 0);
-    Check(SendMessageA(list, LB_GETCOUNT, 0, 0) == 41 &&
+    Check(SendMessageA(list, LB_GETCOUNT, 0, 0) == 42 &&
               SendMessageA(list, LB_GETTOPINDEX, 0, 0) == 0,
           "monitor: a new row while scrolled up is not followed");
 

@@ -4,6 +4,7 @@
 // encoding, in UTF-16 and in UTF-8 with their byte-order marks.
 #include "nkMidiWineChecks.h"
 
+#include "../config/Utf16Text.h"
 #include "WindowsTestSupport.h"
 
 #include "config/FileTextEncoding.h"
@@ -208,15 +209,6 @@ void CheckIniFileIn(const char* name, FileTextEncoding encoding) {
           "both files keep their encoding" + in);
 }
 
-std::string Utf16LeOf(std::string_view ascii) {
-    std::string bytes;
-    for (const char c : ascii) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
 // The files that editors and mishaps make: each read by both as Windows reads it, then one
 // value written by both; both files then read the same, the program's file holds the section
 // once and keeps its own line ends (and an odd last byte).
@@ -237,14 +229,16 @@ const OddFile kOddFiles[] = {
      "Name=Contest\r\n"},
     {"LF line ends", "[Network]\nPort=1\n[Profile1]\nName=Contest\n", "\n", "Name=Contest\n"},
     {"UTF-16 with CR-only line ends",
-     "\xFF\xFE" + Utf16LeOf("[Network]\rPort=1\r[Profile1]\rName=Contest\r"), "\r",
-     Utf16LeOf("\r")},
+     "\xFF\xFE" + test::Utf16LeOfAscii("[Network]\rPort=1\r[Profile1]\rName=Contest\r"), "\r",
+     test::Utf16LeOfAscii("\r")},
     {"UTF-16 with an odd last byte",
-     "\xFF\xFE" + Utf16LeOf("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n") + "x", "\r\n",
-     Utf16LeOf("\r\n") + "x"},
+     "\xFF\xFE" + test::Utf16LeOfAscii("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n") +
+         "x",
+     "\r\n", test::Utf16LeOfAscii("\r\n") + "x"},
     {"UTF-16 with a second byte-order mark",
-     "\xFF\xFE\xFF\xFE" + Utf16LeOf("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n"),
-     "\r\n", Utf16LeOf("\r\n"), true},
+     "\xFF\xFE\xFF\xFE" +
+         test::Utf16LeOfAscii("[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n"),
+     "\r\n", test::Utf16LeOfAscii("\r\n"), true},
     {"UTF-8 with a second byte-order mark",
      "\xEF\xBB\xBF\xEF\xBB\xBF[Network]\r\nPort=1\r\n[Profile1]\r\nName=Contest\r\n", "\r\n",
      "\r\n", true},
