@@ -412,13 +412,12 @@ void CSettingsDlg::FillComPortList() {
 void CSettingsDlg::EnableComControls(bool on) {
     view_.EnableControl(IdcComDevice, on);
     view_.EnableControl(IdcComPort, on);
-    for (const ComLineControls& line : kComLines) {
+    for (int index = 0; index < kComLineCount; ++index) {
+        const ComLineControls& line = kComLines[index];
         view_.EnableControl(line.switchBox, on);
         view_.EnableControl(line.muteBox, on);
         if (on) {
-            const bool used = view_.IsChecked(line.switchBox);
-            view_.SetChecked(line.muteBox, used && Values.Com.*line.muted);
-            view_.EnableControl(line.muteBox, used);
+            SyncMuteBox(index);
         }
         view_.SetLamp(line.lamp, LampColour::Green, on ? LampState::Off : LampState::Disabled,
                       LampShape::Square);

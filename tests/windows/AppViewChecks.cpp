@@ -28,14 +28,6 @@ std::string RowText(HWND list, int row) {
     return text;
 }
 
-void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 } // namespace
 
 void CheckMonitorWindow() {
@@ -49,7 +41,7 @@ void CheckMonitorWindow() {
         source.AddSwitchPress(n);
     }
     monitor.Open();
-    Pump();
+    wintest::PumpPending();
     const HWND window = monitor.Handle();
     Check(window != nullptr && created == window, "monitor: created modeless and told");
     Check(monitor.IsOpen() && source.watching, "monitor: shown, the lamps watched");
@@ -86,7 +78,7 @@ void CheckMonitorWindow() {
               SendMessageA(list, LB_GETTOPINDEX, 0, 0) == 0,
           "monitor: a new row while scrolled up is not followed");
 
-    Pump();
+    wintest::PumpPending();
     const HWND dsr = GetDlgItem(window, IdcMonitorDsrLamp);
     const HDC dc = GetDC(dsr);
     const COLORREF lit = GetPixel(dc, 7, 7);

@@ -130,14 +130,6 @@ private:
     }
 };
 
-// Dispatches what is already queued; posts are queued when PostMessageA returns.
-void PumpPending() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageA(&message);
-    }
-}
-
 std::uint32_t NoteOn(int key) {
     return 0x90u | (static_cast<std::uint32_t>(key) << 8) | (100u << 16);
 }
@@ -179,7 +171,7 @@ void CheckMidiInput() {
     // finds it full marks the input, so that the window can warn. One notice is posted until
     // the window begins to drain, however many messages wait.
     wintest::PumpUntil([&] { return window.midiData >= 1; }, 5000);
-    PumpPending();
+    wintest::PumpPending();
     Check(window.midiData == 1 && window.lastSlot == 2 && input.Overflowed.load(),
           "the first stored message posts 963 with the slot and the others none while it "
           "waits (63 stored of 70 messages, the clock never), and the first dropped one marks "
@@ -214,7 +206,7 @@ void CheckMidiInput() {
         Check(driver.stops == 1 && driver.resets == 1 && driver.closes == 1,
               "stop, reset and close reach the driver once each");
         std::thread([] { driver.Call(MIM_DATA, NoteOn(1), 5000); }).join();
-        PumpPending();
+        wintest::PumpPending();
         Check(window.closed == 1 && window.midiData == 1,
               "after the program's own close neither the close nor late data reach the window");
     }

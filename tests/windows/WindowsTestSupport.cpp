@@ -83,6 +83,14 @@ LRESULT CALLBACK DeliveryWindow::WindowProc(HWND window, UINT message, WPARAM wP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+void PumpPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMilliseconds) {
     const ULONGLONG deadline = GetTickCount64() + limitMilliseconds;
     while (!done()) {
@@ -92,11 +100,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMilliseconds) {
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
                                   QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        PumpPending();
     }
     return true;
 }

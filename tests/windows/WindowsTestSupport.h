@@ -46,6 +46,10 @@ private:
     int badWParams_ = 0;
 };
 
+// Dispatches the messages already queued for the calling thread; posts are queued when
+// PostMessageA returns.
+void PumpPending();
+
 // Dispatches the calling thread's messages until done gives true or the limit has passed.
 // Returns done's last answer. The limit only ends a test that would otherwise hang.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMilliseconds);
