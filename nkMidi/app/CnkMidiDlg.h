@@ -209,6 +209,8 @@ private:
     void SignalActivity() override;
     // SendingStateListener: the route lost or back, told once each.
     void SendingChanged() override;
+    // The outage's new reason goes into the tip and the state, without a balloon.
+    void SendingReasonChanged() override { UpdateTip(); }
 
     // ProfileSelectionHost
     void UpdateProfileMenu() override;

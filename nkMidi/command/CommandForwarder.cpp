@@ -206,9 +206,16 @@ bool CommandForwarder::LinkUp() {
 }
 
 void CommandForwarder::TellLinkProblem(const std::string& problem) {
-    if (linkStatus_.Tell(problem) != LinkStatus::Change::None && socketProblem_.empty() &&
-        !openingLink_) {
+    const bool newReason =
+        !linkStatus_.Up() && !problem.empty() && problem != linkStatus_.Problem();
+    const LinkStatus::Change change = linkStatus_.Tell(problem);
+    if (!socketProblem_.empty() || openingLink_) {
+        return;
+    }
+    if (change != LinkStatus::Change::None) {
         Notify();
+    } else if (newReason && listener_ != nullptr) {
+        listener_->SendingReasonChanged();
     }
 }
 

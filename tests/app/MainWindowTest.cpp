@@ -298,6 +298,30 @@ TEST_F(MainWindowTest, TheLinkWatchTellsAnOutageAtOnceAndItsEndOnce) {
     hub.reset(); // before the watch it was built on
 }
 
+// While the link stays down, a new reason from the watch (the interface down, then its address
+// gone) replaces the old one in the tip and in what --status and the monitor read; the outage
+// is not told again.
+TEST_F(MainWindowTest, AnOutageThatChangesItsReasonShowsTheNewOneAndIsToldOnce) {
+    test::FakeLinkWatch watch;
+    MainWindowParts parts = Parts(target);
+    parts.Watch = &watch;
+    hub = std::make_unique<CnkMidiDlg>(std::move(parts));
+    hub->AttachSubsystems(midi, com, dialog);
+    WriteValidSettings();
+    Run([&] {
+        area.calls.clear();
+        watch.Tell("lo is down");
+        watch.Tell("lo has no IPv4 address");
+        EXPECT_EQ(std::count_if(area.calls.begin(), area.calls.end(),
+                                [](const std::string& call) { return call.find("balloon") == 0; }),
+                  1);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\ncommands not sent: lo has no IPv4 address");
+        ASSERT_EQ(hub->Attention().Problems().size(), 1u);
+        EXPECT_EQ(hub->Attention().Problems()[0].Text, "commands not sent: lo has no IPv4 address");
+    });
+    hub.reset(); // before the watch it was built on
+}
+
 // A port whose socket cannot be opened: the link library is not started, one box names the
 // port and the reason, the tip says that commands are not sent, and every command is marked.
 TEST_F(MainWindowTest, ASocketThatCannotBeOpenedIsToldOnceAndStopsTheCommands) {
