@@ -557,7 +557,10 @@ void CnkMidiDlg::SetLogEnabled(bool on) {
     if (!log_) {
         return;
     }
+    // The operator's own choice: a save that fails says so each time.
+    IniChanges save = parts_.Ini.CollectChanges(SaveFailureText);
     parts_.Ini.WriteIniBool(IniLog, IniLogEnable, on);
+    save.Save();
     log_->SetEnabled(on);
 }
 

@@ -3,10 +3,12 @@
 #include "MainWindowFixture.h"
 
 #include "TempFolder.h"
+#include "config/SaveFailureNotice.h"
 #include "res/Strings.h"
 
 #include "res/Strings.h"
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace nkmidi {
 namespace {
@@ -112,6 +114,28 @@ TEST_F(MainWindowLogOffTest, NothingIsWrittenUntilTheMonitorSwitchesItOn) {
         EXPECT_NE(ini.Text().find("[Log]\nEnable=1\n"), std::string::npos) << ini.Text();
     });
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Event log on", "nkMidi ended"}));
+}
+
+// The monitor's switch is a save the operator asks for: with a settings file made read-only,
+// each switch that cannot be kept says so, not only the first failed save of the run.
+TEST_F(MainWindowLogTest, EachSwitchOfTheLogThatCannotBeKeptIsTold) {
+    WriteValidSettings();
+    ::chmod(ini.Path().c_str(), 0444);
+    SaveFailureNotice notice([this](const std::string& text) {
+        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
+    });
+    ini.TellSaveFailuresTo(notice);
+    const std::string before = ini.Text();
+    Run([this] {
+        hub->Monitoring().SetLogEnabled(false);
+        hub->Monitoring().SetLogEnabled(true);
+        EXPECT_TRUE(hub->Monitoring().LogEnabled()); // the run follows the switch all the same
+    });
+    const std::string failed = SaveFailureText(ini.Path(), "the file is read-only");
+    EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(),
+                            [&](const auto& box) { return box.text == failed; }),
+              2);
+    EXPECT_EQ(ini.Text(), before);
 }
 
 } // namespace
