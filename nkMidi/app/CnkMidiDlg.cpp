@@ -25,6 +25,8 @@ constexpr int RescanRetriesAfterTrigger = 5;
 constexpr unsigned LookForTrayMilliseconds = 3000;
 constexpr unsigned LogFlushMilliseconds = 1000;
 constexpr unsigned TellAwaitedAfterMilliseconds = 1000;
+// Why nothing is forwarded before the settings are valid, as --status and the monitor name it.
+constexpr const char* kNoValidSettings = "no valid settings yet";
 const std::vector<int> kPlainIcons = {IconFrame0, IconFrame45, IconFrame90, IconFrame135};
 const std::vector<int> kWarningIcons = {IconFrame0Warning, IconFrame45Warning, IconFrame90Warning,
                                         IconFrame135Warning};
@@ -727,10 +729,17 @@ LiveFacts CnkMidiDlg::CurrentLiveFacts() const {
         live.ComState = com_->ComPortOpen() ? "open" : "not open";
     }
     live.Network = settings_.BroadcastAddress + ":" + std::to_string(settings_.Port);
-    const bool sending = forwarder_.Problem() == SendingProblem::None;
-    live.NetworkState = sending ? "sending" : "not sent: " + forwarder_.ProblemText();
+    const bool sending = settingsReady_ && forwarder_.Problem() == SendingProblem::None;
+    live.NetworkState = sending           ? "sending"
+                        : !settingsReady_ ? std::string("not sent: ") + kNoValidSettings
+                                          : "not sent: " + forwarder_.ProblemText();
     for (const AttentionProblem& problem : attention_.Problems()) {
         live.Attention.push_back(problem.Text);
+    }
+    // Before the settings are valid (the first start's dialog, a stored setting being checked)
+    // nothing is forwarded; the tray shows the dialog, a status query must be told.
+    if (!settingsReady_) {
+        live.Attention.push_back(FormatString(LoadString(IdsAttentionNoRoute), {kNoValidSettings}));
     }
     return live;
 }

@@ -63,6 +63,25 @@ TEST_F(MainWindowTest, FirstStartOpensTheSettingsDialogWithoutComplaintAndCancel
                             "com: stop", "timer: kill 1036", "tray: delete"}));
 }
 
+// Until the settings are valid (the first start's dialog, or a stored invalid setting being
+// checked) nothing is forwarded: --status must not answer that all is well.
+TEST_F(MainWindowTest, WithoutValidSettingsTheStatusNeedsAttention) {
+    for (const bool firstStart : {true, false}) {
+        ini.SetText(firstStart ? "" : "[Network]\nBroadcastAddress=10.0.0\n");
+        std::string status;
+        dialog.answer = [&](SettingsDialogValues&) {
+            status = hub->StatusAnswer();
+            return false;
+        };
+        Run();
+        EXPECT_EQ(status.substr(0, status.find('\n')), "attention") << status;
+        EXPECT_NE(status.find("\nNeeds attention: commands not sent: no valid settings yet\n"),
+                  std::string::npos)
+            << status;
+        EXPECT_EQ(status.find("sending"), std::string::npos) << status;
+    }
+}
+
 TEST_F(MainWindowTest, AStoredInvalidSettingOpensTheDialogToBeChecked) {
     ini.SetText("[Network]\nBroadcastAddress=10.0.0\n");
     Run();
