@@ -201,6 +201,8 @@ bool CommandForwarder::LinkUp() {
     const LinkStatus::Check check = linkStatus_.CheckNow(LinkStatus::Clock::now());
     if (check.Changed != LinkStatus::Change::None) {
         Notify();
+    } else if (check.NewReason) {
+        NotifyNewReason();
     }
     return check.Up;
 }
@@ -214,8 +216,8 @@ void CommandForwarder::TellLinkProblem(const std::string& problem) {
     }
     if (change != LinkStatus::Change::None) {
         Notify();
-    } else if (newReason && listener_ != nullptr) {
-        listener_->SendingReasonChanged();
+    } else if (newReason) {
+        NotifyNewReason();
     }
 }
 
@@ -228,6 +230,12 @@ SendingProblem CommandForwarder::Problem() const {
 
 const std::string& CommandForwarder::ProblemText() const {
     return !socketProblem_.empty() ? socketProblem_ : linkStatus_.Problem();
+}
+
+void CommandForwarder::NotifyNewReason() {
+    if (listener_ != nullptr) {
+        listener_->SendingReasonChanged();
+    }
 }
 
 void CommandForwarder::Notify() {

@@ -93,6 +93,7 @@ private:
     CommandResult Forward(RecordedEvent& event, const std::string& command, int device,
                           const SwitchLamp* lamp, CommandResult sent);
     void Notify();
+    void NotifyNewReason();
 
     LinkLibrary& link_;
     EventRecord& record_;

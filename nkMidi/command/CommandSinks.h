@@ -28,8 +28,8 @@ public:
     // Commands stopped or started again reaching the network (the forwarder's SendingProblem
     // says why not); told once per change, never for every command.
     virtual void SendingChanged() = 0;
-    // While commands do not reach the network, the link watch gave another reason for it
-    // (ProblemText): no new outage, but what shows the reason shows the new one.
+    // While commands do not reach the network, the link watch or the route look-up gave another
+    // reason for it (ProblemText): no new outage, but what shows the reason shows the new one.
     virtual void SendingReasonChanged() {}
 };
 

@@ -8,8 +8,11 @@ LinkStatus::Check LinkStatus::CheckNow(Clock::time_point now) {
     }
     const bool wasUp = Up();
     checkedAt_ = now;
-    problem_ = probe_();
-    return {Up(), ChangeFrom(wasUp)};
+    std::string found = probe_();
+    // A reason told from outside is the one shown while it holds.
+    const bool newReason = !wasUp && told_.empty() && !found.empty() && found != problem_;
+    problem_ = std::move(found);
+    return {Up(), ChangeFrom(wasUp), newReason};
 }
 
 LinkStatus::Change LinkStatus::Tell(std::string problem) {

@@ -22,6 +22,8 @@ public:
     struct Check {
         bool Up = true;
         Change Changed = Change::None;
+        // Still down, but the look-up gave another reason than the last one (Problem).
+        bool NewReason = false;
     };
 
     explicit LinkStatus(Probe probe) : probe_(std::move(probe)) {}

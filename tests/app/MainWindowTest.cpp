@@ -341,6 +341,24 @@ TEST_F(MainWindowTest, AnOutageThatChangesItsReasonShowsTheNewOneAndIsToldOnce) 
     hub.reset(); // before the watch it was built on
 }
 
+// Where no watch tells (a host name), the route look-up of each command while it fails gives the
+// reason; a new one replaces the old in the tip, and the outage is still told once.
+TEST_F(MainWindowTest, ARouteFailureThatChangesItsReasonShowsTheNewOneAndIsToldOnce) {
+    WriteValidSettings();
+    Run([this] {
+        area.calls.clear();
+        network.routeProblem = "Network is unreachable";
+        CommandForwarder& forwarder = hub->Forwarder();
+        forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 100);
+        network.routeProblem = "No route to host";
+        forwarder.ForwardMidiEvent(0, "Pedalboard", 0x90, 60, 101);
+        EXPECT_EQ(std::count_if(area.calls.begin(), area.calls.end(),
+                                [](const std::string& call) { return call.find("balloon") == 0; }),
+                  1);
+        EXPECT_EQ(area.tip, "nkMidi - port 9871\ncommands not sent: No route to host");
+    });
+}
+
 // A port whose socket cannot be opened: the link library is not started, one box names the
 // port and the reason, the tip says that commands are not sent, and every command is marked.
 TEST_F(MainWindowTest, ASocketThatCannotBeOpenedIsToldOnceAndStopsTheCommands) {
