@@ -1,5 +1,7 @@
 #include "app/AttentionState.h"
 
+#include "base/LiteralAmpersands.h"
+
 #include <algorithm>
 
 namespace nkmidi {
@@ -21,21 +23,34 @@ AttentionState::Change AttentionState::Update(std::vector<AttentionProblem> prob
 }
 
 std::string AttentionState::Tip(std::string_view heading, std::size_t limit) const {
-    std::string tip(heading.substr(0, limit));
+    // Measured as the area keeps the tip: the Windows one doubles every "&".
+    const auto stored = [](std::string_view text) { return WithLiteralAmpersands(text).size(); };
+    std::string tip;
+    std::size_t length = 0;
+    for (const char c : heading) {
+        const std::size_t width = stored(std::string_view(&c, 1));
+        if (length + width > limit) {
+            break;
+        }
+        tip += c;
+        length += width;
+    }
     std::size_t shown = 0;
     for (; shown < problems_.size(); ++shown) {
         const std::size_t left = problems_.size() - shown - 1;
         const std::string more = left == 0 ? "" : "\nand " + std::to_string(left) + " more";
+        const std::size_t line = 1 + stored(problems_[shown].Text);
         // Each line must leave room for the count of those after it.
-        if (tip.size() + 1 + problems_[shown].Text.size() + more.size() > limit) {
+        if (length + line + more.size() > limit) {
             break;
         }
         tip += '\n';
         tip += problems_[shown].Text;
+        length += line;
     }
     if (shown < problems_.size()) {
         const std::string more = "\nand " + std::to_string(problems_.size() - shown) + " more";
-        if (tip.size() + more.size() <= limit) {
+        if (length + more.size() <= limit) {
             tip += more;
         }
     }

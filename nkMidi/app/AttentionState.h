@@ -12,7 +12,8 @@
 
 namespace nkmidi {
 
-// The platform's limit of a tray tip: Windows keeps 127 characters; Qt uses the same.
+// The platform's limit of a tray tip: Windows keeps 127 characters, counted as it holds them,
+// with every "&" doubled (WithLiteralAmpersands); Qt uses the same.
 inline constexpr std::size_t kTipLength = 127;
 
 enum class AttentionKind {
@@ -47,7 +48,8 @@ public:
     // Shortest first (then in the order given), so that a tip that cannot hold all shows most.
     const std::vector<AttentionProblem>& Problems() const { return problems_; }
     // The tip: the heading, then one line per problem, shortest first; the problems that do not
-    // fit within limit characters are counted on a last line ("and 2 more").
+    // fit within limit characters (each "&" counting twice) are counted on a last line ("and 2
+    // more").
     std::string Tip(std::string_view heading, std::size_t limit = kTipLength) const;
 
 private:

@@ -1,6 +1,7 @@
 // The state that stays until it is mended: each problem on and off, several at once, the order
 // of the tip and its length.
 #include "app/AttentionState.h"
+#include "base/LiteralAmpersands.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,27 @@ TEST(AttentionState, TheTipKeepsWithinItsLength) {
     }
     EXPECT_EQ(state.Tip("nkMidi - Rehearsal room", 300).find("more"), std::string::npos);
     EXPECT_EQ(state.Tip(std::string(200, 'x')), std::string(kTipLength, 'x'));
+}
+
+// Windows keeps a tip with every "&" doubled: each counts twice, so that the tip it holds is the
+// whole tip, never one cut at its end or between the two halves of an "&".
+TEST(AttentionState, AnAmpersandCountsAsTheTwoCharactersWindowsKeeps) {
+    AttentionState state;
+    state.Update({kWaiting, kLost, kJack, kRoute, kSocket, kCom, kMute});
+    for (const std::string heading : {"nkMidi - Rock & Roll: Summer Tour 2027",
+                                      "nkMidi - R&B & Soul & Funk & Jazz", "nkMidi - Rehearsal"}) {
+        for (std::size_t limit : {20u, 40u, 64u, 100u, 127u}) {
+            const std::string tip = state.Tip(heading, limit);
+            EXPECT_LE(WithLiteralAmpersands(tip).size(), limit) << tip;
+        }
+    }
+    // Without its "&" counted twice, the line of the pedalboard would fit and "and 2 more"
+    // lose its last letter.
+    EXPECT_EQ(state.Tip("nkMidi - Rock & Pop"),
+              "nkMidi - Rock & Pop\nCOM3 lost\nKeys (Dev 1) lost\n"
+              "audio mute failed\nJACK server not running\n"
+              "and 3 more");
+    EXPECT_EQ(state.Tip(std::string(200, '&')), std::string(kTipLength / 2, '&'));
 }
 
 } // namespace

@@ -285,20 +285,15 @@ std::string MenuText(HMENU menu, UINT position) {
     return text;
 }
 
-void CheckMenu() {
-    const HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kTrayMenuId));
-    Check(menu != nullptr, "menu 134 loads");
-    const HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
-    Check(popup != nullptr, "menu 134: the popup is its first submenu");
-    if (popup == nullptr) {
-        return;
-    }
+} // namespace
+
+void CheckTrayMenuTable(HMENU popup, const std::string& name) {
     HMENU current = popup;
     UINT position = 0;
     HMENU outer = nullptr;
     UINT outerPosition = 0;
     for (const MenuEntry& entry : TrayMenuEntries()) {
-        const std::string what = "menu 134 \"" + std::string(entry.Text) + "\"";
+        const std::string what = name + " \"" + std::string(entry.Text) + "\"";
         switch (entry.Kind) {
         case MenuEntryKind::Command:
             Check(GetMenuItemID(current, static_cast<int>(position)) ==
@@ -309,7 +304,7 @@ void CheckMenu() {
             break;
         case MenuEntryKind::Separator:
             Check((GetMenuState(current, position, MF_BYPOSITION) & MF_SEPARATOR) != 0,
-                  "menu 134: separator at " + std::to_string(position));
+                  name + ": separator at " + std::to_string(position));
             ++position;
             break;
         case MenuEntryKind::SubmenuBegin:
@@ -320,19 +315,30 @@ void CheckMenu() {
             position = 0;
             Check(current != nullptr, what + ": is a submenu");
             if (current == nullptr) {
-                DestroyMenu(menu);
                 return;
             }
             break;
         case MenuEntryKind::SubmenuEnd:
             Check(GetMenuItemCount(current) == static_cast<int>(position),
-                  "menu 134: submenu entries");
+                  name + ": submenu entries");
             current = outer;
             position = outerPosition;
             break;
         }
     }
-    Check(GetMenuItemCount(popup) == static_cast<int>(position), "menu 134: popup entries");
+    Check(GetMenuItemCount(popup) == static_cast<int>(position), name + ": popup entries");
+}
+
+namespace {
+
+void CheckMenu() {
+    const HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kTrayMenuId));
+    Check(menu != nullptr, "menu 134 loads");
+    const HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+    Check(popup != nullptr, "menu 134: the popup is its first submenu");
+    if (popup != nullptr) {
+        CheckTrayMenuTable(popup, "menu 134");
+    }
     DestroyMenu(menu);
 }
 

@@ -3,7 +3,7 @@
 // then each dialog driven from a script.
 //   nkMidiDialogsWineTest [GROUP...]    the checks of the groups named (resources,
 //                                       name-prompt, com-error, settings, monitor,
-//                                       state-line), all without one;
+//                                       state-line, tray), all without one;
 //                                       exit code 0 when all pass
 #include "DialogWineChecks.h"
 #include "WindowsTestSupport.h"
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         {"settings", nkmidi::wintests::CheckSettingsDialog},
         {"monitor", nkmidi::wintests::CheckMonitorWindow},
         {"state-line", nkmidi::wintests::CheckMainWindowStateLine},
+        {"tray", nkmidi::wintests::CheckTrayIcon},
     };
     for (const auto& group : groups) {
         bool chosen = argc < 2;
