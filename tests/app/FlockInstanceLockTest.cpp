@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -123,6 +125,30 @@ TEST_F(FlockInstanceLockTest, HeldLockMarksItsFolderAsInUse) {
     EXPECT_FALSE(cleanerMayTake());
     held.Lock.reset();
     EXPECT_TRUE(cleanerMayTake());
+}
+
+// A start that runs out of file descriptors cannot have the lock, and must not take away the
+// lock file that the running instance holds: a later start would make a new one and run beside it.
+TEST_F(FlockInstanceLockTest, AStartWithoutFreeDescriptorsLeavesTheHeldLockInPlace) {
+    InstanceLockResult held = FlockInstanceLockService(Place()).Acquire("nkMidi");
+    ASSERT_NE(held.Lock, nullptr) << held.Problem;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // One descriptor is left free: the folder takes it, the lock file finds none.
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        int last = -1;
+        for (int next; (next = ::open("/dev/null", O_RDONLY)) >= 0;) {
+            last = next;
+        }
+        ::close(last);
+        const InstanceLockResult starved = FlockInstanceLockService(Place()).Acquire("nkMidi");
+        ::_exit(starved.Lock == nullptr && !starved.AlreadyHeld ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the start without descriptors got a lock";
+    EXPECT_TRUE(FlockInstanceLockService(Place()).Acquire("nkMidi").AlreadyHeld);
 }
 
 } // namespace

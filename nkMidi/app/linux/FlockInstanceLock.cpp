@@ -89,6 +89,11 @@ int OpenLockFile(int folder, const std::string& file, uid_t user) {
             status.st_uid == user) {
             return lock.Release();
         }
+        // A process out of descriptors or memory says nothing of the file, which a running
+        // instance may hold: taking it away would let the next start run beside that one.
+        if (lock.Get() < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+            return -1;
+        }
         ::unlinkat(folder, file.c_str(), 0);
     }
     return -1;
