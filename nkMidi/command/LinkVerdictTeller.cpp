@@ -20,18 +20,22 @@ void LinkVerdictTeller::Stop() {
     told_.reset();
 }
 
-void LinkVerdictTeller::Judge(const std::optional<NetworkSnapshot>& snapshot) {
-    if (!listener_ || !snapshot) {
-        return;
+bool LinkVerdictTeller::Judge(const std::optional<NetworkSnapshot>& snapshot) {
+    if (!snapshot) {
+        return false;
+    }
+    if (!listener_) {
+        return true;
     }
     const LinkVerdict verdict = JudgeLink(*snapshot, target_);
     if (told_ && *told_ == verdict) {
-        return;
+        return true;
     }
     told_ = verdict;
     // The listener may watch again or stop, which replaces listener_.
     const LinkWatch::Listener listener = listener_;
     listener(verdict);
+    return true;
 }
 
 } // namespace nkmidi

@@ -19,8 +19,8 @@ public:
     // The address watched, in host byte order.
     std::uint32_t Target() const { return target_; }
     // Judges the snapshot and tells the listener when the verdict differs from the last one
-    // told. None (the system did not answer) leaves the last verdict standing.
-    void Judge(const std::optional<NetworkSnapshot>& snapshot);
+    // told. None (the system did not answer) leaves the last verdict standing and gives false.
+    bool Judge(const std::optional<NetworkSnapshot>& snapshot);
 
 private:
     std::uint32_t target_ = 0;

@@ -23,11 +23,13 @@ NetlinkLinkWatch::~NetlinkLinkWatch() {
 
 bool NetlinkLinkWatch::Watch(const std::string& address, Listener listener) {
     Stop();
-    if (!teller_.Start(address, std::move(listener)) || !OpenNotifications() || !reader_.Open()) {
+    // A watch whose first reading fails knows nothing of the link: the caller keeps looking the
+    // route up instead.
+    if (!teller_.Start(address, std::move(listener)) || !OpenNotifications() || !reader_.Open() ||
+        !Refresh()) {
         Stop();
         return false;
     }
-    Refresh();
     return true;
 }
 

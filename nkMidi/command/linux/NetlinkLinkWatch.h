@@ -28,8 +28,9 @@ public:
 private:
     bool OpenNotifications();
     void OnSocketReady(int descriptor, unsigned events) override;
-    // Reads and judges the state; the listener hears a changed verdict.
-    void Refresh() { teller_.Judge(reader_.Read(teller_.Target())); }
+    // Reads and judges the state; the listener hears a changed verdict. False when the kernel
+    // did not answer.
+    bool Refresh() { return teller_.Judge(reader_.Read(teller_.Target())); }
 
     int notifications_ = -1;
     NetlinkSnapshotReader reader_;

@@ -49,16 +49,17 @@ IpHelperLinkWatch::~IpHelperLinkWatch() {
 
 bool IpHelperLinkWatch::Watch(const std::string& address, Listener listener) {
     Stop();
-    if (!teller_.Start(address, std::move(listener)) || !Register()) {
+    // A watch whose first reading fails knows nothing of the link: the caller keeps looking the
+    // route up instead.
+    if (!teller_.Start(address, std::move(listener)) || !Register() || !Refresh()) {
         Stop();
         return false;
     }
-    Refresh();
     return true;
 }
 
-void IpHelperLinkWatch::Refresh() {
-    teller_.Judge(ReadIpHelperSnapshot(teller_.Target()));
+bool IpHelperLinkWatch::Refresh() {
+    return teller_.Judge(ReadIpHelperSnapshot(teller_.Target()));
 }
 
 bool IpHelperLinkWatch::Register() {

@@ -32,8 +32,9 @@ public:
 
 private:
     bool Register();
-    // Reads the interfaces again and judges them for the watched address.
-    void Refresh();
+    // Reads the interfaces again and judges them for the watched address; false when the
+    // system did not answer.
+    bool Refresh();
 
     MessagePoster& window_;
     std::atomic<bool> posted_{false};
