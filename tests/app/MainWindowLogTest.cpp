@@ -120,11 +120,7 @@ TEST_F(MainWindowLogOffTest, NothingIsWrittenUntilTheMonitorSwitchesItOn) {
 // each switch that cannot be kept says so, not only the first failed save of the run.
 TEST_F(MainWindowLogTest, EachSwitchOfTheLogThatCannotBeKeptIsTold) {
     WriteValidSettings();
-    ::chmod(ini.Path().c_str(), 0444);
-    SaveFailureNotice notice([this](const std::string& text) {
-        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
-    });
-    ini.TellSaveFailuresTo(notice);
+    ini.MakeReadOnlyTellingFailuresIn(boxes);
     const std::string before = ini.Text();
     Run([this] {
         hub->Monitoring().SetLogEnabled(false);

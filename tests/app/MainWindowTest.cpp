@@ -453,11 +453,7 @@ TEST_F(MainWindowTest, EverySaveTheOperatorAsksForIsToldWhenItFails) {
     WriteValidSettings();
     ini.Ini().WriteIniString(ProfileSectionName(1), IniProfileName, "Studio");
     ini.Ini().WriteIniString(ProfileSectionName(1), IniProfileBroadcastAddress, "127.0.0.1");
-    ::chmod(ini.Path().c_str(), 0444);
-    SaveFailureNotice notice([this](const std::string& text) {
-        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
-    });
-    ini.TellSaveFailuresTo(notice);
+    ini.MakeReadOnlyTellingFailuresIn(boxes);
     const std::string before = ini.Text();
     hub->StartProfile = "Studio";
     dialog.answer = [](SettingsDialogValues&) { return true; };

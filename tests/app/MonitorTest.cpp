@@ -2,6 +2,7 @@
 // rows are listed by event number, newest at the bottom and followed only while the list is at
 // its bottom, at most the last 500; Send again works on the selected row's event; Clear empties
 // the list, not the record; the counters, the state lines and the lamps of every line.
+#include "ConfigFakes.h"
 #include "FakeDialogView.h"
 #include "FakeMonitorSource.h"
 #include "app/CMonitorDlg.h"
@@ -68,15 +69,6 @@ public:
     }
 };
 
-class NoBoxes : public MessageBoxService {
-public:
-    std::vector<std::string> shown;
-    MessageBoxAnswer Show(MessageBoxIcon, std::string_view text, MessageBoxButtons) override {
-        shown.emplace_back(text);
-        return MessageBoxAnswer::Ok;
-    }
-};
-
 class Monitor : public ::testing::Test {
 protected:
     Monitor() {
@@ -91,7 +83,7 @@ protected:
 
     RowView view;
     FakeMonitorSource source;
-    NoBoxes boxes;
+    FakeMessageBoxes boxes;
     CMonitorDlg logic{view, source, boxes};
 };
 
@@ -279,8 +271,9 @@ TEST_F(Monitor, LogSwitchAndLogFolder) {
     EXPECT_TRUE(boxes.shown.empty());
     view.folderOpens = false;
     logic.OnCommand(IdcMonitorOpenLogFolder);
-    EXPECT_EQ(boxes.shown, (std::vector<std::string>{
-                               "The folder /home/op/.local/state/nkMidi could not be opened."}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(boxes.shown[0].text, "The folder /home/op/.local/state/nkMidi could not be opened.");
     EXPECT_TRUE(view.Get(IdcMonitorLog).enabled);
     EXPECT_TRUE(view.Get(IdcMonitorOpenLogFolder).enabled);
 

@@ -610,11 +610,7 @@ TEST_F(ProfileButtonsTest, ShiftClickRenamesOrDeletes) {
 // the caption of the slot as the file holds it.
 TEST_F(ProfileButtonsTest, AFailedSaveAsIsToldAndTheButtonKeepsItsCaption) {
     ini.SetText("[Network]\nPort=9871\n");
-    ::chmod(ini.Path().c_str(), 0444);
-    SaveFailureNotice notice([this](const std::string& text) {
-        boxes.Show(MessageBoxIcon::Warning, text, MessageBoxButtons::Ok);
-    });
-    ini.TellSaveFailuresTo(notice);
+    ini.MakeReadOnlyTellingFailuresIn(boxes);
     Open();
     for (const char* name : {"Encore", "Encore"}) { // the second failure is told too
         prompt.answers = {std::string(name)};
