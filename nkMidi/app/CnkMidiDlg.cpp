@@ -6,7 +6,6 @@
 #include "base/MessageBoxService.h"
 #include "base/WindowMessages.h"
 #include "config/IniAccess.h"
-#include "config/NetworkSettingsCheck.h"
 #include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
 #include "midi/MidiDeviceNames.h"
@@ -112,9 +111,7 @@ bool CnkMidiDlg::OnInitDialog() {
         ApplyStartProfile(parts_.Ini, StartProfile, settings_, currentProfile_);
     currentProfile_ = FindCurrentProfile(parts_.Ini, settings_);
     UpdateProfileMenu();
-    settingsReady_ =
-        CheckNetworkSettings(settings_.TextCmd, settings_.BroadcastAddress, settings_.Port,
-                             settings_.ApplicationId, settings_.Destination) == 0;
+    settingsReady_ = CheckProfileValues(ProfileValuesOf(settings_)) == 0;
     if (startProfileApplied && settingsReady_) {
         nkmidi::SaveSettings(parts_.Ini, settings_);
     }

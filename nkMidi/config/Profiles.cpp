@@ -41,6 +41,11 @@ void CopyProfileValues(const ProfileRecord& record, Settings& settings) {
         [&](const auto& value) { settings.*value.setting = record.*value.profile; });
 }
 
+int CheckProfileValues(const ProfileRecord& values) {
+    return CheckNetworkSettings(values.TextCmd, values.BroadcastAddress, values.Port,
+                                values.ApplicationId, values.Destination);
+}
+
 std::string ProfileSectionName(int n) {
     return "Profile" + std::to_string(n);
 }
@@ -113,8 +118,7 @@ SelectProfileResult SelectProfile(int n, IniAccess& ini, Settings& settings, int
     if (record.Name.empty()) {
         return SelectProfileResult::Ignored;
     }
-    if (CheckNetworkSettings(record.TextCmd, record.BroadcastAddress, record.Port,
-                             record.ApplicationId, record.Destination) != 0) {
+    if (CheckProfileValues(record) != 0) {
         messageBoxes.Show(MessageBoxIcon::Error,
                           FormatString(LoadString(IdsProfileInvalid), {record.Name}));
         return SelectProfileResult::Refused;

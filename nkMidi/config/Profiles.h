@@ -48,6 +48,9 @@ template <typename Visit> void ForEachProfileValue(Visit&& visit) {
 ProfileRecord ProfileValuesOf(const Settings& settings);
 // Copies the five values of the profile into settings; the rest of settings stays.
 void CopyProfileValues(const ProfileRecord& record, Settings& settings);
+// The settings dialog control of the first of the five values that is not valid, or 0 when all
+// are (CheckNetworkSettings).
+int CheckProfileValues(const ProfileRecord& values);
 
 // The ini section of profile slot n: "Profile%d".
 std::string ProfileSectionName(int n);

@@ -1,7 +1,6 @@
 #include "settings/CancelledSettingsDialog.h"
 
 #include "config/IniAccess.h"
-#include "config/NetworkSettingsCheck.h"
 #include "config/Profiles.h"
 #include "res/ControlIds.h"
 #include "res/Strings.h"
@@ -14,8 +13,7 @@ namespace {
 
 // The offending value in words, as the file holds it, with what it should be.
 std::string InvalidValueText(const Settings& settings, const SettingsFileState& file) {
-    switch (CheckNetworkSettings(settings.TextCmd, settings.BroadcastAddress, settings.Port,
-                                 settings.ApplicationId, settings.Destination)) {
+    switch (CheckProfileValues(ProfileValuesOf(settings))) {
     case IdcTextCmd:
         return FormatString("the text command \"%s\" (at most 12 letters and digits)",
                             {settings.TextCmd});

@@ -7,7 +7,6 @@
 
 #include "ConfigFakes.h"
 #include "IniFixture.h"
-#include "config/NetworkSettingsCheck.h"
 #include "config/Profiles.h"
 #include "config/SaveFailureNotice.h"
 #include "config/SettingsStore.h"
@@ -53,9 +52,7 @@ TEST_F(ProfilesTest, SectionWithOnlyANameReadsTheProfileDefaults) {
     EXPECT_EQ(ReadProfile(ini(), 4), (ProfileRecord{"Bare", "127.255.255.255", 9871, "", "", ""}));
     EXPECT_EQ(ReadProfile(ini(), 5), (ProfileRecord{"", "127.255.255.255", 9871, "", "", ""}));
     const ProfileRecord bare = ReadProfile(ini(), 4);
-    EXPECT_EQ(CheckNetworkSettings(bare.TextCmd, bare.BroadcastAddress, bare.Port,
-                                   bare.ApplicationId, bare.Destination),
-              0);
+    EXPECT_EQ(CheckProfileValues(bare), 0);
 }
 
 TEST_F(ProfilesTest, DisplayNameIsTheNameOrProfileWithNumber) {
