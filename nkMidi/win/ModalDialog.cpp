@@ -231,7 +231,17 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
         return FALSE;
     }
     if (message == WM_COMMAND) {
-        dialog->OnCommand(LOWORD(wParam), HIWORD(wParam));
+        const int control = LOWORD(wParam);
+        switch (HIWORD(wParam)) {
+        case BN_CLICKED:
+            dialog->OnControlCommand(control);
+            break;
+        case CBN_SELCHANGE: // also LBN_SELCHANGE, the same number
+            dialog->OnListSelection(control);
+            break;
+        default:
+            break;
+        }
         return TRUE;
     }
     INT_PTR result = 0;

@@ -55,8 +55,11 @@ public:
 protected:
     // WM_INITDIALOG: true lets the dialog manager put the focus on the first tab stop.
     virtual bool OnInitDialog() = 0;
-    // WM_COMMAND from a control, or IDOK and IDCANCEL from Enter, Escape and the close box.
-    virtual void OnCommand(int control, int notification) = 0;
+    // A click on a push button or a check box, or IDOK and IDCANCEL from Enter, Escape and the
+    // close box (WM_COMMAND with BN_CLICKED, as a command posted to the dialog has it too).
+    virtual void OnControlCommand(int control) { (void)control; }
+    // A choice in a drop-down list, or another selected row in a list box.
+    virtual void OnListSelection(int control) { (void)control; }
     // Any other message. True when handled, with the dialog procedure's result in result.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
 

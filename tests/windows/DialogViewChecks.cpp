@@ -280,12 +280,19 @@ void CheckSettingsDialog() {
             Check(IsWindowEnabled(GetDlgItem(dialog, IdcCtsMute)) == FALSE,
                   "settings: unticking a switch disables its mute box");
 
+            // Another port chosen from the list, as the combo box tells its dialog.
+            const HWND portList = GetDlgItem(dialog, IdcComPort);
+            SendMessageA(portList, CB_SETCURSEL, 0, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IdcComPort, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(portList));
+
             Type(dialog, IdcTextCmd, "live");
             PressKey(dialog, VK_RETURN);
         });
     Check(result == IdcOk, "settings: Enter ends the dialog with OK");
-    Check(values.TextCmd == "LIVE" && values.Port == 9872 && !values.Com.Cts,
-          "settings: OK gives the dialog's values");
+    Check(values.TextCmd == "LIVE" && values.Port == 9872 && !values.Com.Cts &&
+              values.Com.ComPort == "COM1",
+          "settings: OK gives the dialog's values, the port chosen from the list among them");
     DeleteFileA(rig.file.Path().c_str());
 }
 

@@ -53,19 +53,6 @@ bool Win32MonitorWindow::OnInitDialog() {
     return true;
 }
 
-void Win32MonitorWindow::OnCommand(int control, int notification) {
-    if (control == IdcMonitorEvents) {
-        if (notification == LBN_SELCHANGE) {
-            logic_.OnSelectionChanged(control);
-        }
-        return;
-    }
-    // IDCANCEL also comes from Escape and the close box.
-    if (notification == BN_CLICKED) {
-        logic_.OnCommand(control);
-    }
-}
-
 bool Win32MonitorWindow::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
     if (message == WM_TIMER && wParam == kRefreshTimer) {
         logic_.OnTimer();

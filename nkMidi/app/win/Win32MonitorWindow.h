@@ -29,7 +29,8 @@ public:
 
 private:
     bool OnInitDialog() override;
-    void OnCommand(int control, int notification) override;
+    void OnControlCommand(int control) override { logic_.OnCommand(control); }
+    void OnListSelection(int control) override { logic_.OnSelectionChanged(control); }
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
     void SetLamp(int control, LampColour colour, LampState state, LampShape shape) override;

@@ -12,10 +12,7 @@ bool Win32GenericStringDialog::OnInitDialog() {
     return true; // the focus goes to the edit box, the first tab stop
 }
 
-void Win32GenericStringDialog::OnCommand(int control, int notification) {
-    if (notification != BN_CLICKED) {
-        return;
-    }
+void Win32GenericStringDialog::OnControlCommand(int control) {
     if (control == IdcOk) {
         logic_.OnOK();
     } else if (control == IdcCancel) {

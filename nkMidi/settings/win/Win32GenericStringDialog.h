@@ -16,7 +16,7 @@ public:
 
 private:
     bool OnInitDialog() override;
-    void OnCommand(int control, int notification) override;
+    void OnControlCommand(int control) override;
 
     CGenericStringDlg logic_;
 };

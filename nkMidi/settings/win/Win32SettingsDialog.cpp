@@ -16,18 +16,6 @@ bool Win32SettingsDialog::OnInitDialog() {
     return true; // the focus goes to the first tab stop
 }
 
-void Win32SettingsDialog::OnCommand(int control, int notification) {
-    if (control == IdcComPort) {
-        if (notification == CBN_SELCHANGE) {
-            logic_.OnSelectionChanged(control);
-        }
-        return;
-    }
-    if (notification == BN_CLICKED) {
-        logic_.OnCommand(control);
-    }
-}
-
 bool Win32SettingsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     switch (message) {
     case MsgCommandTextChanged:

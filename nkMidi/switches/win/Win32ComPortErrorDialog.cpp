@@ -15,12 +15,6 @@ bool Win32ComPortErrorDialog::OnInitDialog() {
 
 // Enter clicks the focused or default button, Escape gives IDCANCEL; the dialog has no close
 // box.
-void Win32ComPortErrorDialog::OnCommand(int control, int notification) {
-    if (notification == BN_CLICKED) {
-        logic_.OnCommand(control);
-    }
-}
-
 void Win32ComPortErrorDialog::ShowErrorIcon(int control) {
     SendDlgItemMessageA(Handle(), control, STM_SETICON,
                         reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_ERROR)), 0);

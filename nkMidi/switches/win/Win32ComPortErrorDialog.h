@@ -13,7 +13,7 @@ public:
 
 private:
     bool OnInitDialog() override;
-    void OnCommand(int control, int notification) override;
+    void OnControlCommand(int control) override { logic_.OnCommand(control); }
 
     void ShowErrorIcon(int control) override;
 
