@@ -14,6 +14,18 @@ std::string TextOf(int stringId, const std::string& text) {
 
 } // namespace
 
+std::optional<std::string> CGenericStringDlg::Ask(int captionId, int promptId,
+                                                  const std::string& initialText,
+                                                  const std::function<int()>& run) {
+    CaptionId = captionId;
+    PromptId = promptId;
+    Value = initialText;
+    if (run() != IdcOk) {
+        return std::nullopt;
+    }
+    return Value;
+}
+
 void CGenericStringDlg::OnInitDialog() {
     view_.SetControlText(IdcNameValue, Value);
     view_.SetTextLimit(IdcNameValue, static_cast<int>(kNameMaxLength));

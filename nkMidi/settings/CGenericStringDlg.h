@@ -4,6 +4,8 @@
 
 #include "base/DialogView.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,12 @@ public:
     std::string PromptText;
     // The initial text before the dialog runs; the entered text, trimmed, after OK.
     std::string Value;
+
+    // The name prompt's question: sets the caption, the prompt and the initial text, then run
+    // shows the dialog modally and gives how it ended. The entered text after IdcOk, nothing
+    // after IdcCancel.
+    std::optional<std::string> Ask(int captionId, int promptId, const std::string& initialText,
+                                   const std::function<int()>& run);
 
     void OnInitDialog();
     // OK button or Enter: a text over 80 characters is refused with the length message;

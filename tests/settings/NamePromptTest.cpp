@@ -46,6 +46,29 @@ TEST_F(NamePromptTest, OpensWithCaptionPromptAndInitialText) {
     EXPECT_EQ(view.Text(IdcNameValue), "");
 }
 
+// Asking runs the dialog on the question and gives the entered text after OK, nothing after
+// Cancel: the platforms' prompts run their dialogs through it.
+TEST_F(NamePromptTest, AskGivesTheEnteredTextAfterOkAndNothingAfterCancel) {
+    const auto answer = dialog.Ask(112, 115, "Contest", [&] {
+        dialog.OnInitDialog();
+        EXPECT_EQ(view.caption, "Set profile name...");
+        EXPECT_EQ(view.Text(IdcNameValue), "Contest");
+        view.Text(IdcNameValue) = "  Encore ";
+        dialog.OnOK();
+        return view.endedWith;
+    });
+    EXPECT_EQ(answer, std::optional<std::string>("Encore"));
+
+    view.endedWith = 0;
+    const auto cancelled = dialog.Ask(112, 113, "Encore", [&] {
+        dialog.OnInitDialog();
+        view.Text(IdcNameValue) = "Other";
+        dialog.OnCancel();
+        return view.endedWith;
+    });
+    EXPECT_EQ(cancelled, std::nullopt);
+}
+
 TEST_F(NamePromptTest, OkTrimsTheBlanksAtBothEnds) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"  Live show \t", "Live show"},

@@ -34,14 +34,10 @@ void QtGenericStringDialog::reject() {
 std::optional<std::string> QtNamePrompt::Ask(int captionId, int promptId,
                                              const std::string& initialText) {
     QtGenericStringDialog dialog(QApplication::activeWindow(), messageBoxes_);
-    dialog.Logic().CaptionId = captionId;
-    dialog.Logic().PromptId = promptId;
-    dialog.Logic().Value = initialText;
-    dialog.Prepare();
-    if (dialog.exec() != IdcOk) {
-        return std::nullopt;
-    }
-    return dialog.Logic().Value;
+    return dialog.Logic().Ask(captionId, promptId, initialText, [&] {
+        dialog.Prepare();
+        return dialog.exec();
+    });
 }
 
 } // namespace nkmidi

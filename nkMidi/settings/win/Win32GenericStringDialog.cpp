@@ -23,13 +23,8 @@ void Win32GenericStringDialog::OnControlCommand(int control) {
 std::optional<std::string> Win32NamePrompt::Ask(int captionId, int promptId,
                                                 const std::string& initialText) {
     Win32GenericStringDialog dialog(messageBoxes_);
-    dialog.Logic().CaptionId = captionId;
-    dialog.Logic().PromptId = promptId;
-    dialog.Logic().Value = initialText;
-    if (dialog.RunModal(GetActiveWindow()) != IdcOk) {
-        return std::nullopt;
-    }
-    return dialog.Logic().Value;
+    return dialog.Logic().Ask(captionId, promptId, initialText,
+                              [&] { return static_cast<int>(dialog.RunModal(GetActiveWindow())); });
 }
 
 } // namespace nkmidi
