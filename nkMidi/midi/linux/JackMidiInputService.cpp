@@ -5,6 +5,9 @@
 
 #include <jack/midiport.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +103,7 @@ bool JackMidiInputService::EnsureClient() {
         if (inputs_.FindOpen() != nullptr) {
             return false;
         }
+        AwaitShutdownThreadEnd();
         ReleaseClient();
         serverGone_.store(false);
     }
@@ -304,6 +308,7 @@ void JackMidiInputService::OnPortRename(jack_port_id_t port, const char*, const 
 void JackMidiInputService::OnShutdown(void* self) {
     WithoutCancellation([&] {
         auto& service = *static_cast<JackMidiInputService*>(self);
+        service.shutdownThread_.store(static_cast<long>(::syscall(SYS_gettid)));
         service.serverGone_.store(true);
         service.inputs_.ForEachInUse([](Input& input) { input.DeliverCloseNotice(); });
         service.NotifyDevicesChanged();
@@ -324,9 +329,27 @@ void JackMidiInputService::AwaitServer() {
     awaitChange_.notify_all();
 }
 
+// libjack cancels the threads of a client that it closes. The thread that heard the server's
+// end is still inside libjack's own handling of it for a moment after OnShutdown has returned,
+// holding libjack's lock; cancelled there, it would leave the lock held for good, and every later
+// open or close of a client would wait for ever. The client of a server that is gone is therefore
+// closed only once that thread has ended, which takes microseconds (2 s at most).
+void JackMidiInputService::AwaitShutdownThreadEnd() {
+    const long thread = shutdownThread_.exchange(0);
+    if (thread == 0) {
+        return;
+    }
+    const std::string task = "/proc/self/task/" + std::to_string(thread);
+    struct stat status {};
+    for (int attempt = 0; attempt < 400 && ::stat(task.c_str(), &status) == 0; ++attempt) {
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
 void JackMidiInputService::ReleaseDeadClient() {
     std::lock_guard lock(clientMutex_);
     if (serverGone_.load()) {
+        AwaitShutdownThreadEnd();
         ReleaseClient();
     }
 }

@@ -12,7 +12,10 @@
 // device change once one does. The rescan that follows makes a new client and finds the devices
 // again. No client is ever opened while the client of a server that is gone still exists: libjack
 // keeps one set of connections to the server per process, and a client opened beside a dead one
-// joins the dead server's shared state and stalls the new server.
+// joins the dead server's shared state and stalls the new server. The client of a server that
+// is gone is closed only once the thread that heard the end has left libjack: libjack cancels
+// the threads of a client it closes, and one cancelled inside libjack's lock leaves it held, so
+// that every later open or close of a client waits for ever.
 //
 // The client's own ports are registered once, before it is activated, and are only connected
 // and disconnected afterwards: libjack walks a client's list of own ports on its notification
@@ -91,6 +94,9 @@ private:
     void AwaitServer();
     // Releases the client if its server is gone.
     void ReleaseDeadClient();
+    // With clientMutex_ held, before a client of a server that is gone is closed: waits until
+    // the thread that heard the end has left libjack.
+    void AwaitShutdownThreadEnd();
     void AwaitServerThread();
 
     const std::string clientName_;
@@ -100,6 +106,8 @@ private:
     // Set when the server shut down; cleared once the program has closed the inputs of its
     // client and a new client may be made.
     std::atomic<bool> serverGone_{false};
+    // The kernel's id of the thread that ran OnShutdown, until the dead client is closed.
+    std::atomic<long> shutdownThread_{0};
     // A client was made or tried and no server answered.
     bool noServer_ = false; // guarded by clientMutex_
     // The input port of each table entry, registered with the current client.
