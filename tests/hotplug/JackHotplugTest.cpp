@@ -126,11 +126,25 @@ protected:
     static std::vector<std::string> NotesBeforeAndAfter() {
         return {Remote("AUXMIDI/0/144/60/100"), Remote("AUXMIDI/0/144/62/90")};
     }
-    // The server starts again under its name and the controller rejoins it; the service finds
-    // the server by itself and announces a device change, whose rescan runs.
-    void ServerReturns() {
-        ASSERT_TRUE(server_->Start());
+    // The server ends; the controller's clients go with it, and the main window has heard it.
+    void ServerStops() {
+        const int before = DeviceChanges();
+        server_->Stop();
+        controller.Release();
+        ASSERT_TRUE(test::DispatchUntil([&] { return DeviceChanges() > before; }));
+    }
+    // The server starts again under its name; the service finds the server by itself and
+    // announces a device change, and only then does the controller rejoin it (JackTestServer's
+    // Launch tells why).
+    void ServerRestarts() {
+        const int before = DeviceChanges();
+        ASSERT_TRUE(server_->Launch());
+        ASSERT_TRUE(test::DispatchUntil([&] { return DeviceChanges() > before; }));
         ASSERT_TRUE(controller.Rejoin());
+    }
+    // The server restarts, and the rescan that the service's device change asked for runs.
+    void ServerReturns() {
+        ServerRestarts();
         ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
         window.FireRescanTimer();
     }
@@ -191,8 +205,7 @@ TEST_F(JackHotplugTest, AfterTheServerRestartsTheControllerIsReopenedAndSendsAga
     window.Run([&] {
         HearNoteOfPads(60, 100, 1);
 
-        server_->Stop();
-        controller.Release();
+        ServerStops();
         ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
         EXPECT_EQ(window.BalloonCount(IdsJackServerStopped, ""), 1);
         EXPECT_EQ(window.BalloonCount(IdsMidiDeviceLost, kPadsName), 0);
@@ -222,10 +235,7 @@ TEST_F(JackHotplugTest, AControllerUnpluggedAcrossAServerRestartIsReopenedWhenIt
         LosePads();
         window.FireRescanTimer();
 
-        ChangePorts([&] {
-            server_->Stop();
-            controller.Release();
-        });
+        ServerStops();
         ServerReturns();
 
         ChangePorts([&] { ASSERT_TRUE(controller.AddPort(kPads)); });
@@ -259,11 +269,9 @@ TEST_F(JackHotplugTest, TheFirstEventOfEveryConnectionIsForwarded) {
         ASSERT_TRUE(midi->Slots.IsOpen(0));
         heard.push_back(heardAfterCycles());
         for (int restart = 0; restart < kRestarts; ++restart) {
-            server_->Stop();
-            controller.Release();
+            ServerStops();
             ASSERT_TRUE(test::DispatchUntil([&] { return midi->Slots.IsDeviceLost(0); }));
-            ASSERT_TRUE(server_->Start());
-            ASSERT_TRUE(controller.Rejoin());
+            ServerRestarts();
             for (int rescan = 0; rescan < 3 && !midi->Slots.IsOpen(0); ++rescan) {
                 ASSERT_TRUE(test::DispatchUntil([&] { return window.RescanPending(); }));
                 window.FireRescanTimer();

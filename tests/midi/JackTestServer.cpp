@@ -7,20 +7,27 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
 
 namespace nkmidi::test {
 namespace {
+
+bool ServerAnswersApart();
 
 bool ServerAnswers() {
     jack_status_t status{};
@@ -83,6 +90,10 @@ JackTestServer::JackTestServer(unsigned periodFrames)
 }
 
 bool JackTestServer::Start() {
+    return Launch() && WaitUntilAnswering();
+}
+
+bool JackTestServer::Launch() {
     // Synchronous mode and a long client time-out: a client that is slow on a loaded machine or
     // under a sanitizer neither overlaps the next cycle (whose writer clears the buffer it still
     // reads) nor loses cycles, since the tests check every message. Cycles of about 11 ms keep
@@ -93,8 +104,7 @@ bool JackTestServer::Start() {
                                "48000", "-p",    period.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string log = "/tmp/" + name_ + ".log";
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, LogPath().c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawnp(&pid_, "jackd", &actions, nullptr,
@@ -104,11 +114,18 @@ bool JackTestServer::Start() {
         pid_ = -1;
         return false;
     }
+    running_ = true;
+    return true;
+}
+
+bool JackTestServer::WaitUntilAnswering() {
+    const std::string log = LogPath();
+    running_ = false;
     // The server takes a moment to start; a server that ended or never answers fails the test.
     // 20 s: only a hang reaches it, also under the sanitizers on a loaded machine.
     bool ended = false;
     for (int attempt = 0; attempt < 400 && !running_ && !ended; ++attempt) {
-        running_ = ServerAnswers();
+        running_ = ServerAnswersApart();
         if (!running_) {
             int status = 0;
             ended = waitpid(pid_, &status, WNOHANG) == pid_;
@@ -151,27 +168,80 @@ void JackTestServer::Stop() {
     }
     pid_ = -1;
     running_ = false;
+    std::remove(LogPath().c_str());
 }
 
 JackTestServer::~JackTestServer() {
     Stop();
 }
 
-JackController::JackController(std::string name) : name_(std::move(name)) {
+namespace {
+
+// The controller's clients, in the controller's own process.
+class ControllerClients {
+public:
+    explicit ControllerClients(std::string name);
+    ~ControllerClients();
+    ControllerClients(const ControllerClients&) = delete;
+    ControllerClients& operator=(const ControllerClients&) = delete;
+
+    bool IsConnected() const { return connected_; }
+    bool AddPort(const std::string& name, bool input = false);
+    bool AddAudioOutput(const std::string& name);
+    bool AddClient(const std::string& client, const std::vector<std::string>& ports);
+    bool RemoveClient(const std::string& client);
+    void SendAll(const std::string& key, std::vector<std::vector<unsigned char>> messages);
+    void PlayOnConnect(const std::string& key, std::vector<std::vector<unsigned char>> messages);
+    int Connections(const std::string& key);
+    bool WaitUntilSent();
+
+private:
+    struct PortPlan {
+        std::string Key;
+        std::string Name; // the port's short name in its client
+        const char* Type = JACK_DEFAULT_MIDI_TYPE;
+        unsigned long Flags = JackPortIsOutput;
+        std::vector<std::vector<unsigned char>> OnConnect;
+    };
+    struct Port {
+        PortPlan Plan;
+        jack_port_t* Handle = nullptr;
+        bool MidiOutput = false;
+        bool WasConnected = false;                       // process thread only
+        std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
+    };
+    struct Client {
+        ControllerClients* Owner = nullptr;
+        std::string Name;
+        jack_client_t* Handle = nullptr;
+        std::vector<Port> Ports;
+    };
+    static PortPlan MakePlan(std::string key, std::string name, const char* type,
+                             unsigned long flags);
+    bool Add(const std::string& client, std::vector<PortPlan> ports);
+    std::string ClientName(const std::string& client) const { return name_ + "-" + client; }
+    // The port of a key, or none; with the owner's mutex held.
+    Port* Find(const std::string& key);
+    static bool CloseClient(Client& client);
+    static int OnProcess(jack_nframes_t frames, void* client);
+
+    const std::string name_;
+    bool connected_ = false;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Client>> clients_;
+};
+
+ControllerClients::ControllerClients(std::string name) : name_(std::move(name)) {
     connected_ = ServerAnswers();
 }
 
-JackController::~JackController() {
+ControllerClients::~ControllerClients() {
     for (const auto& client : clients_) {
         CloseClient(*client);
     }
 }
 
-std::string JackController::FullName(const std::string& key) const {
-    return key.find(':') == std::string::npos ? ClientName(key) + ":out" : ClientName(key);
-}
-
-bool JackController::CloseClient(Client& client) {
+bool ControllerClients::CloseClient(Client& client) {
     if (client.Handle == nullptr) {
         return true;
     }
@@ -181,8 +251,8 @@ bool JackController::CloseClient(Client& client) {
     return closed;
 }
 
-JackController::PortPlan JackController::MakePlan(std::string key, std::string name,
-                                                  const char* type, unsigned long flags) {
+ControllerClients::PortPlan ControllerClients::MakePlan(std::string key, std::string name,
+                                                        const char* type, unsigned long flags) {
     PortPlan plan;
     plan.Key = std::move(key);
     plan.Name = std::move(name);
@@ -191,16 +261,17 @@ JackController::PortPlan JackController::MakePlan(std::string key, std::string n
     return plan;
 }
 
-bool JackController::AddPort(const std::string& name, bool input) {
+bool ControllerClients::AddPort(const std::string& name, bool input) {
     return Add(name, {MakePlan(name, input ? "in" : "out", JACK_DEFAULT_MIDI_TYPE,
                                input ? JackPortIsInput : JackPortIsOutput)});
 }
 
-bool JackController::AddAudioOutput(const std::string& name) {
+bool ControllerClients::AddAudioOutput(const std::string& name) {
     return Add(name, {MakePlan(name, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)});
 }
 
-bool JackController::AddClient(const std::string& client, const std::vector<std::string>& ports) {
+bool ControllerClients::AddClient(const std::string& client,
+                                  const std::vector<std::string>& ports) {
     std::vector<PortPlan> plans;
     for (const auto& port : ports) {
         plans.push_back(
@@ -209,7 +280,7 @@ bool JackController::AddClient(const std::string& client, const std::vector<std:
     return Add(client, std::move(plans));
 }
 
-bool JackController::Add(const std::string& name, std::vector<PortPlan> ports) {
+bool ControllerClients::Add(const std::string& name, std::vector<PortPlan> ports) {
     auto client = std::make_unique<Client>();
     client->Owner = this;
     client->Name = name;
@@ -245,7 +316,6 @@ bool JackController::Add(const std::string& name, std::vector<PortPlan> ports) {
         client->Ports.push_back(std::move(port));
     }
     jack_set_process_callback(client->Handle, OnProcess, client.get());
-    jack_on_shutdown(client->Handle, OnShutdown, client.get());
     if (jack_activate(client->Handle) != 0) {
         jack_client_close(client->Handle);
         return false;
@@ -255,7 +325,7 @@ bool JackController::Add(const std::string& name, std::vector<PortPlan> ports) {
     return true;
 }
 
-bool JackController::RemoveClient(const std::string& name) {
+bool ControllerClients::RemoveClient(const std::string& name) {
     std::unique_ptr<Client> client;
     {
         std::lock_guard lock(mutex_);
@@ -270,7 +340,7 @@ bool JackController::RemoveClient(const std::string& name) {
     return CloseClient(*client);
 }
 
-JackController::Port* JackController::Find(const std::string& key) {
+ControllerClients::Port* ControllerClients::Find(const std::string& key) {
     for (const auto& client : clients_) {
         for (auto& port : client->Ports) {
             if (port.Plan.Key == key) {
@@ -281,15 +351,8 @@ JackController::Port* JackController::Find(const std::string& key) {
     return nullptr;
 }
 
-void JackController::Send(const std::string& key, std::vector<unsigned char> bytes) {
-    std::lock_guard lock(mutex_);
-    if (Port* port = Find(key)) {
-        port->Pending.push_back(std::move(bytes));
-    }
-}
-
-void JackController::SendAll(const std::string& key,
-                             std::vector<std::vector<unsigned char>> messages) {
+void ControllerClients::SendAll(const std::string& key,
+                                std::vector<std::vector<unsigned char>> messages) {
     std::lock_guard lock(mutex_);
     if (Port* port = Find(key)) {
         for (auto& bytes : messages) {
@@ -298,56 +361,21 @@ void JackController::SendAll(const std::string& key,
     }
 }
 
-void JackController::PlayOnConnect(const std::string& key,
-                                   std::vector<std::vector<unsigned char>> messages) {
+void ControllerClients::PlayOnConnect(const std::string& key,
+                                      std::vector<std::vector<unsigned char>> messages) {
     std::lock_guard lock(mutex_);
     if (Port* port = Find(key)) {
         port->Plan.OnConnect = std::move(messages);
     }
 }
 
-int JackController::Connections(const std::string& key) {
+int ControllerClients::Connections(const std::string& key) {
     std::lock_guard lock(mutex_);
     const Port* port = Find(key);
     return port != nullptr && port->Handle != nullptr ? jack_port_connected(port->Handle) : 0;
 }
 
-void JackController::OnShutdown(void* client) {
-    static_cast<Client*>(client)->ServerGone.store(true);
-}
-
-void JackController::Release() {
-    std::lock_guard lock(mutex_);
-    for (const auto& client : clients_) {
-        if (client->Handle != nullptr && !client->ServerGone.load()) {
-            jack_client_close(client->Handle);
-        }
-        client->Handle = nullptr;
-        for (auto& port : client->Ports) {
-            port.Handle = nullptr;
-        }
-    }
-}
-
-bool JackController::Rejoin() {
-    std::vector<std::unique_ptr<Client>> old;
-    {
-        std::lock_guard lock(mutex_);
-        old.swap(clients_);
-    }
-    bool rejoined = true;
-    for (const auto& client : old) {
-        std::vector<PortPlan> plans;
-        for (const auto& port : client->Ports) {
-            plans.push_back(port.Plan);
-        }
-        rejoined = Add(client->Name, std::move(plans)) && rejoined;
-    }
-    connected_ = ServerAnswers();
-    return rejoined && connected_;
-}
-
-bool JackController::WaitUntilSent() {
+bool ControllerClients::WaitUntilSent() {
     for (int attempt = 0; attempt < 4000; ++attempt) { // 20 s, a guard against a hang
         {
             std::lock_guard lock(mutex_);
@@ -366,7 +394,7 @@ bool JackController::WaitUntilSent() {
 // Test code: a cycle may wait a moment for the test's thread, which holds the lock only for
 // short list changes and never while it calls JACK. Skipping the cycle instead would leave
 // the previous cycle's events in the output buffer, to be read a second time.
-int JackController::OnProcess(jack_nframes_t frames, void* self) {
+int ControllerClients::OnProcess(jack_nframes_t frames, void* self) {
     auto& client = *static_cast<Client*>(self);
     std::lock_guard lock(client.Owner->mutex_);
     for (auto& port : client.Ports) {
@@ -392,6 +420,286 @@ int JackController::OnProcess(jack_nframes_t frames, void* self) {
         port.Pending.clear();
     }
     return 0;
+}
+
+// A line of the other side, without its end; empty when the other side is gone.
+std::string ReadLine(int channel) {
+    std::string line;
+    char byte = 0;
+    while (::recv(channel, &byte, 1, 0) == 1) {
+        if (byte == '\n') {
+            return line;
+        }
+        line += byte;
+    }
+    return {};
+}
+
+void WriteLine(int channel, const std::string& text) {
+    const std::string line = text + "\n";
+    ::send(channel, line.data(), line.size(), MSG_NOSIGNAL);
+}
+
+std::string ToHex(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::vector<unsigned char> FromHex(const std::string& text) {
+    std::vector<unsigned char> bytes;
+    for (std::size_t at = 0; at + 1 < text.size(); at += 2) {
+        bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(at, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+std::string MessagesText(const std::vector<std::vector<unsigned char>>& messages) {
+    std::string text;
+    for (const auto& message : messages) {
+        text += " " + ToHex(message);
+    }
+    return text;
+}
+
+// Where a test program started again as a controller finds its channel to the test's process.
+constexpr int kControllerChannel = 3;
+constexpr const char* kControllerVariable = "NK_JACK_CONTROLLER";
+constexpr const char* kProbeVariable = "NK_JACK_PROBE";
+
+// A test program started again as a controller serves, or as a probe asks whether the server
+// answers, before its main and instead of testing.
+[[maybe_unused]] const bool kStartedAgain = [] {
+    if (const char* name = std::getenv(kControllerVariable)) {
+        JackController::Serve(name, kControllerChannel);
+    }
+    if (std::getenv(kProbeVariable) != nullptr) {
+        ::_exit(ServerAnswers() ? 0 : 1);
+    }
+    return false;
+}();
+
+// Starts this test program again with the variable set, and the descriptor, if any, as
+// kControllerChannel; the process id, or -1.
+pid_t StartAgain(const std::string& variable, int channel = -1) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
+    }
+    variables.push_back(variable);
+    std::vector<char*> environment;
+    for (auto& entry : variables) {
+        environment.push_back(entry.data());
+    }
+    environment.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    char* arguments[] = {program, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (channel >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, channel, kControllerChannel);
+    }
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, program, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Whether the server answers a client of a process of its own: a probe client opened and
+// closed in the test's process, beside the clients of the program under test, can leave
+// libjack's lock held (libjack cancels the notice thread of a client it closes, also while that
+// thread handles another client's arrival inside the lock).
+bool ServerAnswersApart() {
+    const pid_t probe = StartAgain(std::string(kProbeVariable) + "=1");
+    int status = 0;
+    return probe > 0 && ::waitpid(probe, &status, 0) == probe && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+void JackController::Serve(const std::string& name, int channel) {
+    auto clients = std::make_unique<ControllerClients>(name);
+    WriteLine(channel, clients->IsConnected() ? "1" : "0");
+    for (std::string line; !(line = ReadLine(channel)).empty();) {
+        std::istringstream words(line);
+        std::string verb;
+        std::string key;
+        words >> verb >> key;
+        std::vector<std::string> rest;
+        for (std::string word; words >> word;) {
+            rest.push_back(word);
+        }
+        const auto messages = [&rest] {
+            std::vector<std::vector<unsigned char>> list;
+            for (const auto& word : rest) {
+                list.push_back(FromHex(word));
+            }
+            return list;
+        };
+        bool done = true;
+        if (verb == "release") {
+            // Its server is gone: the clients go with the process, untouched.
+            ::_exit(0);
+        } else if (verb == "quit") {
+            clients.reset();
+            WriteLine(channel, "1");
+            ::_exit(0);
+        } else if (verb == "port") {
+            done = clients->AddPort(key, !rest.empty() && rest[0] == "in");
+        } else if (verb == "audio") {
+            done = clients->AddAudioOutput(key);
+        } else if (verb == "client") {
+            done = clients->AddClient(key, rest);
+        } else if (verb == "remove") {
+            done = clients->RemoveClient(key);
+        } else if (verb == "send") {
+            clients->SendAll(key, messages());
+        } else if (verb == "onconnect") {
+            clients->PlayOnConnect(key, messages());
+        } else if (verb == "connections") {
+            WriteLine(channel, std::to_string(clients->Connections(key)));
+            continue;
+        } else if (verb == "wait") {
+            done = clients->WaitUntilSent();
+        }
+        WriteLine(channel, done ? "1" : "0");
+    }
+    // The test's process is gone.
+    clients.reset();
+    ::_exit(0);
+}
+
+JackController::JackController(std::string name) : name_(std::move(name)) {
+    connected_ = Launch();
+}
+
+JackController::~JackController() {
+    if (pid_ > 0) {
+        Ask("quit");
+        End();
+    }
+}
+
+bool JackController::Launch() {
+    int channels[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channels) != 0) {
+        return false;
+    }
+    pid_ = StartAgain(std::string(kControllerVariable) + "=" + name_, channels[1]);
+    ::close(channels[1]);
+    if (pid_ < 0) {
+        ::close(channels[0]);
+        return false;
+    }
+    channel_ = channels[0];
+    return ReadLine(channel_) == "1";
+}
+
+void JackController::End() {
+    ::close(channel_);
+    channel_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+std::string JackController::Ask(const std::string& command) {
+    if (channel_ < 0) {
+        return {};
+    }
+    WriteLine(channel_, command);
+    return ReadLine(channel_);
+}
+
+std::string JackController::FullName(const std::string& key) const {
+    const std::string client = name_ + "-" + key;
+    return key.find(':') == std::string::npos ? client + ":out" : client;
+}
+
+bool JackController::Add(const std::string& client, const std::string& command) {
+    if (!Tell(command)) {
+        return false;
+    }
+    clients_.emplace_back(client, command);
+    return true;
+}
+
+bool JackController::AddPort(const std::string& name, bool input) {
+    return Add(name, "port " + name + (input ? " in" : " out"));
+}
+
+bool JackController::AddAudioOutput(const std::string& name) {
+    return Add(name, "audio " + name);
+}
+
+bool JackController::AddClient(const std::string& client, const std::vector<std::string>& ports) {
+    std::string command = "client " + client;
+    for (const auto& port : ports) {
+        command += " " + port;
+    }
+    return Add(client, command);
+}
+
+bool JackController::RemoveClient(const std::string& client) {
+    std::erase_if(clients_, [&](const auto& entry) { return entry.first == client; });
+    std::erase_if(onConnect_, [&](const auto& entry) {
+        return entry.first == client || entry.first.rfind(client + ":", 0) == 0;
+    });
+    return Tell("remove " + client);
+}
+
+void JackController::Send(const std::string& key, std::vector<unsigned char> bytes) {
+    Ask("send " + key + " " + ToHex(bytes));
+}
+
+void JackController::SendAll(const std::string& key,
+                             std::vector<std::vector<unsigned char>> messages) {
+    Ask("send " + key + MessagesText(messages));
+}
+
+void JackController::PlayOnConnect(const std::string& key,
+                                   std::vector<std::vector<unsigned char>> messages) {
+    const std::string command = "onconnect " + key + MessagesText(messages);
+    std::erase_if(onConnect_, [&](const auto& entry) { return entry.first == key; });
+    onConnect_.emplace_back(key, command);
+    Ask(command);
+}
+
+int JackController::Connections(const std::string& key) {
+    const std::string answer = Ask("connections " + key);
+    return answer.empty() ? 0 : std::stoi(answer);
+}
+
+bool JackController::WaitUntilSent() {
+    return Tell("wait");
+}
+
+void JackController::Release() {
+    if (pid_ > 0) {
+        WriteLine(channel_, "release");
+        End();
+    }
+}
+
+bool JackController::Rejoin() {
+    if (pid_ > 0) {
+        Release();
+    }
+    connected_ = Launch();
+    bool rejoined = connected_;
+    for (const auto& [client, command] : clients_) {
+        rejoined = Tell(command) && rejoined;
+    }
+    for (const auto& [key, command] : onConnect_) {
+        rejoined = Tell(command) && rejoined;
+    }
+    return rejoined;
 }
 
 } // namespace nkmidi::test

@@ -6,11 +6,8 @@
 
 #include <sys/types.h>
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nkmidi::test {
@@ -33,8 +30,20 @@ public:
     void Stop();
     // Starts it again under the same name; true once it answers.
     bool Start();
+    // Starts it again under the same name without asking whether it answers, for a test whose
+    // program under test looks for the server by itself. The test then opens no client until
+    // the program has found it: libjack's table of the clients' wake-up signals, one per
+    // process, can keep the signal of a client of another process that just closed (the
+    // program's probe client) for a client the process opens next in the same place, which
+    // then never wakes, and the server stalls waiting for it.
+    bool Launch();
 
 private:
+    // Waits until the server answers; false (with jackd's own words on standard error) when it
+    // ended or never answered.
+    bool WaitUntilAnswering();
+    std::string LogPath() const { return "/tmp/" + name_ + ".log"; }
+
     std::string name_;
     unsigned periodFrames_;
     pid_t pid_ = -1;
@@ -48,6 +57,12 @@ private:
 // key: the client's name for a client of one port ("out", or "in"), "<client>:<port>" for a port of
 // a client of several. Send queues raw messages that the port's process callback writes in the
 // next cycle.
+//
+// The clients live in a process of their own, this test program started again as the
+// controller, which does what it is told over a pipe, as a device's client is another program's
+// in real use. In the test's own process, libjack would share its state between them and the
+// clients of the program under test: after a server's end, freeing or closing the dead clients
+// of one beside the other's crashes, aborts or deadlocks inside libjack.
 class JackController {
 public:
     explicit JackController(std::string name = "controller");
@@ -75,53 +90,39 @@ public:
     void PlayOnConnect(const std::string& key, std::vector<std::vector<unsigned char>> messages);
     // The connections of the port as the server sees them now.
     int Connections(const std::string& key);
-    // After the server has gone: each client is given up, while no server runs. A client that
-    // heard its server shut down is not closed here: libjack frees the clients of a dead server
-    // itself when the process opens its next client, and a close of one from this thread while
-    // the MIDI service's thread closes its own client of that server can deadlock inside libjack.
+    // After the server has gone: the controller's process ends, and its clients with it.
     void Release();
-    // After the server started again: each client is opened again on the new server.
+    // After the server started again: a new controller process opens each client again.
     bool Rejoin();
     // Returns once every queued message has been written into a cycle (or, for a port that
     // cannot play, once a cycle has taken it).
     bool WaitUntilSent();
 
+    // In the controller's process: serves the commands of the test's process on the channel,
+    // then ends the process. Called before main when the program was started as a controller.
+    [[noreturn]] static void Serve(const std::string& name, int channel);
+
 private:
-    struct PortPlan {
-        std::string Key;
-        std::string Name; // the port's short name in its client
-        const char* Type = JACK_DEFAULT_MIDI_TYPE;
-        unsigned long Flags = JackPortIsOutput;
-        std::vector<std::vector<unsigned char>> OnConnect;
-    };
-    struct Port {
-        PortPlan Plan;
-        jack_port_t* Handle = nullptr;
-        bool MidiOutput = false;
-        bool WasConnected = false;                       // process thread only
-        std::vector<std::vector<unsigned char>> Pending; // guarded by the owner's mutex
-    };
-    struct Client {
-        JackController* Owner = nullptr;
-        std::string Name;
-        jack_client_t* Handle = nullptr;
-        std::vector<Port> Ports;
-        std::atomic<bool> ServerGone{false};
-    };
-    static PortPlan MakePlan(std::string key, std::string name, const char* type,
-                             unsigned long flags);
-    bool Add(const std::string& client, std::vector<PortPlan> ports);
-    std::string ClientName(const std::string& client) const { return name_ + "-" + client; }
-    // The port of a key, or none; with the owner's mutex held.
-    Port* Find(const std::string& key);
-    static bool CloseClient(Client& client);
-    static int OnProcess(jack_nframes_t frames, void* client);
-    static void OnShutdown(void* client);
+    // Starts the controller's process; false when it does not run or its server does not
+    // answer.
+    bool Launch();
+    // Closes the channel and waits until the controller's process has ended.
+    void End();
+    // Sends one command line and gives the answer line; empty when the process is gone.
+    std::string Ask(const std::string& command);
+    // Sends one command whose answer says whether it was done.
+    bool Tell(const std::string& command) { return Ask(command) == "1"; }
+    // Adds a client by the command, and keeps the command for a new process.
+    bool Add(const std::string& client, const std::string& command);
 
     const std::string name_;
     bool connected_ = false;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Client>> clients_;
+    pid_t pid_ = -1;
+    int channel_ = -1; // to the controller's process and back
+    // What makes the clients as they are now, in order, to be done again by a new process: the
+    // adding command of each client there is and the messages to play on connecting.
+    std::vector<std::pair<std::string, std::string>> clients_;   // client name, its command
+    std::vector<std::pair<std::string, std::string>> onConnect_; // key, its command
 };
 
 } // namespace nkmidi::test
