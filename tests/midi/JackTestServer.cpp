@@ -544,7 +544,10 @@ void JackController::Serve(const std::string& name, int channel) {
         };
         bool done = true;
         if (verb == "release") {
-            // Its server is gone: the clients go with the process, untouched.
+            // Its server is gone: the clients go with the process, untouched, and at once,
+            // without an exit's clean-ups (a sanitizer's look at the clients' threads takes a
+            // second).
+            ::kill(::getpid(), SIGKILL);
             ::_exit(0);
         } else if (verb == "quit") {
             clients.reset();
