@@ -39,6 +39,15 @@ protected:
         hub->AttachSubsystems(midi, com, dialog);
     }
 
+    // The main window again, built on the link watch, with valid settings.
+    void WatchedBy(LinkWatch& watch) {
+        MainWindowParts parts = Parts(target);
+        parts.Watch = &watch;
+        hub = std::make_unique<CnkMidiDlg>(std::move(parts));
+        hub->AttachSubsystems(midi, com, dialog);
+        WriteValidSettings();
+    }
+
     void WriteValidSettings(bool comEnable = false) {
         Settings settings;
         settings.BroadcastAddress = "127.255.255.255";

@@ -284,11 +284,7 @@ TEST_F(MainWindowTest, ALinkThatCannotSendIsToldOnceAndWhenItIsBack) {
 // MsgLinkChanged reaches the watch, and the end of the main window stops it.
 TEST_F(MainWindowTest, TheLinkWatchTellsAnOutageAtOnceAndItsEndOnce) {
     test::FakeLinkWatch watch;
-    MainWindowParts parts = Parts(target);
-    parts.Watch = &watch;
-    hub = std::make_unique<CnkMidiDlg>(std::move(parts));
-    hub->AttachSubsystems(midi, com, dialog);
-    WriteValidSettings();
+    WatchedBy(watch);
     network.routeProblem = "never asked while watched";
     Run([&] {
         EXPECT_EQ(watch.watched, (std::vector<std::string>{"127.255.255.255"}));
@@ -322,11 +318,7 @@ TEST_F(MainWindowTest, TheLinkWatchTellsAnOutageAtOnceAndItsEndOnce) {
 // is not told again.
 TEST_F(MainWindowTest, AnOutageThatChangesItsReasonShowsTheNewOneAndIsToldOnce) {
     test::FakeLinkWatch watch;
-    MainWindowParts parts = Parts(target);
-    parts.Watch = &watch;
-    hub = std::make_unique<CnkMidiDlg>(std::move(parts));
-    hub->AttachSubsystems(midi, com, dialog);
-    WriteValidSettings();
+    WatchedBy(watch);
     Run([&] {
         area.calls.clear();
         watch.Tell("lo is down");
