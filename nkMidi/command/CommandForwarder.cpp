@@ -199,25 +199,14 @@ CommandResult CommandForwarder::Forward(RecordedEvent& event, const std::string&
 
 bool CommandForwarder::LinkUp() {
     const LinkStatus::Check check = linkStatus_.CheckNow(LinkStatus::Clock::now());
-    if (check.Changed != LinkStatus::Change::None) {
-        Notify();
-    } else if (check.NewReason) {
-        NotifyNewReason();
-    }
+    NotifyCheck(check);
     return check.Up;
 }
 
 void CommandForwarder::TellLinkProblem(const std::string& problem) {
-    const bool newReason =
-        !linkStatus_.Up() && !problem.empty() && problem != linkStatus_.Problem();
-    const LinkStatus::Change change = linkStatus_.Tell(problem);
-    if (!socketProblem_.empty() || openingLink_) {
-        return;
-    }
-    if (change != LinkStatus::Change::None) {
-        Notify();
-    } else if (newReason) {
-        NotifyNewReason();
+    const LinkStatus::Check check = linkStatus_.Tell(problem);
+    if (socketProblem_.empty() && !openingLink_) {
+        NotifyCheck(check);
     }
 }
 
@@ -232,8 +221,13 @@ const std::string& CommandForwarder::ProblemText() const {
     return !socketProblem_.empty() ? socketProblem_ : linkStatus_.Problem();
 }
 
-void CommandForwarder::NotifyNewReason() {
-    if (listener_ != nullptr) {
+void CommandForwarder::NotifyCheck(const LinkStatus::Check& check) {
+    if (listener_ == nullptr) {
+        return;
+    }
+    if (check.Changed != LinkStatus::Change::None) {
+        listener_->SendingChanged();
+    } else if (check.NewReason) {
         listener_->SendingReasonChanged();
     }
 }

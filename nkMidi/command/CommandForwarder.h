@@ -93,7 +93,8 @@ private:
     CommandResult Forward(RecordedEvent& event, const std::string& command, int device,
                           const SwitchLamp* lamp, CommandResult sent);
     void Notify();
-    void NotifyNewReason();
+    // A change of the link is told as one; another reason of the same outage as a new reason.
+    void NotifyCheck(const LinkStatus::Check& check);
 
     LinkLibrary& link_;
     EventRecord& record_;

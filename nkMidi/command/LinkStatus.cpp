@@ -15,10 +15,11 @@ LinkStatus::Check LinkStatus::CheckNow(Clock::time_point now) {
     return {Up(), ChangeFrom(wasUp), newReason};
 }
 
-LinkStatus::Change LinkStatus::Tell(std::string problem) {
+LinkStatus::Check LinkStatus::Tell(std::string problem) {
     const bool wasUp = Up();
+    const bool newReason = !wasUp && !problem.empty() && problem != Problem();
     told_ = std::move(problem);
-    return ChangeFrom(wasUp);
+    return {Up(), ChangeFrom(wasUp), newReason};
 }
 
 void LinkStatus::SetWatched(bool watched) {

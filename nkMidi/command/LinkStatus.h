@@ -22,7 +22,7 @@ public:
     struct Check {
         bool Up = true;
         Change Changed = Change::None;
-        // Still down, but the look-up gave another reason than the last one (Problem).
+        // Still down, but with another reason than the last one (Problem).
         bool NewReason = false;
     };
 
@@ -35,7 +35,7 @@ public:
     // A notice from outside (the system telling that the link's interface went down or came
     // back): empty when it is up again, else why not. It holds until it is told otherwise,
     // whatever the route look-up finds meanwhile; the change against the state before is given.
-    Change Tell(std::string problem);
+    Check Tell(std::string problem);
     // Whether a watch tells every change (Tell): while it does, the route is not looked up, since
     // the watch reads the route with the interfaces, and what the look-up found is dropped.
     void SetWatched(bool watched);

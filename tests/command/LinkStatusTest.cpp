@@ -69,14 +69,14 @@ TEST(LinkStatus, AWatchedLinkIsNeverLookedUp) {
     EXPECT_EQ(asked, 1);
     link.SetWatched(true);
     EXPECT_TRUE(link.Up());
-    EXPECT_EQ(link.Tell("lo is down"), LinkStatus::Change::Lost);
+    EXPECT_EQ(link.Tell("lo is down").Changed, LinkStatus::Change::Lost);
     for (int n = 0; n < 3; ++n) {
         const LinkStatus::Check check = link.CheckNow(start + std::chrono::seconds(2 + n));
         EXPECT_FALSE(check.Up);
         EXPECT_EQ(check.Changed, LinkStatus::Change::None);
     }
     EXPECT_EQ(link.Problem(), "lo is down");
-    EXPECT_EQ(link.Tell(""), LinkStatus::Change::Back);
+    EXPECT_EQ(link.Tell("").Changed, LinkStatus::Change::Back);
     EXPECT_TRUE(link.CheckNow(start + 10s).Up);
     EXPECT_EQ(asked, 1);
     link.SetWatched(false);
