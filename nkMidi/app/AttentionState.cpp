@@ -1,7 +1,5 @@
 #include "app/AttentionState.h"
 
-#include "base/LiteralAmpersands.h"
-
 #include <algorithm>
 
 namespace nkmidi {
@@ -24,16 +22,22 @@ AttentionState::Change AttentionState::Update(std::vector<AttentionProblem> prob
 
 std::string AttentionState::Tip(std::string_view heading, std::size_t limit) const {
     // Measured as the area keeps the tip: the Windows one doubles every "&".
-    const auto stored = [](std::string_view text) { return WithLiteralAmpersands(text).size(); };
+    const auto width = [](char c) -> std::size_t { return c == '&' ? 2 : 1; };
+    const auto stored = [&](std::string_view text) {
+        std::size_t length = 0;
+        for (const char c : text) {
+            length += width(c);
+        }
+        return length;
+    };
     std::string tip;
     std::size_t length = 0;
     for (const char c : heading) {
-        const std::size_t width = stored(std::string_view(&c, 1));
-        if (length + width > limit) {
+        if (length + width(c) > limit) {
             break;
         }
         tip += c;
-        length += width;
+        length += width(c);
     }
     std::size_t shown = 0;
     for (; shown < problems_.size(); ++shown) {
